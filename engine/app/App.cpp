@@ -1,0 +1,143 @@
+#include "engine/app/App.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+
+namespace carrot {
+
+App::App(AppOptions options) : options_(std::move(options)) {
+    dataDir_ = options_.dataDir.empty() ? PrefStore::defaultDir().string() : options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    prefs_ = std::make_unique<PrefStore>(std::filesystem::path(dataDir_) / PrefStore::kFileName);
+    PrefStore::setCurrent(prefs_.get());
+    uint64_t seed = options_.seed ? *options_.seed
+                                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    Random::seed(seed);
+    Input::reset();
+    if (options_.headless) Input::setScreenSize(540, 960);
+    world_ = std::make_unique<World>();
+    scenes_ = std::make_unique<SceneManager>(*world_);
+}
+
+App::~App() {
+    scenes_.reset();
+    world_.reset();  // objects go first: their components may still talk to the systems
+    systems_.clear();
+    if (PrefStore::current() == prefs_.get()) PrefStore::setCurrent(nullptr);
+}
+
+void App::step(float dt) {
+    if (options_.autoplay && autoplay) autoplay();
+    world_->frame(dt);
+}
+
+void App::feedScript(double now, float dt) {
+    long frame = world_->clock().frameCount;
+    for (size_t i = 0; i < pending_.size();) {
+        if (pending_[i].frame <= frame) {
+            auto fn = std::move(pending_[i].fn);
+            pending_.erase(pending_.begin() + static_cast<long>(i));
+            fn();
+        } else {
+            ++i;
+        }
+    }
+    while (nextStep_ < script_.size() && script_[nextStep_].t <= now + dt * 0.5) {
+        const ScriptStep& s = script_[nextStep_++];
+        auto fail = [&](const std::string& why) {
+            if (s.optional) return;
+            Log::write("script line " + std::to_string(s.line) + " at " + std::to_string(s.t) + " s: " + why);
+            ++scriptFailures_;
+        };
+        switch (s.kind) {
+        case ScriptStep::Kind::Click:
+            if (!click || !click(s.value)) fail("no active button bound to '" + s.value + "'");
+            break;
+        case ScriptStep::Kind::Pointer:
+            if (s.value == "down") Input::pointerDown(s.x, s.y);
+            if (s.value == "move") Input::pointerMove(s.x, s.y);
+            if (s.value == "up") Input::pointerUp(s.x, s.y);
+            break;
+        case ScriptStep::Kind::Key: {
+            Key k = s.value == "space" ? Key::Space : Key::Escape;
+            Input::keyDown(k);
+            Input::keyUp(k);
+            break;
+        }
+        case ScriptStep::Kind::Swipe: {
+            // Press in the middle, move 15 % of the width (or of the height's share) next frame, release after.
+            float w = static_cast<float>(Input::screenWidth()), h = static_cast<float>(Input::screenHeight());
+            glm::vec2 from(w * 0.5f, h * 0.5f), d(0.0f);
+            float len = w * 0.15f;
+            if (s.value == "left") d = {-len, 0};
+            if (s.value == "right") d = {len, 0};
+            if (s.value == "up") d = {0, len};
+            if (s.value == "down") d = {0, -len};
+            glm::vec2 to = from + d;
+            Input::pointerDown(from.x, from.y);
+            pending_.push_back({frame + 1, [to] { Input::pointerMove(to.x, to.y); }});
+            pending_.push_back({frame + 2, [to] { Input::pointerUp(to.x, to.y); }});
+            break;
+        }
+        }
+    }
+}
+
+int App::runHeadless() {
+    if (!options_.script.empty()) {
+        std::ifstream in(options_.script);
+        if (!in) {
+            std::fprintf(stderr, "carrot-lane: cannot read the script %s\n", options_.script.c_str());
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string error;
+        if (!parseScript(ss.str(), script_, error)) {
+            std::fprintf(stderr, "carrot-lane: %s: %s\n", options_.script.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    float dt = 1.0f / static_cast<float>(options_.fps);
+    long frames = static_cast<long>(options_.seconds * options_.fps + 0.5);
+    for (long f = 0; f < frames; ++f) {
+        feedScript(world_->clock().time, dt);
+        step(dt);
+    }
+    if (!options_.dump.empty()) {
+        std::ofstream out(options_.dump);
+        out << dump().dump(2) << "\n";
+        if (!out) {
+            std::fprintf(stderr, "carrot-lane: cannot write the dump %s\n", options_.dump.c_str());
+            return 1;
+        }
+    }
+    return scriptFailures_ ? 3 : 0;
+}
+
+Json App::dump() const {
+    Json j;
+    j["seed"] = Random::currentSeed();
+    j["time"] = world_->clock().time;
+    j["frames"] = world_->clock().frameCount;
+    j["scene"] = {{"index", scenes_->activeIndex()}, {"name", scenes_->activeName()}};
+    Json prefs = Json::object();
+    for (auto& [k, v] : prefs_->all()) prefs[k] = v;
+    j["prefs"] = prefs;
+    j["log"] = Log::lines();
+    Json objects = Json::object();
+    for (auto& o : world_->objects())
+        if (!o->destroyed()) objects[o->name] = objects.value(o->name, 0) + 1;
+    j["objects"] = objects;
+    j["liveObjects"] = world_->liveObjectCount();
+    for (auto& [name, fn] : dumpSections_) j[name] = fn();
+    return j;
+}
+
+}  // namespace carrot

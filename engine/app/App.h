@@ -1,0 +1,69 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/Options.h"
+#include "engine/app/Script.h"
+#include "engine/core/Content.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PrefStore.h"
+
+namespace carrot {
+
+// The running program: world, scene list, preference store, the engine's systems and the harness.
+class App {
+public:
+    explicit App(AppOptions options);
+    ~App();
+
+    World& world() { return *world_; }
+    SceneManager& scenes() { return *scenes_; }
+    PrefStore& prefs() { return *prefs_; }
+    const AppOptions& options() const { return options_; }
+    const std::string& dataDir() const { return dataDir_; }
+
+    // Systems the app owns (physics, audio, drawing); they outlive every object.
+    template <class T, class... A>
+    T& addSystem(A&&... args) {
+        auto s = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *s;
+        world_->addSystem(&ref);
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+
+    // Filled by the rooms that can serve them.
+    std::function<bool(const std::string& operation)> click;  // false: no active button bound to it
+    std::function<void()> autoplay;                          // called at the start of every frame
+    void addDumpSection(const std::string& name, std::function<Json()> fn) { dumpSections_[name] = std::move(fn); }
+
+    // One frame of dt seconds.
+    void step(float dt);
+    // The harness: runs the script for the given game time and writes the dump. Returns the exit status.
+    int runHeadless();
+    Json dump() const;
+
+private:
+    void feedScript(double now, float dt);
+    AppOptions options_;
+    std::string dataDir_;
+    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<World> world_;
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::map<std::string, std::function<Json()>> dumpSections_;
+    std::vector<ScriptStep> script_;
+    size_t nextStep_ = 0;
+    struct Pending {
+        long frame;
+        std::function<void()> fn;
+    };
+    std::vector<Pending> pending_;
+    int scriptFailures_ = 0;
+};
+
+}  // namespace carrot

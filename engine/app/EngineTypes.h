@@ -1,0 +1,14 @@
+#pragma once
+
+namespace carrot {
+class Registry;
+
+// Declares every engine component type in the registry; each room declares its own.
+void registerEngineTypes(Registry& r);
+void registerCoreTypes(Registry& r);
+void registerPhysicsTypes(Registry& r);
+void registerAnimationTypes(Registry& r);
+void registerAudioTypes(Registry& r);
+void registerUiTypes(Registry& r);
+void registerRenderTypes(Registry& r);
+}  // namespace carrot

@@ -1,0 +1,82 @@
+#include "engine/app/Options.h"
+
+#include <charconv>
+
+namespace carrot {
+
+std::string usage() {
+    return "usage: carrot-lane [--headless] [--seed N] [--seconds S] [--fps N] [--script FILE] [--autoplay]\n"
+           "                   [--ads SPEC] [--data-dir DIR] [--dump FILE]\n"
+           "  --headless      run with no window and no sound (the test harness)\n"
+           "  --seed N        random seed (default: from the clock)\n"
+           "  --seconds S     game time to run headless (default 10)\n"
+           "  --fps N         frames per second of game time (default 60)\n"
+           "  --script FILE   timed inputs, one JSON object a line\n"
+           "  --autoplay      the built-in player\n"
+           "  --ads SPEC      sandbox ad networks, e.g. fill=0.5,latency=0.3,reward=finish,autoclose=2\n"
+           "  --data-dir DIR  where the preference store and sandbox data live\n"
+           "  --dump FILE     write the final state as JSON\n";
+}
+
+bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            uint64_t n = 0;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size()) {
+                error = "--seed needs a whole number, not '" + v + "'";
+                return false;
+            }
+            o.seed = n;
+        } else if (a == "--seconds") {
+            if (!value(v)) return false;
+            double s = 0;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), s);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || s < 0) {
+                error = "--seconds needs a number of seconds, not '" + v + "'";
+                return false;
+            }
+            o.seconds = s;
+        } else if (a == "--fps") {
+            if (!value(v)) return false;
+            int n = 0;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || n < 1 || n > 1000) {
+                error = "--fps needs a whole number from 1 to 1000, not '" + v + "'";
+                return false;
+            }
+            o.fps = n;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--ads") {
+            if (!value(o.ads)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--dump") {
+            if (!value(o.dump)) return false;
+        } else {
+            error = "unknown argument '" + a + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace carrot

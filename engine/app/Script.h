@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace carrot {
+
+// One timed input of a harness script.
+struct ScriptStep {
+    enum class Kind { Click, Swipe, Pointer, Key };
+    double t = 0.0;
+    Kind kind = Kind::Click;
+    std::string value;  // operation name, swipe direction, pointer phase or key
+    float x = 0.0f, y = 0.0f;
+    bool optional = false;
+    int line = 0;
+};
+
+// Parses a script: one JSON object a line, blank lines and lines starting with # skipped.
+// On a bad line, false with an error that names its line number.
+bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::string& error);
+
+}  // namespace carrot

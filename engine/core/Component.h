@@ -1,0 +1,88 @@
+#pragma once
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/Object.h"
+
+namespace carrot {
+
+class Collider;  // engine/physics
+
+struct ContactPoint {
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+};
+
+// A solid contact that began, as seen from one of the two objects.
+struct Collision {
+    Object* other = nullptr;      // the object that owns the other collider
+    Collider* collider = nullptr;  // the other collider
+    std::vector<ContactPoint> contacts;
+};
+
+// A behaviour attached to an object. Lifecycle: awake (created), onEnable, start (once, before the
+// first per-frame call), fixedUpdate / update / lateUpdate, onDisable, onDestroy.
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& object() const { return *object_; }
+    Transform& transform() const { return object_->transform(); }
+    World& world() const { return object_->world(); }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    bool isActiveAndEnabled() const { return live_; }
+    bool destroyed() const { return destroyed_; }
+    bool started() const { return started_; }
+
+    // Delayed calls by name on the game clock; they end with the component.
+    void invoke(const std::string& name, float delay, std::function<void()> fn);
+    void invokeRepeating(const std::string& name, float first, float interval, std::function<void()> fn);
+    void cancelInvoke(const std::string& name);
+    void cancelInvoke();
+    bool isInvoking(const std::string& name) const;
+
+    // Timed sequences; they end with the component, and when its object is deactivated.
+    void startCoroutine(Task task);
+    void stopAllCoroutines();
+
+    template <class T>
+    T* getComponent() const { return object_->getComponent<T>(); }
+
+    Ref<Component> ref() { return Ref<Component>(shared_from_this()); }
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionExit(Object&) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+
+private:
+    friend class Object;
+    friend class World;
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool live_ = false;  // onEnable has run and onDisable has not
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool pendingAwake_ = false;
+    bool gone_ = false;
+};
+
+}  // namespace carrot

@@ -1,0 +1,349 @@
+#include "engine/core/Content.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+
+namespace carrot {
+namespace {
+
+std::filesystem::path& contentRoot() {
+    static std::filesystem::path root = std::filesystem::path(CARROT_SOURCE_DIR) / "content";
+    return root;
+}
+
+std::map<std::string, Prefab>& cache() {
+    static std::map<std::string, Prefab> c;
+    return c;
+}
+
+std::string describe(const std::string& file, const std::string& object, const std::string& field,
+                     const std::string& message) {
+    std::string s = file.empty() ? std::string("content") : file;
+    if (!object.empty()) s += ": object '" + object + "'";
+    if (!field.empty()) s += (object.empty() ? ": field '" : ", field '") + field + "'";
+    return s + ": " + message;
+}
+
+void readTransform(Transform& t, const Json& j, LoadContext& ctx) {
+    std::string outer = ctx.field;
+    if (!j.is_object()) ctx.fail("expected an object");
+    for (auto& [key, value] : j.items()) {
+        ctx.field = "transform." + key;
+        if (key == "position") {
+            Codec<glm::vec3>::read(value, t.localPosition, ctx);
+        } else if (key == "rotation") {
+            glm::vec3 e;
+            Codec<glm::vec3>::read(value, e, ctx);
+            t.localRotation = Transform::fromEuler(e);
+        } else if (key == "quaternion") {
+            glm::vec4 q;
+            Codec<glm::vec4>::read(value, q, ctx);
+            t.localRotation = glm::normalize(glm::quat(q[0], q[1], q[2], q[3]));
+        } else if (key == "scale") {
+            Codec<glm::vec3>::read(value, t.localScale, ctx);
+        } else {
+            ctx.fail("unknown field");
+        }
+    }
+    ctx.field = outer;
+}
+
+Object& buildObject(World& w, const Json& j, Object* parent, LoadContext& ctx, const std::string& path);
+
+// A unit is one scene's roots or one template copy: its references are resolved inside it.
+Object& buildTemplateUnit(World& w, const Prefab& p, Object* parent, std::vector<std::weak_ptr<Object>> externals) {
+    LoadContext ctx;
+    ctx.file = p.path + ".json";
+    ctx.externals = std::move(externals);
+    Object& root = buildObject(w, *p.data, parent, ctx, "");
+    ctx.templateRoot = &root;
+    for (auto& f : ctx.fixups_) f();
+    return root;
+}
+
+Object& buildObject(World& w, const Json& j, Object* parent, LoadContext& ctx, const std::string& path) {
+    ctx.field.clear();
+    if (!j.is_object()) {
+        ctx.object = path;
+        ctx.fail("expected an object");
+    }
+    auto str = [&](const char* key, std::string def) {
+        if (!j.contains(key)) return def;
+        ctx.field = key;
+        std::string v;
+        Codec<std::string>::read(j[key], v, ctx);
+        ctx.field.clear();
+        return v;
+    };
+    std::string name = str("name", "");
+    Object* o = nullptr;
+    if (j.contains("template")) {
+        ctx.object = path.empty() ? name : path + "/" + name;
+        ctx.field = "template";
+        std::string tp;
+        Codec<std::string>::read(j["template"], tp, ctx);
+        Prefab p = ctx.prefab(tp);
+        ctx.field.clear();
+        o = &buildTemplateUnit(w, p, parent, {});
+        if (!name.empty()) o->name = name;
+        for (auto& [key, value] : j.items())
+            if (key != "template" && key != "name" && key != "tag" && key != "layer" && key != "active" &&
+                key != "transform" && key != "children") {
+                ctx.field = key;
+                ctx.fail("unknown field (a template use may set name, tag, layer, active, transform, children)");
+            }
+    } else {
+        if (name.empty()) name = "Object";
+        o = &w.createObject(name, parent);
+    }
+    std::string here = path.empty() ? o->name : path + "/" + o->name;
+    ctx.object = here;
+    o->tag = str("tag", o->tag);
+    if (j.contains("layer")) {
+        ctx.field = "layer";
+        Codec<int>::read(j["layer"], o->layer, ctx);
+        if (o->layer < 0 || o->layer > 31) ctx.fail("a layer is 0 to 31");
+    }
+    if (j.contains("transform")) readTransform(o->transform(), j["transform"], ctx);
+    if (j.contains("components") && !j.contains("template")) {
+        ctx.field = "components";
+        if (!j["components"].is_array()) ctx.fail("expected a list");
+        for (auto& cj : j["components"]) {
+            ctx.object = here;
+            ctx.field = "type";
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                ctx.fail("every component needs a \"type\"");
+            std::string type = cj["type"].get<std::string>();
+            const ComponentTypeInfo* info = Registry::instance().find(type);
+            if (!info) ctx.fail("unknown component '" + type + "'");
+            std::shared_ptr<Component> c = info->make();
+            if (cj.contains("enabled")) {
+                ctx.field = "enabled";
+                bool e = true;
+                Codec<bool>::read(cj["enabled"], e, ctx);
+                c->setEnabled(e);
+            }
+            ctx.field = type;
+            readFields(*c, info->fields, cj, ctx, {"type", "enabled"});
+            ctx.field.clear();
+            o->attach(std::move(c));
+        }
+    }
+    if (j.contains("children")) {
+        ctx.field = "children";
+        if (!j["children"].is_array()) ctx.fail("expected a list");
+        for (auto& cj : j["children"]) buildObject(w, cj, o, ctx, here);
+        ctx.object = here;
+    }
+    if (j.contains("active")) {
+        ctx.field = "active";
+        bool a = true;
+        Codec<bool>::read(j["active"], a, ctx);
+        o->setActive(a);
+    }
+    ctx.field.clear();
+    return *o;
+}
+
+}  // namespace
+
+ContentError::ContentError(const std::string& f, const std::string& o, const std::string& fi, const std::string& m)
+    : std::runtime_error(describe(f, o, fi, m)), file(f), object(o), field(fi) {}
+
+std::string Prefab::name() const {
+    if (data && data->is_object() && data->contains("name") && (*data)["name"].is_string())
+        return (*data)["name"].get<std::string>();
+    return "Object";
+}
+
+void LoadContext::fail(const std::string& message) const { throw ContentError(file, object, field, message); }
+
+Object* LoadContext::resolve(const Json& ref) const {
+    if (ref.is_object()) {
+        if (ref.contains("$ext")) {
+            size_t i = ref["$ext"].get<size_t>();
+            return i < externals.size() ? externals[i].lock().get() : nullptr;
+        }
+        if (ref.contains("$child") && templateRoot) {
+            Transform* t = &templateRoot->transform();
+            for (auto& idx : ref["$child"]) {
+                size_t i = idx.get<size_t>();
+                if (i >= t->children().size()) return nullptr;
+                t = t->children()[i];
+            }
+            return &t->object();
+        }
+        return nullptr;
+    }
+    std::string path = ref.get<std::string>();
+    if (templateRoot) {
+        if (path.empty() || path == ".") return templateRoot;
+        Transform* t = templateRoot->transform().find(path);
+        if (!t && path.rfind(templateRoot->name, 0) == 0) {
+            std::string rest = path.substr(templateRoot->name.size());
+            if (rest.empty()) return templateRoot;
+            if (rest[0] == '/') t = templateRoot->transform().find(rest.substr(1));
+        }
+        return t ? &t->object() : nullptr;
+    }
+    size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (Object* r : roots) {
+        if (r->name != first) continue;
+        if (slash == std::string::npos) return r;
+        if (Transform* t = r->transform().find(path.substr(slash + 1))) return &t->object();
+    }
+    return nullptr;
+}
+
+Prefab LoadContext::prefab(const std::string& path) const {
+    try {
+        return Content::prefab(path);
+    } catch (const ContentError& e) {
+        fail("template '" + path + "': " + e.what());
+    }
+}
+
+Json SaveContext::refTo(Object* target) {
+    if (!target) return nullptr;
+    std::vector<size_t> idx;
+    for (Object* o = target; o; o = o->parent()) {
+        if (o == &root) {
+            std::reverse(idx.begin(), idx.end());
+            return Json{{"$child", idx}};
+        }
+        Object* p = o->parent();
+        if (!p) break;
+        auto& kids = p->transform().children();
+        idx.push_back(static_cast<size_t>(std::find(kids.begin(), kids.end(), &o->transform()) - kids.begin()));
+    }
+    externals.push_back(target->weak_from_this());
+    return Json{{"$ext", externals.size() - 1}};
+}
+
+void Content::setRoot(const std::filesystem::path& dir) {
+    contentRoot() = dir;
+    clearCache();
+}
+const std::filesystem::path& Content::root() { return contentRoot(); }
+void Content::clearCache() { cache().clear(); }
+
+std::filesystem::path Content::find(const std::string& resourcePath, std::initializer_list<const char*> exts) {
+    for (const char* e : exts) {
+        std::filesystem::path p = contentRoot() / (resourcePath + e);
+        if (std::filesystem::is_regular_file(p)) return p;
+    }
+    return {};
+}
+
+Json Content::readJson(const std::string& relativeFile) {
+    std::ifstream in(contentRoot() / relativeFile);
+    if (!in) throw ContentError(relativeFile, "", "", "cannot open the file");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return Json::parse(ss.str());
+    } catch (const Json::parse_error& e) {
+        throw ContentError(relativeFile, "", "", std::string("bad JSON: ") + e.what());
+    }
+}
+
+Prefab Content::prefab(const std::string& path) {
+    auto it = cache().find(path);
+    if (it != cache().end()) return it->second;
+    std::string file = path + ".json";
+    if (!std::filesystem::is_regular_file(contentRoot() / file))
+        throw ContentError(file, "", "", "no such template");
+    Prefab p{path, std::make_shared<const Json>(readJson(file))};
+    cache()[path] = p;
+    return p;
+}
+
+static void place(Object& o, const glm::vec3& pos, const glm::quat& rot, Object* parent) {
+    if (parent) o.transform().setParent(&parent->transform(), false);
+    o.transform().setPosition(pos);
+    o.transform().setRotation(rot);
+}
+
+Object& Content::instantiate(World& w, const Prefab& p, const glm::vec3& pos, const glm::quat& rot, Object* parent) {
+    if (!p) throw ContentError("", "", "", "copy of an empty template");
+    w.beginBuild();
+    try {
+        Object& o = buildTemplateUnit(w, p, nullptr, {});
+        o.name = p.name() + " (Clone)";
+        place(o, pos, rot, parent);
+        w.endBuild();
+        return o;
+    } catch (...) {
+        w.endBuild();
+        throw;
+    }
+}
+
+Object& Content::instantiate(World& w, Object& original, const glm::vec3& pos, const glm::quat& rot, Object* parent) {
+    SaveContext save(original);
+    Prefab p{original.name, std::make_shared<const Json>(serialize(original, save))};
+    w.beginBuild();
+    try {
+        Object& o = buildTemplateUnit(w, p, nullptr, save.externals);
+        o.name = original.name + " (Clone)";
+        place(o, pos, rot, parent);
+        w.endBuild();
+        return o;
+    } catch (...) {
+        w.endBuild();
+        throw;
+    }
+}
+
+std::vector<Object*> Content::buildScene(World& w, const Json& scene, const std::string& file) {
+    LoadContext ctx;
+    ctx.file = file;
+    if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
+        ctx.fail("a scene is an object with a list \"objects\"");
+    w.beginBuild();
+    try {
+        for (auto& j : scene["objects"]) ctx.roots.push_back(&buildObject(w, j, nullptr, ctx, ""));
+        for (auto& f : ctx.fixups_) f();
+    } catch (...) {
+        w.endBuild();
+        throw;
+    }
+    w.endBuild();
+    return ctx.roots;
+}
+
+Json Content::serialize(Object& o, SaveContext& ctx) {
+    Json j;
+    j["name"] = o.name;
+    j["tag"] = o.tag;
+    j["layer"] = o.layer;
+    j["active"] = o.activeSelf();
+    auto& t = o.transform();
+    j["transform"] = {{"position", {t.localPosition.x, t.localPosition.y, t.localPosition.z}},
+                      {"quaternion", {t.localRotation.w, t.localRotation.x, t.localRotation.y, t.localRotation.z}},
+                      {"scale", {t.localScale.x, t.localScale.y, t.localScale.z}}};
+    j["components"] = Json::array();
+    for (auto& c : o.components()) {
+        if (c->destroyed()) continue;
+        const ComponentTypeInfo* info = Registry::instance().find(std::type_index(typeid(*c)));
+        if (!info) {
+            Log::write(std::string("cannot copy a component that is not in the registry: ") + typeid(*c).name());
+            continue;
+        }
+        Json cj = {{"type", info->name}, {"enabled", c->enabled()}};
+        for (auto& f : info->fields) cj[f.name] = f.write(*c, ctx);
+        j["components"].push_back(std::move(cj));
+    }
+    j["children"] = Json::array();
+    for (Transform* c : t.children())
+        if (!c->object().destroyed()) j["children"].push_back(serialize(c->object(), ctx));
+    return j;
+}
+
+}  // namespace carrot

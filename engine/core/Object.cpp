@@ -1,0 +1,47 @@
+#include "engine/core/Object.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+
+namespace carrot {
+
+Object::Object(World& world, std::string n) : name(std::move(n)), world_(world), transform_(*this) {}
+Object::~Object() = default;
+
+Object* Object::root() {
+    Object* o = this;
+    while (o->parent()) o = o->parent();
+    return o;
+}
+
+bool Object::keptAcrossLoads() const { return const_cast<Object*>(this)->root()->keep_; }
+
+void Object::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    refreshActive();
+}
+
+void Object::hierarchyChanged() { refreshActive(); }
+
+void Object::refreshActive() {
+    Object* p = parent();
+    bool now = activeSelf_ && (!p || p->activeInHierarchy_);
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        for (auto& c : components_) {
+            if (!now) world_.scheduler().stopCoroutines(c.get());
+            world_.componentStateChanged(*c);
+        }
+    }
+    for (Transform* c : transform_.children()) c->object().refreshActive();
+}
+
+void Object::attach(std::shared_ptr<Component> c) {
+    c->object_ = this;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    world_.registerComponent(ref);
+}
+
+}  // namespace carrot

@@ -1,0 +1,306 @@
+#pragma once
+#include <functional>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Content.h"
+#include "engine/core/Ref.h"
+
+namespace carrot {
+
+// ---- Field codecs: how one C++ type is read from and written to content data. ----
+
+template <class T, class Enable = void>
+struct Codec;  // structs: see StructFields below
+
+template <class Owner>
+struct FieldInfo {
+    std::string name;
+    std::function<void(Owner&, const Json&, LoadContext&)> read;
+    std::function<Json(const Owner&, SaveContext&)> write;
+};
+
+// Plain data types (registered with Registry::structure) are read field by field.
+template <class T>
+struct StructFields {
+    static std::vector<FieldInfo<T>>& list() {
+        static std::vector<FieldInfo<T>> fields;
+        return fields;
+    }
+    static std::string& name() {
+        static std::string n;
+        return n;
+    }
+};
+
+template <class E>
+struct EnumNames {
+    static std::vector<std::string>& list() {
+        static std::vector<std::string> names;
+        return names;
+    }
+};
+
+template <class Owner>
+void readFields(Owner& o, const std::vector<FieldInfo<Owner>>& fields, const Json& j, LoadContext& ctx,
+                std::initializer_list<const char*> reserved) {
+    if (!j.is_object()) ctx.fail("expected an object");
+    std::string outer = ctx.field;
+    for (auto& [key, value] : j.items()) {
+        bool skip = false;
+        for (const char* r : reserved) skip = skip || key == r;
+        if (skip) continue;
+        const FieldInfo<Owner>* f = nullptr;
+        for (auto& fi : fields)
+            if (fi.name == key) f = &fi;
+        ctx.field = outer.empty() ? key : outer + "." + key;
+        if (!f) ctx.fail("unknown field");
+        f->read(o, value, ctx);
+    }
+    ctx.field = outer;
+}
+
+template <class T, class Enable>
+struct Codec {
+    static void read(const Json& j, T& v, LoadContext& ctx) {
+        if (StructFields<T>::name().empty()) ctx.fail("type is not declared in the registry");
+        readFields(v, StructFields<T>::list(), j, ctx, {});
+    }
+    static Json write(const T& v, SaveContext& ctx) {
+        Json j = Json::object();
+        for (auto& f : StructFields<T>::list()) j[f.name] = f.write(v, ctx);
+        return j;
+    }
+};
+
+template <>
+struct Codec<bool> {
+    static void read(const Json& j, bool& v, LoadContext& ctx) {
+        if (!j.is_boolean()) ctx.fail("expected true or false");
+        v = j.get<bool>();
+    }
+    static Json write(const bool& v, SaveContext&) { return v; }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static void read(const Json& j, T& v, LoadContext& ctx) {
+        if (!j.is_number_integer()) ctx.fail("expected a whole number");
+        v = j.get<T>();
+    }
+    static Json write(const T& v, SaveContext&) { return v; }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void read(const Json& j, T& v, LoadContext& ctx) {
+        if (!j.is_number()) ctx.fail("expected a number");
+        v = j.get<T>();
+    }
+    static Json write(const T& v, SaveContext&) { return v; }
+};
+
+template <>
+struct Codec<std::string> {
+    static void read(const Json& j, std::string& v, LoadContext& ctx) {
+        if (!j.is_string()) ctx.fail("expected a text");
+        v = j.get<std::string>();
+    }
+    static Json write(const std::string& v, SaveContext&) { return v; }
+};
+
+template <int N>
+struct VecCodec {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static void read(const Json& j, V& v, LoadContext& ctx) {
+        if (!j.is_array() || j.size() != N) ctx.fail("expected a list of " + std::to_string(N) + " numbers");
+        for (int i = 0; i < N; ++i) {
+            if (!j[i].is_number()) ctx.fail("expected a list of " + std::to_string(N) + " numbers");
+            v[i] = j[i].get<float>();
+        }
+    }
+    static Json write(const V& v, SaveContext&) {
+        Json j = Json::array();
+        for (int i = 0; i < N; ++i) j.push_back(v[i]);
+        return j;
+    }
+};
+template <>
+struct Codec<glm::vec2> : VecCodec<2> {};
+template <>
+struct Codec<glm::vec3> : VecCodec<3> {};
+template <>
+struct Codec<glm::vec4> : VecCodec<4> {};
+
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void read(const Json& j, E& v, LoadContext& ctx) {
+        auto& names = EnumNames<E>::list();
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<int>());
+            return;
+        }
+        if (j.is_string())
+            for (size_t i = 0; i < names.size(); ++i)
+                if (names[i] == j.get<std::string>()) {
+                    v = static_cast<E>(i);
+                    return;
+                }
+        std::string all;
+        for (auto& n : names) all += (all.empty() ? "" : ", ") + n;
+        ctx.fail("expected one of: " + all);
+    }
+    static Json write(const E& v, SaveContext&) {
+        auto& names = EnumNames<E>::list();
+        size_t i = static_cast<size_t>(v);
+        if (i < names.size()) return names[i];
+        return static_cast<int>(v);
+    }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+    static void read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
+        if (!j.is_array()) ctx.fail("expected a list");
+        v.clear();
+        v.resize(j.size());
+        std::string outer = ctx.field;
+        for (size_t i = 0; i < j.size(); ++i) {
+            ctx.field = outer + "[" + std::to_string(i) + "]";
+            Codec<T>::read(j[i], v[i], ctx);
+        }
+        ctx.field = outer;
+    }
+    static Json write(const std::vector<T>& v, SaveContext& ctx) {
+        Json j = Json::array();
+        for (auto& e : v) j.push_back(Codec<T>::write(e, ctx));
+        return j;
+    }
+};
+
+// An object reference: a path in the same scene or template ("Runner/Body"), or null.
+template <>
+struct Codec<Ref<Object>> {
+    static void read(const Json& j, Ref<Object>& v, LoadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        if (!j.is_string() && !j.is_object()) ctx.fail("expected the path of an object");
+        LoadContext where = ctx;
+        ctx.later([&v, j, where] {
+            Object* o = where.resolve(j);
+            if (!o) where.fail("no object at " + j.dump());
+            v = o->ref();
+        });
+    }
+    static Json write(const Ref<Object>& v, SaveContext& ctx) { return ctx.refTo(v.get()); }
+};
+
+// A component reference: the path of the object that carries it.
+template <class T>
+struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static void read(const Json& j, Ref<T>& v, LoadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        if (!j.is_string() && !j.is_object()) ctx.fail("expected the path of an object");
+        LoadContext where = ctx;
+        ctx.later([&v, j, where] {
+            Object* o = where.resolve(j);
+            if (!o) where.fail("no object at " + j.dump());
+            T* c = o->getComponent<T>();
+            if (!c) where.fail("the object at " + j.dump() + " has no such component");
+            v = Ref<T>(c);
+        });
+    }
+    static Json write(const Ref<T>& v, SaveContext& ctx) {
+        T* c = v.get();
+        return ctx.refTo(c ? &c->object() : nullptr);
+    }
+};
+
+template <>
+struct Codec<Prefab> {
+    static void read(const Json& j, Prefab& v, LoadContext& ctx) {
+        if (j.is_null()) {
+            v = Prefab{};
+            return;
+        }
+        if (!j.is_string()) ctx.fail("expected the path of a template");
+        v = ctx.prefab(j.get<std::string>());
+    }
+    static Json write(const Prefab& v, SaveContext&) { return v ? Json(v.path) : Json(nullptr); }
+};
+
+// ---- The registry of component types. ----
+
+struct ComponentTypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::shared_ptr<Component>()> make;
+    std::vector<FieldInfo<Component>> fields;
+};
+
+template <class Owner, class Base>
+class FieldBuilder {
+public:
+    explicit FieldBuilder(std::vector<FieldInfo<Base>>& fields) : fields_(fields) {}
+    template <class F>
+    FieldBuilder& field(const std::string& name, F Owner::*member) {
+        fields_.push_back(FieldInfo<Base>{
+            name,
+            [member](Base& b, const Json& j, LoadContext& ctx) {
+                Codec<F>::read(j, static_cast<Owner&>(b).*member, ctx);
+            },
+            [member](const Base& b, SaveContext& ctx) {
+                return Codec<F>::write(static_cast<const Owner&>(b).*member, ctx);
+            }});
+        return *this;
+    }
+
+private:
+    std::vector<FieldInfo<Base>>& fields_;
+};
+
+class Registry {
+public:
+    static Registry& instance();
+
+    template <class T>
+    FieldBuilder<T, Component> component(const std::string& name) {
+        auto info = std::make_unique<ComponentTypeInfo>();
+        info->name = name;
+        info->type = typeid(T);
+        info->make = [] { return std::make_shared<T>(); };
+        ComponentTypeInfo& ref = add(std::move(info));
+        return FieldBuilder<T, Component>(ref.fields);
+    }
+    template <class T>
+    FieldBuilder<T, T> structure(const std::string& name) {
+        StructFields<T>::name() = name;
+        StructFields<T>::list().clear();
+        return FieldBuilder<T, T>(StructFields<T>::list());
+    }
+    template <class E>
+    void enumeration(std::vector<std::string> names) {
+        EnumNames<E>::list() = std::move(names);
+    }
+
+    const ComponentTypeInfo* find(const std::string& name) const;
+    const ComponentTypeInfo* find(const std::type_index& type) const;
+
+private:
+    ComponentTypeInfo& add(std::unique_ptr<ComponentTypeInfo> info);
+    std::map<std::string, std::unique_ptr<ComponentTypeInfo>> byName_;
+    std::map<std::type_index, ComponentTypeInfo*> byType_;
+};
+
+}  // namespace carrot

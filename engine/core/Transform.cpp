@@ -1,0 +1,162 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "engine/core/Object.h"
+
+namespace carrot {
+
+glm::quat Transform::fromEuler(const glm::vec3& d) {
+    glm::mat4 m = glm::eulerAngleYXZ(glm::radians(d.y), glm::radians(d.x), glm::radians(d.z));
+    return glm::normalize(glm::quat_cast(m));
+}
+
+glm::vec3 Transform::toEuler(const glm::quat& q) {
+    float y, x, z;
+    glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(q)), y, x, z);
+    auto wrap = [](float rad) {
+        float deg = std::fmod(glm::degrees(rad), 360.0f);
+        if (deg < 0) deg += 360.0f;
+        if (deg >= 360.0f - 1e-4f) deg = 0.0f;
+        return deg;
+    };
+    return {wrap(x), wrap(y), wrap(z)};
+}
+
+glm::mat4 Transform::localMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
+    m *= glm::mat4_cast(localRotation);
+    return glm::scale(m, localScale);
+}
+
+glm::mat4 Transform::localToWorld() const {
+    return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+}
+
+glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+glm::vec3 Transform::position() const {
+    return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition, 1.0f)) : localPosition;
+}
+
+void Transform::setPosition(const glm::vec3& world) {
+    localPosition = parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(world, 1.0f)) : world;
+}
+
+glm::quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
+
+void Transform::setRotation(const glm::quat& world) {
+    localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+glm::vec3 Transform::eulerAngles() const { return toEuler(rotation()); }
+void Transform::setEulerAngles(const glm::vec3& d) { setRotation(fromEuler(d)); }
+glm::vec3 Transform::localEulerAngles() const { return toEuler(localRotation); }
+void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation = fromEuler(d); }
+
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+
+glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
+    return glm::vec3(localToWorld() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(worldToLocal() * glm::vec4(p, 1.0f));
+}
+
+void Transform::translate(const glm::vec3& delta, Space space) {
+    glm::vec3 worldDelta = space == Space::Self ? rotation() * delta : delta;
+    setPosition(position() + worldDelta);
+}
+
+void Transform::rotate(const glm::vec3& degrees, Space space) {
+    glm::quat r = fromEuler(degrees);
+    if (space == Space::Self)
+        localRotation = glm::normalize(localRotation * r);
+    else
+        setRotation(r * rotation());
+}
+
+void Transform::lookAt(const glm::vec3& target, const glm::vec3& up) {
+    glm::vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    dir = glm::normalize(dir);
+    glm::vec3 u = up;
+    if (std::abs(glm::dot(dir, glm::normalize(u))) > 0.9999f) u = glm::vec3(0, 0, 1);
+    // quatLookAtLH points +z at the target, which is our forward.
+    setRotation(glm::quatLookAtLH(dir, u));
+}
+
+void Transform::setParent(Transform* p, bool keepWorld) {
+    if (p == parent_) return;
+    glm::vec3 wp = position();
+    glm::quat wr = rotation();
+    glm::vec3 ws = lossyScale();
+    if (parent_) {
+        auto& c = parent_->children_;
+        c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    }
+    parent_ = p;
+    if (p) p->children_.push_back(this);
+    if (keepWorld) {
+        setPosition(wp);
+        setRotation(wr);
+        glm::vec3 ps = p ? p->lossyScale() : glm::vec3(1.0f);
+        localScale = ws / glm::max(glm::abs(ps), glm::vec3(1e-9f)) * glm::sign(ps);
+    }
+    owner_.hierarchyChanged();
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_)
+            if (c->object().name == part) { next = c; break; }
+        if (!next) return nullptr;
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+namespace math {
+float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+glm::vec3 lerp(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+
+glm::vec3 slerp(const glm::vec3& a, const glm::vec3& b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    float la = glm::length(a), lb = glm::length(b);
+    if (la < 1e-9f || lb < 1e-9f) return lerp(a, b, t);
+    glm::vec3 na = a / la, nb = b / lb;
+    float d = std::clamp(glm::dot(na, nb), -1.0f, 1.0f);
+    float angle = std::acos(d);
+    glm::vec3 dir;
+    if (angle < 1e-6f) {
+        dir = na;
+    } else {
+        glm::vec3 axis = glm::cross(na, nb);
+        if (glm::length(axis) < 1e-6f) {  // opposite: pick any perpendicular axis
+            axis = glm::cross(na, std::abs(na.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
+        }
+        dir = glm::angleAxis(angle * t, glm::normalize(axis)) * na;
+    }
+    return dir * (la + (lb - la) * t);
+}
+
+glm::vec3 moveTowards(const glm::vec3& c, const glm::vec3& target, float maxDelta) {
+    glm::vec3 d = target - c;
+    float dist = glm::length(d);
+    if (dist <= maxDelta || dist < 1e-9f) return target;
+    return c + d / dist * maxDelta;
+}
+}  // namespace math
+
+}  // namespace carrot

@@ -1,0 +1,75 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
+
+namespace carrot {
+
+class Object;
+
+enum class Space { Self, World };
+
+// Right-handed, y up, forward is local +z. Euler angles are (pitch x, yaw y, roll z) in degrees,
+// composed as R = Ry * Rx * Rz and read back in [0, 360).
+class Transform {
+public:
+    explicit Transform(Object& owner) : owner_(owner) {}
+
+    Object& object() const { return owner_; }
+
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+
+    glm::vec3 position() const;
+    void setPosition(const glm::vec3& world);
+    glm::quat rotation() const;
+    void setRotation(const glm::quat& world);
+    glm::vec3 eulerAngles() const;
+    void setEulerAngles(const glm::vec3& degrees);
+    glm::vec3 localEulerAngles() const;
+    void setLocalEulerAngles(const glm::vec3& degrees);
+    glm::vec3 lossyScale() const;
+
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+    glm::mat4 localMatrix() const;
+    glm::mat4 localToWorld() const;
+    glm::mat4 worldToLocal() const;
+    glm::vec3 transformPoint(const glm::vec3& local) const;
+    glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+
+    void translate(const glm::vec3& delta, Space space = Space::Self);
+    // Rotate by Euler degrees; Space::Self post-multiplies (about the own axes).
+    void rotate(const glm::vec3& degrees, Space space = Space::Self);
+    void lookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
+
+    Transform* parent() const { return parent_; }
+    const std::vector<Transform*>& children() const { return children_; }
+    // keepWorld: keep the world placement (local values recomputed), else keep the local values.
+    void setParent(Transform* parent, bool keepWorld = true);
+    Transform* find(std::string_view path) const;  // child path "A/B"
+
+    static glm::quat fromEuler(const glm::vec3& degrees);
+    static glm::vec3 toEuler(const glm::quat& q);
+
+private:
+    friend class World;
+    Object& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+// Engine maths helpers with the semantics the game relies on.
+namespace math {
+float lerp(float a, float b, float t);  // t clamped to [0, 1]
+glm::vec3 lerp(const glm::vec3& a, const glm::vec3& b, float t);
+// Spherical interpolation of vectors: direction turns by t of the angle, length moves by t of the difference.
+glm::vec3 slerp(const glm::vec3& a, const glm::vec3& b, float t);
+glm::vec3 moveTowards(const glm::vec3& current, const glm::vec3& target, float maxDelta);
+}  // namespace math
+
+}  // namespace carrot

@@ -1,0 +1,227 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+
+namespace carrot {
+namespace {
+World* gCurrent = nullptr;
+}
+
+World::World() { gCurrent = this; }
+
+World::~World() {
+    for (auto& o : objects_)
+        if (!o->parent() && !o->destroyed_) destroy(*o);
+    flushDestroyed();
+    scheduler_.clear();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+World* World::current() { return gCurrent; }
+
+Object& World::createObject(std::string name, Object* parent) {
+    auto o = std::make_shared<Object>(*this, std::move(name));
+    Object& ref = *o;
+    objects_.push_back(std::move(o));
+    if (parent) ref.transform().setParent(&parent->transform(), false);
+    return ref;
+}
+
+void World::removeSystem(WorldSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+
+void World::registerComponent(Component& c) {
+    components_.push_back(&c);
+    componentStateChanged(c);
+}
+
+void World::componentStateChanged(Component& c) {
+    if (c.destroyed_) return;
+    bool active = c.object_->activeInHierarchy_ && !c.object_->destroyed_;
+    if (!c.awoken_) {
+        if (!active) return;  // awake waits for the first activation
+        if (building_ > 0) {
+            if (!c.pendingAwake_) {
+                c.pendingAwake_ = true;
+                pendingAwake_.push_back(&c);
+            }
+            return;
+        }
+        c.awoken_ = true;
+        c.awake();
+        if (c.destroyed_) return;
+        active = c.object_->activeInHierarchy_;
+    }
+    bool live = active && c.enabled_;
+    if (live && !c.live_) {
+        c.live_ = true;
+        c.onEnable();
+    } else if (!live && c.live_) {
+        c.live_ = false;
+        c.onDisable();
+    }
+}
+
+void World::endBuild() {
+    if (--building_ > 0) return;
+    std::vector<Component*> pending;
+    pending.swap(pendingAwake_);
+    for (Component* c : pending) {
+        c->pendingAwake_ = false;
+        componentStateChanged(*c);
+    }
+}
+
+void World::destroy(Object& o) {
+    if (o.destroyed_) return;
+    o.visit([](Object& d) {
+        d.destroyed_ = true;
+        for (auto& c : d.components_) c->destroyed_ = true;
+    });
+    destroyQueue_.push_back(&o);
+}
+
+void World::destroy(Component& c) {
+    if (c.destroyed_) return;
+    c.destroyed_ = true;
+    componentDestroyQueue_.push_back(&c);
+}
+
+void World::dontDestroyOnLoad(Object& o) {
+    if (o.parent()) o.transform().setParent(nullptr, true);
+    o.keep_ = true;
+}
+
+Object* World::find(std::string_view name) const {
+    size_t slash = name.find('/');
+    std::string_view first = name.substr(0, slash);
+    for (auto& o : objects_) {
+        if (o->destroyed_ || !o->activeInHierarchy_ || o->name != first) continue;
+        if (slash == std::string_view::npos) return o.get();
+        if (o->parent()) continue;
+        Transform* t = o->transform().find(name.substr(slash + 1));
+        if (t && t->object().activeInHierarchy_) return &t->object();
+    }
+    return nullptr;
+}
+
+Object* World::findWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+    return out;
+}
+
+size_t World::liveObjectCount() const {
+    return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->destroyed_; }));
+}
+
+void World::startPending() {
+    snapshot_.assign(components_.begin(), components_.end());
+    for (Component* c : snapshot_) {
+        if (c->destroyed_ || !c->live_ || c->started_) continue;
+        c->started_ = true;
+        c->start();
+    }
+}
+
+template <class F>
+void World::dispatch(F&& f) {
+    snapshot_.assign(components_.begin(), components_.end());
+    for (Component* c : snapshot_) {
+        if (c->destroyed_ || !c->live_ || !c->started_) continue;
+        f(*c);
+    }
+}
+
+void World::frame(float dt) {
+    clock_.deltaTime = dt;
+    clock_.time += dt;
+    clock_.accumulator += std::min(dt, kMaxCatchUp);
+    while (clock_.accumulator >= kFixedStep - 1e-5f) {
+        clock_.accumulator -= kFixedStep;
+        clock_.inPhysics = true;
+        startPending();
+        dispatch([](Component& c) { c.fixedUpdate(); });
+        for (WorldSystem* s : systems_) s->physicsStep(kFixedStep);
+        clock_.inPhysics = false;
+    }
+    startPending();
+    dispatch([](Component& c) { c.update(); });
+    scheduler_.run(clock_.time, clock_.frameCount);
+    startPending();
+    dispatch([](Component& c) { c.lateUpdate(); });
+    for (WorldSystem* s : systems_) s->draw();
+    flushDestroyed();
+    while (!endOfFrame_.empty()) {
+        auto actions = std::move(endOfFrame_);
+        endOfFrame_.clear();
+        for (auto& a : actions) a();
+        flushDestroyed();
+    }
+    for (WorldSystem* s : systems_) s->endFrame();
+    Input::endFrame();
+    ++clock_.frameCount;
+}
+
+void World::destroyComponentNow(Component& c) {
+    if (c.gone_) return;
+    if (c.live_) {
+        c.live_ = false;
+        c.onDisable();
+    }
+    if (c.awoken_) c.onDestroy();
+    scheduler_.cancelAll(&c);
+    c.gone_ = true;
+}
+
+void World::destroyNow(Object& o) {
+    o.visit([this](Object& d) {
+        for (size_t i = 0; i < d.components_.size(); ++i) destroyComponentNow(*d.components_[i]);
+        d.gone_ = true;
+    });
+    if (Object* p = o.parent(); p && !p->gone_) {
+        auto& kids = p->transform_.children_;
+        kids.erase(std::remove(kids.begin(), kids.end(), &o.transform_), kids.end());
+        o.transform_.parent_ = nullptr;
+    }
+}
+
+void World::flushDestroyed() {
+    if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (Component* c : comps) destroyComponentNow(*c);
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (Object* o : objs)
+            if (!o->gone_) destroyNow(*o);
+    }
+    components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->gone_; }),
+                      components_.end());
+    for (auto& o : objects_) {
+        auto& cs = o->components_;
+        if (!o->gone_)
+            cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return c->gone_; }), cs.end());
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->gone_; }), objects_.end());
+}
+
+void World::unloadScene() {
+    for (auto& o : objects_)
+        if (!o->parent() && !o->keep_ && !o->destroyed_) destroy(*o);
+    flushDestroyed();
+    clock_.levelLoadTime = clock_.time;
+}
+
+void World::markLevelLoaded() { clock_.levelLoadTime = clock_.time; }
+
+}  // namespace carrot

@@ -1,0 +1,129 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+
+namespace carrot {
+
+class SceneManager;
+
+// A part of the engine that takes part in the frame (physics, drawing, audio).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void physicsStep(float) {}  // after the components' physics-step calls
+    virtual void draw() {}
+    virtual void endFrame() {}  // after destruction, before the next frame
+};
+
+// The running game: every loaded object, the frame loop and the clocks.
+class World {
+public:
+    static constexpr float kFixedStep = 0.02f;
+    static constexpr float kMaxCatchUp = 0.333f;
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* current();
+
+    Object& createObject(std::string name, Object* parent = nullptr);
+    void destroy(Object& o);     // deferred to the end of the frame
+    void destroy(Component& c);  // deferred to the end of the frame
+    void dontDestroyOnLoad(Object& o);
+
+    Object* find(std::string_view name) const;  // active objects; "A/B" finds child B of root A
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findComponent(bool includeInactive = false) const {
+        for (auto& o : objects_)
+            if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_))
+                if (T* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findComponents(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_))
+                for (T* t : o->getComponents<T>()) out.push_back(t);
+        return out;
+    }
+    const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }
+    size_t liveObjectCount() const;
+
+    // One frame in the engine's order: physics steps, per-frame, delayed calls and sequences, late,
+    // draw, destruction.
+    void frame(float dt);
+
+    Scheduler& scheduler() { return scheduler_; }
+    void addSystem(WorldSystem* s) { systems_.push_back(s); }
+    void removeSystem(WorldSystem* s);
+    template <class T>
+    T* system() const {
+        for (auto* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
+
+    // Object building: components added inside a build are awoken and enabled when it ends,
+    // so that data can be set on them first.
+    void beginBuild() { ++building_; }
+    void endBuild();
+
+    // Unloads every object not kept across loads (used by scene loading, at the end of a frame).
+    void unloadScene();
+    void markLevelLoaded();
+    void setEndOfFrameAction(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
+
+    SceneManager* scenes() const { return scenes_; }
+    void setScenes(SceneManager* s) { scenes_ = s; }
+
+    struct Clock {
+        double time = 0.0;
+        double levelLoadTime = 0.0;
+        float deltaTime = 0.0f;
+        float accumulator = 0.0f;
+        long frameCount = 0;
+        bool inPhysics = false;
+    };
+    const Clock& clock() const { return clock_; }
+
+private:
+    friend class Object;
+    friend class Component;
+    void registerComponent(Component& c);
+    void componentStateChanged(Component& c);  // re-evaluate awake / enable / disable
+    void startPending();
+    template <class F>
+    void dispatch(F&& f);
+    void flushDestroyed();
+    void destroyNow(Object& o);
+    void destroyComponentNow(Component& c);
+
+    std::vector<std::shared_ptr<Object>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Component*> snapshot_;
+    std::vector<Component*> pendingAwake_;
+    std::vector<Object*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<std::function<void()>> endOfFrame_;
+    std::vector<WorldSystem*> systems_;
+    Scheduler scheduler_;
+    Clock clock_;
+    SceneManager* scenes_ = nullptr;
+    int building_ = 0;
+    bool componentsDirty_ = false;
+};
+
+}  // namespace carrot

@@ -1,0 +1,32 @@
+#pragma once
+#include <glm/glm.hpp>
+
+namespace carrot {
+
+enum class Key { Space, Escape };
+
+// The primary pointer and the keys the game reads. Positions are pixels with y growing upward.
+// Back ends (SDL events, the harness script) feed it; edges last for one frame.
+class Input {
+public:
+    static bool pointerWentDown();
+    static bool pointerWentUp();
+    static bool pointerHeld();
+    static glm::vec2 pointerPosition();
+    static bool keyWentDown(Key k);
+    static bool keyWentUp(Key k);
+    static int screenWidth();
+    static int screenHeight();
+
+    // Feeding.
+    static void setScreenSize(int w, int h);
+    static void pointerDown(float x, float y);
+    static void pointerMove(float x, float y);
+    static void pointerUp(float x, float y);
+    static void keyDown(Key k);
+    static void keyUp(Key k);
+    static void endFrame();  // clears this frame's edges
+    static void reset();
+};
+
+}  // namespace carrot

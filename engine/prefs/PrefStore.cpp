@@ -1,0 +1,128 @@
+#include "engine/prefs/PrefStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace carrot {
+namespace {
+PrefStore* gCurrent = nullptr;
+
+bool writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+}  // namespace
+
+PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+
+std::filesystem::path PrefStore::defaultDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::filesystem::path(xdg) / "carrot-lane";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "carrot-lane";
+}
+
+PrefStore* PrefStore::current() { return gCurrent; }
+void PrefStore::setCurrent(PrefStore* s) { gCurrent = s; }
+
+int32_t PrefStore::getInt(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second;
+}
+
+void PrefStore::setInt(const std::string& key, int32_t value) {
+    values_[key] = value;
+    save();
+}
+
+void PrefStore::load() {
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec)) return;
+    std::string problem;
+    {
+        std::ifstream in(file_, std::ios::binary);
+        std::stringstream ss;
+        if (!in) {
+            problem = "cannot be opened";
+        } else {
+            ss << in.rdbuf();
+            try {
+                auto j = nlohmann::json::parse(ss.str());
+                if (!j.is_object()) throw std::runtime_error("not a table of keys");
+                std::map<std::string, int32_t> v;
+                for (auto& [k, val] : j.items()) {
+                    if (!val.is_number_integer()) throw std::runtime_error("value of '" + k + "' is not an integer");
+                    auto n = val.get<int64_t>();
+                    if (n < INT32_MIN || n > INT32_MAX) throw std::runtime_error("value of '" + k + "' is out of range");
+                    v[k] = static_cast<int32_t>(n);
+                }
+                values_ = std::move(v);
+                return;
+            } catch (const std::exception& e) {
+                problem = e.what();
+            }
+        }
+    }
+    // Keep the unreadable file aside, never overwrite it, and start from defaults.
+    std::time_t t = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+    std::filesystem::path aside = file_.string() + ".unreadable-" + stamp;
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n)
+        aside = file_.string() + ".unreadable-" + stamp + "-" + std::to_string(n);
+    std::filesystem::rename(file_, aside, ec);
+    Log::write("preference store " + file_.string() + " could not be read (" + problem + "); kept it as " +
+               aside.string() + " and started with defaults");
+    values_.clear();
+}
+
+void PrefStore::save() {
+    nlohmann::json j = nlohmann::json::object();
+    for (auto& [k, v] : values_) j[k] = v;
+    std::string data = j.dump() + "\n";
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    std::string tmp = file_.string() + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    if (fd >= 0) ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(tmp.c_str(), file_.c_str()) == 0;
+    if (ok) {
+        int dfd = ::open(file_.parent_path().empty() ? "." : file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+        saveFailed_ = false;
+    } else if (!saveFailed_) {
+        saveFailed_ = true;  // said once; the values stay in memory and the next write tries again
+        Log::write("preference store " + file_.string() + " could not be written: " + std::strerror(errno));
+    }
+}
+
+namespace Prefs {
+int32_t getInt(const std::string& key) { return PrefStore::current() ? PrefStore::current()->getInt(key) : 0; }
+void setInt(const std::string& key, int32_t value) {
+    if (PrefStore::current()) PrefStore::current()->setInt(key, value);
+}
+}  // namespace Prefs
+
+}  // namespace carrot

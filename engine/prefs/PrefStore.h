@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace carrot {
+
+// The persistent store of 32-bit integers under case-sensitive keys. Every write replaces the file
+// atomically and is flushed, so a crash leaves the old or the new value, never a broken file.
+class PrefStore {
+public:
+    explicit PrefStore(std::filesystem::path file);
+
+    int32_t getInt(const std::string& key) const;  // 0 when never written
+    void setInt(const std::string& key, int32_t value);
+    bool has(const std::string& key) const { return values_.count(key) != 0; }
+    const std::map<std::string, int32_t>& all() const { return values_; }
+    const std::filesystem::path& file() const { return file_; }
+
+    // The user's data folder: $XDG_DATA_HOME/carrot-lane, else ~/.local/share/carrot-lane.
+    static std::filesystem::path defaultDir();
+    static constexpr const char* kFileName = "prefs.json";
+
+    // The store the game's components use.
+    static PrefStore* current();
+    static void setCurrent(PrefStore* store);
+
+private:
+    void load();
+    void save();
+    std::filesystem::path file_;
+    std::map<std::string, int32_t> values_;
+    bool saveFailed_ = false;
+};
+
+// Short forms on the current store.
+namespace Prefs {
+int32_t getInt(const std::string& key);
+void setInt(const std::string& key, int32_t value);
+}  // namespace Prefs
+
+}  // namespace carrot

@@ -1,0 +1,8 @@
+#include "engine/app/EngineTypes.h"
+#include "engine/core/Registry.h"
+
+namespace carrot {
+
+void registerUiTypes(Registry&) {}
+
+}  // namespace carrot
