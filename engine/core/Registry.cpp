@@ -24,4 +24,18 @@ const ComponentTypeInfo* Registry::find(const std::type_index& type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
+bool Registry::call(Object& o, const std::string& name) const {
+    for (auto& c : o.components()) {
+        if (c->destroyed()) continue;
+        const ComponentTypeInfo* info = find(std::type_index(typeid(*c)));
+        if (!info) continue;
+        auto it = info->operations.find(name);
+        if (it != info->operations.end()) {
+            it->second(*c);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace carrot

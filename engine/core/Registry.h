@@ -247,12 +247,20 @@ struct ComponentTypeInfo {
     std::type_index type = typeid(void);
     std::function<std::shared_ptr<Component>()> make;
     std::vector<FieldInfo<Component>> fields;
+    // Operations that content data may bind by name (buttons, animation events).
+    std::map<std::string, std::function<void(Component&)>> operations;
 };
 
 template <class Owner, class Base>
 class FieldBuilder {
 public:
-    explicit FieldBuilder(std::vector<FieldInfo<Base>>& fields) : fields_(fields) {}
+    explicit FieldBuilder(std::vector<FieldInfo<Base>>& fields, ComponentTypeInfo* info = nullptr)
+        : fields_(fields), info_(info) {}
+    // An operation with no arguments that content data can bind by name (components only).
+    FieldBuilder& operation(const std::string& name, void (Owner::*method)()) {
+        if (info_) info_->operations[name] = [method](Component& c) { (static_cast<Owner&>(c).*method)(); };
+        return *this;
+    }
     template <class F>
     FieldBuilder& field(const std::string& name, F Owner::*member) {
         fields_.push_back(FieldInfo<Base>{
@@ -268,6 +276,7 @@ public:
 
 private:
     std::vector<FieldInfo<Base>>& fields_;
+    ComponentTypeInfo* info_;
 };
 
 class Registry {
@@ -281,7 +290,7 @@ public:
         info->type = typeid(T);
         info->make = [] { return std::make_shared<T>(); };
         ComponentTypeInfo& ref = add(std::move(info));
-        return FieldBuilder<T, Component>(ref.fields);
+        return FieldBuilder<T, Component>(ref.fields, &ref);
     }
     template <class T>
     FieldBuilder<T, T> structure(const std::string& name) {
@@ -296,6 +305,8 @@ public:
 
     const ComponentTypeInfo* find(const std::string& name) const;
     const ComponentTypeInfo* find(const std::type_index& type) const;
+    // Calls the operation `name` on the first component of `o` that declares it; false when none does.
+    bool call(Object& o, const std::string& name) const;
 
 private:
     ComponentTypeInfo& add(std::unique_ptr<ComponentTypeInfo> info);
