@@ -16,6 +16,8 @@ World::~World() {
         if (!o->parent() && !o->destroyed_) destroy(*o);
     flushDestroyed();
     scheduler_.clear();
+    systems_.clear();
+    ownedSystems_.clear();
     if (gCurrent == this) gCurrent = nullptr;
 }
 

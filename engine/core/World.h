@@ -69,6 +69,17 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     void addSystem(WorldSystem* s) { systems_.push_back(s); }
     void removeSystem(WorldSystem* s);
+    // The world's own instance of a system, created on first use and kept until the world ends
+    // (after every object is gone).
+    template <class T>
+    T& ensureSystem() {
+        if (T* t = system<T>()) return *t;
+        auto s = std::make_unique<T>();
+        T& ref = *s;
+        ownedSystems_.push_back(std::move(s));
+        addSystem(&ref);
+        return ref;
+    }
     template <class T>
     T* system() const {
         for (auto* s : systems_)
@@ -119,6 +130,7 @@ private:
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::function<void()>> endOfFrame_;
     std::vector<WorldSystem*> systems_;
+    std::vector<std::unique_ptr<WorldSystem>> ownedSystems_;
     Scheduler scheduler_;
     Clock clock_;
     SceneManager* scenes_ = nullptr;
