@@ -147,6 +147,8 @@ void World::frame(float dt) {
     clock_.deltaTime = dt;
     clock_.time += dt;
     clock_.accumulator += std::min(dt, kMaxCatchUp);
+    // By index: a system's handler (a button press) may create another system.
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameStart();
     while (clock_.accumulator >= kFixedStep - 1e-5f) {
         clock_.accumulator -= kFixedStep;
         clock_.inPhysics = true;

@@ -18,6 +18,7 @@ class SceneManager;
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
+    virtual void frameStart() {}        // input has been read; before the physics steps
     virtual void physicsStep(float) {}  // after the components' physics-step calls
     virtual void draw() {}
     virtual void endFrame() {}  // after destruction, before the next frame
