@@ -1,0 +1,32 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace carrot {
+
+// A perspective view from the object, looking along its +z with its +y up.
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    glm::vec4 backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
+    float depth = 0.0f;   // of several enabled cameras, the highest depth is the one drawn
+    int cullingMask = -1;  // layer bits drawn by this camera (all by default)
+
+    // World to view space (OpenGL convention: the view looks down -z). The camera's +z becomes -z
+    // by a half turn about y, a rotation, so the picture is not mirrored.
+    glm::mat4 viewMatrix() const;
+    // View to clip space for a width/height ratio; fieldOfView is clamped to (0, 180).
+    glm::mat4 projectionMatrix(float aspect) const;
+    glm::mat4 projectionMatrix() const { return projectionMatrix(screenAspect()); }
+    bool drawsLayer(int layer) const { return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1); }
+
+    static float screenAspect();  // from the input's screen size; portrait 9:16 when unknown
+
+    void onEnable() override;
+    void onDisable() override;
+};
+
+}  // namespace carrot

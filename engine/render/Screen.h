@@ -1,0 +1,19 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace carrot {
+
+// The program's screen, as far as the game needs it.
+class Screen {
+public:
+    using CaptureBackend = std::function<bool(const std::string& path, int scale)>;
+
+    // Writes what is on screen, enlarged scale times (at least 1), as an image file at path.
+    // Without a screen (headless) it writes nothing, logs "no screen" and returns false.
+    static bool capture(const std::string& path, int scale = 1);
+    // Set by the drawing back end that owns the window; an empty function removes it.
+    static void setCaptureBackend(CaptureBackend backend);
+};
+
+}  // namespace carrot
