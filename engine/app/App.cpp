@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 
 namespace carrot {
 
@@ -23,6 +24,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
     if (options_.headless) Input::setScreenSize(540, 960);
     world_ = std::make_unique<World>();
     scenes_ = std::make_unique<SceneManager>(*world_);
+    click = [this](const std::string& op) { return Button::pressByOperation(*world_, op); };
 }
 
 App::~App() {

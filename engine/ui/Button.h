@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace carrot {
+
+class World;
+
+// A pressable area: a press calls the operation named `operation` on `target` (declared with
+// Registry .operation(...); with no target, on the button's own object). A press is the pointer going
+// down and coming up over the same button; the hit goes to the topmost raycast-target image or label
+// under the pointer and then to the nearest enabled Button on it or above it. Presses read the
+// pointer without consuming it, so swipe detectors see the same input.
+class Button : public Component {
+public:
+    bool interactable = true;
+    Ref<Object> target;
+    std::string operation;
+
+    // Active, enabled and interactable.
+    bool pressable() const;
+    // Calls the bound operation; false (and a log line) when the target is gone or lacks it.
+    bool press();
+
+    // The harness's click: presses the topmost pressable button on screen bound to `operation`.
+    // False when there is none or its operation could not be called.
+    static bool pressByOperation(World& world, const std::string& operation);
+};
+
+}  // namespace carrot

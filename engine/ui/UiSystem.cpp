@@ -1,0 +1,164 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/BusyIndicator.h"
+#include "engine/ui/BusyIndicatorView.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+
+namespace carrot {
+namespace {
+
+template <class F>
+void visitElement(Object& o, const ScreenRect& parentRect, float scale, bool isRoot, F& f) {
+    if (!o.activeInHierarchy()) return;
+    ScreenRect r = parentRect;
+    if (!isRoot)
+        if (const UiRect* u = o.getComponent<UiRect>()) r = u->layout(parentRect, scale);
+    f(o, r, scale);
+    // By index: the list is only read here, but a long tree must not be copied per frame.
+    const auto& kids = o.transform().children();
+    for (size_t i = 0; i < kids.size(); ++i) visitElement(kids[i]->object(), r, scale, false, f);
+}
+
+bool takesRays(const Object& o) {
+    const Image* img = o.getComponent<Image>();
+    if (img && img->isActiveAndEnabled() && img->raycastTarget) return true;
+    const Text* txt = o.getComponent<Text>();
+    return txt && txt->isActiveAndEnabled() && txt->raycastTarget;
+}
+
+}  // namespace
+
+void UiSystem::addCanvas(Canvas& c) {
+    for (auto& e : canvases_)
+        if (e.canvas == &c) return;
+    canvases_.push_back({&c, nextOrder_++});
+}
+
+void UiSystem::removeCanvas(Canvas& c) {
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [&](const Entry& e) { return e.canvas == &c; }),
+                    canvases_.end());
+}
+
+template <class F>
+void UiSystem::walk(F&& f) {
+    // Insertion sort: sort orders may change at any time, the list is short and this allocates nothing.
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0; --j) {
+            const Entry &a = canvases_[j - 1], &b = canvases_[j];
+            bool after = a.canvas->sortOrder > b.canvas->sortOrder ||
+                         (a.canvas->sortOrder == b.canvas->sortOrder && a.order > b.order);
+            if (!after) break;
+            std::swap(canvases_[j - 1], canvases_[j]);
+        }
+    for (const Entry& e : canvases_) {
+        Canvas& c = *e.canvas;
+        if (!c.isActiveAndEnabled() || !c.isRoot()) continue;
+        visitElement(c.object(), Canvas::screenRect(), c.scaleFactor(), true, f);
+    }
+}
+
+Button* UiSystem::buttonAt(glm::vec2 p) {
+    Object* hit = nullptr;
+    walk([&](Object& o, const ScreenRect& r, float) {
+        if (r.contains(p) && takesRays(o)) hit = &o;
+    });
+    for (Object* o = hit; o; o = o->parent())
+        for (Button* b : o->getComponents<Button>())
+            if (b->isActiveAndEnabled()) return b;
+    return nullptr;
+}
+
+Button* UiSystem::topmostButton(const std::string& operation) {
+    Button* found = nullptr;
+    walk([&](Object& o, const ScreenRect&, float) {
+        for (Button* b : o.getComponents<Button>())
+            if (b->pressable() && b->operation == operation) found = b;
+    });
+    return found;
+}
+
+void UiSystem::frameStart() {
+    bool down = Input::pointerWentDown(), up = Input::pointerWentUp();
+    if (!down && !up) return;
+    glm::vec2 p = Input::pointerPosition();
+    if (down) {
+        Button* b = buttonAt(p);
+        pressed_ = b && b->pressable() ? Ref<Button>(b) : Ref<Button>();
+    }
+    if (up) {
+        Button* was = pressed_.get();
+        pressed_.reset();
+        if (was && was->pressable() && buttonAt(p) == was) was->press();
+    }
+}
+
+UiDrawItem& UiSystem::nextItem() {
+    if (used_ == items_.size()) items_.emplace_back();
+    UiDrawItem& it = items_[used_++];
+    it.source = nullptr;
+    it.sprite.clear();
+    it.spriteAsset.reset();
+    it.fill = 1.0f;
+    it.text.clear();
+    it.fontSize = 0.0f;
+    it.alignment = TextAlignment::UpperLeft;
+    it.rotation = 0.0f;
+    return it;
+}
+
+std::span<const UiDrawItem> UiSystem::collectDrawItems() {
+    used_ = 0;
+    bool spin = BusyIndicator::isRunning();
+    ScreenRect wheelPlace = Canvas::screenRect();
+    float wheelScale = 0.0f;
+    walk([&](Object& o, const ScreenRect& r, float scale) {
+        if (wheelScale == 0.0f) wheelScale = scale;
+        if (const Image* img = o.getComponent<Image>(); img && img->isActiveAndEnabled()) {
+            UiDrawItem& it = nextItem();
+            it.kind = UiDrawItem::Kind::Image;
+            it.rect = r;
+            it.color = img->color;
+            it.source = &o;
+            it.sprite = img->sprite;
+            it.spriteAsset = img->spriteAsset();
+            it.fill = img->fillAmount();
+        }
+        if (const Text* txt = o.getComponent<Text>(); txt && txt->isActiveAndEnabled() && !txt->text.empty()) {
+            UiDrawItem& it = nextItem();
+            it.kind = UiDrawItem::Kind::Text;
+            it.rect = r;
+            it.color = txt->color;
+            it.source = &o;
+            it.text = txt->text;
+            it.fontSize = txt->fontSize * scale;
+            it.alignment = txt->alignment;
+        }
+        if (spin)
+            if (const BusyIndicatorView* bi = o.getComponent<BusyIndicatorView>(); bi && bi->isActiveAndEnabled()) {
+                wheelPlace = r;
+                wheelScale = scale;
+            }
+    });
+    if (spin) {
+        BusyIndicator::Style style = BusyIndicator::style();
+        float side = BusyIndicator::sizeFor(style) * (wheelScale > 0.0f ? wheelScale : 1.0f);
+        UiDrawItem& it = nextItem();
+        it.kind = UiDrawItem::Kind::Spinner;
+        glm::vec2 c = wheelPlace.center();
+        it.rect.min = c - glm::vec2(side * 0.5f);
+        it.rect.max = c + glm::vec2(side * 0.5f);
+        it.color = BusyIndicator::isInverse(style) ? glm::vec4(0.25f, 0.25f, 0.25f, 1.0f) : glm::vec4(1.0f);
+        it.rotation = static_cast<float>(std::fmod(Time::time(), 1.0)) * 360.0f;  // one turn a second
+    }
+    // The storage (and its strings' capacity) is kept for the next frame; only this frame's part is handed out.
+    return std::span<const UiDrawItem>(items_.data(), used_);
+}
+
+}  // namespace carrot

@@ -1,0 +1,82 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
+
+namespace carrot {
+
+class Button;
+class Canvas;
+struct Sprite;
+
+// One thing to draw, in screen pixels (origin lower left, y up), back to front.
+struct UiDrawItem {
+    enum class Kind { Image, Text, Spinner };
+    Kind kind = Kind::Image;
+    ScreenRect rect;
+    glm::vec4 color{1.0f};
+    const Object* source = nullptr;
+    // Image
+    std::string sprite;  // resource path
+    std::shared_ptr<Sprite> spriteAsset;
+    float fill = 1.0f;  // the drawn part is the left `fill` of rect (filledRect)
+    // Text
+    std::string text;
+    float fontSize = 0.0f;  // pixels
+    TextAlignment alignment = TextAlignment::UpperLeft;
+    // Spinner
+    float rotation = 0.0f;  // degrees
+
+    ScreenRect filledRect() const {
+        ScreenRect r = rect;
+        r.max.x = r.min.x + (rect.max.x - rect.min.x) * fill;
+        return r;
+    }
+};
+
+// The interface of a world: its canvases, pointer presses on their buttons and the draw list.
+//
+// Presses are handled in the frame-start step (after input is read, before the physics steps and
+// every component's calls), so a button's operation takes effect within the frame of the press.
+class UiSystem : public WorldSystem {
+public:
+    void addCanvas(Canvas& c);
+    void removeCanvas(Canvas& c);
+
+    void frameStart() override;
+
+    // Everything visible, back to front: canvases by sort order, each depth first (a child over its
+    // parent, a later sibling over an earlier one), then the busy wheel over all. Valid until the next
+    // call, which reuses the storage.
+    std::span<const UiDrawItem> collectDrawItems();
+
+    // The button a press at p goes to: the topmost raycast target under p decides, then the nearest
+    // enabled Button on its object or above it. Null when nothing is hit or the hit has no button.
+    Button* buttonAt(glm::vec2 p);
+    // The topmost pressable button bound to `operation`.
+    Button* topmostButton(const std::string& operation);
+
+private:
+    struct Entry {
+        Canvas* canvas;
+        long order;
+    };
+    template <class F>
+    void walk(F&& f);
+    UiDrawItem& nextItem();
+
+    std::vector<Entry> canvases_;
+    long nextOrder_ = 0;
+    Ref<Button> pressed_;  // the button the pointer went down on
+    std::vector<UiDrawItem> items_;
+    size_t used_ = 0;
+};
+
+}  // namespace carrot
