@@ -1,0 +1,143 @@
+#include <stb_image_write.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "AudioFixture.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Content.h"
+#include "engine/core/Sprite.h"
+
+using namespace carrot;
+using audio_test::AudioTest;
+using audio_test::logCount;
+
+namespace {
+
+// Every sound the game plays, shipped in content/Sound.
+const char* const kGameSounds[] = {"Sound/Die_Sound", "Sound/coin_sound", "Sound/bonus",  "Sound/Plastic",
+                                   "Sound/Cement",    "Sound/Metal",      "Sound/ButtonClick", "Sound/music"};
+
+void writeFile(const std::filesystem::path& p, const std::string& bytes) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+TEST_F(AudioTest, EveryGameSoundLoadsAndIsShortAndDistinct) {
+    std::set<std::string> contents;
+    for (const char* path : kGameSounds) {
+        SCOPED_TRACE(path);
+        auto clip = Resources::loadSound(path);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->path(), path);
+        EXPECT_EQ(clip->file().extension(), ".wav");
+        EXPECT_GT(clip->duration(), 0.01);
+        EXPECT_LT(clip->duration(), std::string(path) == "Sound/music" ? 10.0 : 1.0);
+        EXPECT_LT(std::filesystem::file_size(clip->file()), 300u * 1024u);
+        std::ifstream in(clip->file(), std::ios::binary);
+        contents.insert(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    EXPECT_EQ(contents.size(), std::size(kGameSounds)) << "each sound is its own";
+    EXPECT_TRUE(Log::lines().empty());
+}
+
+TEST_F(AudioTest, SoundsAreLoadedOnceAndShared) {
+    auto a = Resources::loadSound("Sound/Die_Sound");
+    auto b = Resources::loadSound("Sound/Die_Sound");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_NE(a.get(), Resources::loadSound("Sound/Metal").get());
+}
+
+TEST_F(AudioTest, WavIsPreferredAndOggIsFound) {
+    Content::setRoot(app.dir.path / "content");
+    audio_test::writeWav(app.dir.path / "content/Sound/both.wav", 0.25);
+    writeFile(app.dir.path / "content/Sound/both.ogg", "not read");
+    auto both = Resources::loadSound("Sound/both");
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->file().extension(), ".wav");
+
+    // An .ogg is looked for when there is no .wav; this one is no Ogg Vorbis stream.
+    writeFile(app.dir.path / "content/Sound/only.ogg", "OggS but not really");
+    EXPECT_EQ(Resources::loadSound("Sound/only"), nullptr);
+    EXPECT_EQ(logCount("resource not readable: Sound/only"), 1);
+    EXPECT_EQ(logCount("only.ogg"), 1) << "the line names the file it tried";
+}
+
+TEST_F(AudioTest, MissingOrBrokenResourceIsSaidOnceAndYieldsNone) {
+    Content::setRoot(app.dir.path / "content");
+    writeFile(app.dir.path / "content/Sound/broken.wav", "RIFF....WAVE garbage");
+    writeFile(app.dir.path / "content/Btn/broken.png", "\x89PNG garbage");
+    struct Case {
+        const char* path;
+        bool sprite;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Sound/x", false, "resource not found: Sound/x"},
+        {"Sound/broken", false, "resource not readable: Sound/broken"},
+        {"Btn/none", true, "resource not found: Btn/none"},
+        {"Btn/broken", true, "resource not readable: Btn/broken"},
+        {"", false, "resource not found: "},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Log::clear();
+        for (int i = 0; i < 3; ++i) {
+            if (c.sprite) EXPECT_EQ(Resources::loadSprite(c.path), nullptr);
+            else EXPECT_EQ(Resources::loadSound(c.path), nullptr);
+        }
+        EXPECT_EQ(Log::lines().size(), 1u);
+        EXPECT_EQ(logCount(c.line), 1);
+    }
+    // A sprite and a sound of the same path are different resources.
+    audio_test::writeWav(app.dir.path / "content/Sound/x.wav", 0.1);
+    Log::clear();
+    EXPECT_EQ(Resources::loadSprite("Sound/x"), nullptr);
+    EXPECT_EQ(logCount("resource not found: Sound/x"), 1);
+}
+
+TEST_F(AudioTest, SpriteIsDecodedToRgba) {
+    Content::setRoot(app.dir.path / "content");
+    std::filesystem::create_directories(app.dir.path / "content/Btn");
+    // 3 x 2, distinct pixels; one picture with alpha and the same one without.
+    const uint8_t rgba[] = {255, 0,   0,   255, 0,  255, 0,  128, 0,  0,  255, 0,
+                            10,  20,  30,  40,  50, 60,  70, 80,  90, 100, 110, 120};
+    uint8_t rgb[18];
+    for (int i = 0; i < 6; ++i)
+        for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = rgba[i * 4 + k];
+    ASSERT_TRUE(stbi_write_png((app.dir.path / "content/Btn/rgba.png").c_str(), 3, 2, 4, rgba, 3 * 4));
+    ASSERT_TRUE(stbi_write_png((app.dir.path / "content/Btn/rgb.png").c_str(), 3, 2, 3, rgb, 3 * 3));
+
+    auto s = Resources::loadSprite("Btn/rgba");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->path, "Btn/rgba");
+    EXPECT_EQ(s->width, 3);
+    EXPECT_EQ(s->height, 2);
+    EXPECT_EQ(s->pixels, std::vector<uint8_t>(std::begin(rgba), std::end(rgba)));
+    EXPECT_EQ(Resources::loadSprite("Btn/rgba").get(), s.get());
+
+    auto opaque = Resources::loadSprite("Btn/rgb");
+    ASSERT_TRUE(opaque);
+    ASSERT_EQ(opaque->pixels.size(), 24u);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(opaque->pixels[i * 4 + 0], rgba[i * 4 + 0]);
+        EXPECT_EQ(opaque->pixels[i * 4 + 2], rgba[i * 4 + 2]);
+        EXPECT_EQ(opaque->pixels[i * 4 + 3], 255) << "a picture without alpha is opaque";
+    }
+    EXPECT_TRUE(Log::lines().empty());
+}
+
+TEST_F(AudioTest, ChangingTheContentFolderForgetsWhatWasLoaded) {
+    auto shipped = Resources::loadSound("Sound/Metal");
+    ASSERT_TRUE(shipped);
+    Content::setRoot(app.dir.path / "content");
+    audio_test::writeWav(app.dir.path / "content/Sound/Metal.wav", 2.0);
+    auto other = Resources::loadSound("Sound/Metal");
+    ASSERT_TRUE(other);
+    EXPECT_NEAR(other->duration(), 2.0, 1e-3);
+    EXPECT_NE(other->file(), shipped->file());
+}
