@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/animation/AnimationClip.h"
+#include "engine/core/Ref.h"
+
+namespace carrot {
+
+class Object;
+class BoxCollider;
+
+// A clip's tracks resolved to the parts of one object, so that posing them every frame looks nothing up.
+class ClipBinding {
+public:
+    // A part or a collider that is not there is named once in the log; its track is left out.
+    void bind(Object& root, const AnimationClip& clip, const char* kind);
+    // Still matches the clip it was bound to (clips edited at run time are bound again).
+    bool boundTo(const AnimationClip& clip) const { return bound_ && trackCount_ == clip.tracks.size(); }
+    void apply(const AnimationClip& clip, float t) const;
+
+private:
+    struct Target {
+        std::size_t track = 0;
+        Ref<Object> part;
+        Ref<BoxCollider> collider;
+    };
+    std::vector<Target> targets_;
+    std::size_t trackCount_ = 0;
+    bool bound_ = false;
+};
+
+// Binds and poses the clips of one list lazily, one binding per clip.
+class ClipSet {
+public:
+    void pose(Object& root, const AnimationClip& clip, std::size_t index, float t, const char* kind);
+    void reset() { bindings_.clear(); }
+
+private:
+    std::vector<ClipBinding> bindings_;
+};
+
+}  // namespace carrot
