@@ -2,6 +2,9 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Registry.h"
+#include "game/pickups/PowerUpsTrigger.h"
+#include "game/run/BunnyScript.h"
+#include "game/run/gamemanager.h"
 
 namespace game {
 
@@ -15,6 +18,37 @@ void registerGameTypes(carrot::Registry& r) {
     registerGamesServiceTypes(r);
 }
 
-void setupGame(carrot::App&) {}
+void setupGame(carrot::App& app) {
+    app.addDumpSection("run", [] {
+        return carrot::Json{{"gamepaused", gamemanager::gamepaused},   {"gamefailed", gamemanager::gamefailed},
+                            {"startGame", gamemanager::startGame},     {"runBunny", gamemanager::runBunny},
+                            {"score", gamemanager::score},             {"scoreMult", gamemanager::scoreMult},
+                            {"levelcomplete", gamemanager::levelcomplete},
+                            {"gamefinished", gamemanager::gamefinished}};
+    });
+    app.addDumpSection("runner", [&app] {
+        carrot::Json j{{"onGround", BunnyScript::onGround},
+                       {"directionChange", BunnyScript::directionChange},
+                       {"posZ", BunnyScript::posZ},
+                       {"carrotCount", BunnyScript::carrotCount},
+                       {"deltaTime", BunnyScript::deltaTime},
+                       {"position", nullptr},
+                       {"speed", nullptr},
+                       {"targetx", nullptr}};
+        if (auto* b = app.world().findComponent<BunnyScript>(true)) {
+            glm::vec3 p = b->transform().position();
+            j["position"] = {p.x, p.y, p.z};
+            j["speed"] = b->speed;
+            j["targetx"] = b->targetx;
+        }
+        return j;
+    });
+    app.addDumpSection("powerups", [] {
+        return carrot::Json{{"magnet", PowerUpsTrigger::magnet},
+                            {"coinDoubler", PowerUpsTrigger::coinDoubler},
+                            {"shield", PowerUpsTrigger::shield},
+                            {"glider", PowerUpsTrigger::glider}};
+    });
+}
 
 }  // namespace game

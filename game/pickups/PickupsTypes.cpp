@@ -1,8 +1,24 @@
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
+#include "game/pickups/PowerUpsTrigger.h"
+#include "game/pickups/powerUpsScript.h"
 
 namespace game {
 
-void registerPickupsTypes(carrot::Registry&) {}
+void registerPickupsTypes(carrot::Registry& r) {
+    r.component<PowerUpsTrigger>("PowerUpsTrigger")
+        .field("carrotFx", &PowerUpsTrigger::carrotFx)
+        .field("shieldFx", &PowerUpsTrigger::shieldFx)
+        .field("magnetFX", &PowerUpsTrigger::magnetFX)
+        .field("anim", &PowerUpsTrigger::anim)
+        .field("gliderCarrots", &PowerUpsTrigger::gliderCarrots)
+        .operation("offMagnet", &PowerUpsTrigger::offMagnet)
+        .operation("Coin2XOff", &PowerUpsTrigger::Coin2XOff)
+        .operation("BlinkCoin", &PowerUpsTrigger::BlinkCoin)
+        .operation("offCoin2X", &PowerUpsTrigger::offCoin2X)
+        .operation("OffShield", &PowerUpsTrigger::OffShield)
+        .operation("OffGlider", &PowerUpsTrigger::OffGlider);
+    r.component<powerUpsScript>("powerUpsScript");
+}
 
 }  // namespace game

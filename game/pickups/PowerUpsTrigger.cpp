@@ -1,0 +1,133 @@
+#include "game/pickups/PowerUpsTrigger.h"
+
+#include <string>
+
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/run/BunnyScript.h"
+#include "game/run/gamemanager.h"
+#include "game/screens/AudioMangaer.h"
+
+namespace game {
+
+bool PowerUpsTrigger::magnet = false;
+bool PowerUpsTrigger::coinDoubler = false;
+bool PowerUpsTrigger::shield = false;
+bool PowerUpsTrigger::glider = false;
+
+namespace {
+bool contains(const std::string& name, const char* word) { return name.find(word) != std::string::npos; }
+const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
+}  // namespace
+
+void PowerUpsTrigger::resetStatics() { magnet = coinDoubler = shield = glider = false; }
+
+void PowerUpsTrigger::start() {
+    resetStatics();
+    audioClip = carrot::Resources::loadSound("Sound/coin_sound");
+    powerUpsSound = carrot::Resources::loadSound("Sound/bonus");
+    if (auto* m = magnetFX.get()) m->setActive(false);
+    if (auto* s = shieldFx.get()) s->setActive(false);
+}
+
+void PowerUpsTrigger::play(const char* clip) {
+    if (auto* a = anim.get()) a->play(clip);
+}
+
+void PowerUpsTrigger::playSound(const std::shared_ptr<carrot::AudioClip>& clip) {
+    if (auto* sfx = AudioMangaer::sfxManager.get()) sfx->playOneShot(clip);
+}
+
+void PowerUpsTrigger::setGravity(bool on) {
+    if (auto* body = getComponent<carrot::RigidBody>()) body->useGravity = on;
+}
+
+void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
+    if (gamemanager::gamefailed || gamemanager::gamepaused) return;
+    carrot::Object& pickup = c.object();
+    const std::string& name = pickup.name;
+    glm::vec3 p = transform().position();
+
+    if (contains(name, "Carrot_for_Game")) {
+        world().destroy(pickup);
+        if (carrotFx) carrot::Content::instantiate(world(), carrotFx, glm::vec3(p.x, p.y, p.z + 2.5f), kNoRotation);
+        playSound(audioClip);
+    }
+    if (contains(name, "Magnet")) {
+        world().destroy(pickup);
+        magnet = true;
+        invoke("offMagnet", kDuration, [this] { offMagnet(); });
+        if (auto* m = magnetFX.get()) m->setActive(true);
+        play("Magnetjump");
+        playSound(powerUpsSound);
+    }
+    if (contains(name, "Coin2X")) {
+        world().destroy(pickup);
+        coinDoubler = true;
+        invoke("Coin2XOff", 8.0f, [this] { Coin2XOff(); });
+        playSound(powerUpsSound);
+    }
+    if (contains(name, "Shield")) {
+        world().destroy(pickup);
+        shield = true;
+        invoke("OffShield", kDuration, [this] { OffShield(); });
+        play("ShieldRun");
+        if (auto* s = shieldFx.get()) s->setActive(true);
+        playSound(powerUpsSound);
+    }
+    if (contains(name, "Glider")) {
+        carrot::Prefs::setInt("glider", 1);
+        world().destroy(pickup);
+        glider = true;
+        setGravity(false);
+        BunnyScript::onGround = false;
+        invoke("OffGlider", kDuration, [this] { OffGlider(); });
+        play("GliderStart");
+        if (!gliderCarrots.empty()) {
+            int i = carrot::Random::range(0, static_cast<int>(gliderCarrots.size()));
+            if (gliderCarrots[i])
+                carrot::Content::instantiate(world(), gliderCarrots[i], glm::vec3(0.0f, 4.5f, p.z + 25.0f),
+                                             kNoRotation);
+        }
+        playSound(powerUpsSound);
+    }
+}
+
+void PowerUpsTrigger::offMagnet() {
+    magnet = false;
+    if (auto* m = magnetFX.get()) m->setActive(false);
+    play("Jump_1");
+}
+
+void PowerUpsTrigger::Coin2XOff() {
+    // Blinks four times in the last second, then ends for good.
+    invokeRepeating("BlinkCoin", 1.0f, 0.25f, [this] { BlinkCoin(); });
+    invoke("offCoin2X", 2.0f, [this] { offCoin2X(); });
+}
+
+void PowerUpsTrigger::BlinkCoin() { coinDoubler = !coinDoubler; }
+
+void PowerUpsTrigger::offCoin2X() {
+    coinDoubler = false;
+    cancelInvoke("BlinkCoin");
+}
+
+void PowerUpsTrigger::OffShield() {
+    shield = false;
+    if (auto* s = shieldFx.get()) s->setActive(false);
+    play("Jump_1");
+}
+
+void PowerUpsTrigger::OffGlider() {
+    play("GliderLand");
+    glider = false;
+    BunnyScript::onGround = true;
+    setGravity(true);
+    carrot::Prefs::setInt("glider", 0);
+}
+
+}  // namespace game
