@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/WorldBendController.h"
+#include "support/TestApp.h"
+
+using namespace carrot;
+
+namespace {
+
+Object& meshObject(World& w, const char* name, PrimitiveType kind = PrimitiveType::Box) {
+    auto& o = w.createObject(name);
+    o.addComponent<MeshFilter>().primitive = kind;
+    o.addComponent<MeshRenderer>();
+    return o;
+}
+
+std::vector<std::string> drawnNames(const DrawList& list) {
+    std::vector<std::string> names;
+    for (auto& item : list.items) names.push_back(item.renderer->object().name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(RenderSystemTest, DrawListHoldsTheVisibleRenderersAndTheDeepestEnabledCamera) {
+    testing_support::TestApp app;
+    World& w = app.world();
+    auto& shown = meshObject(w, "Shown");
+    shown.transform().localPosition = {0, 0, 4};
+    shown.getComponent<MeshRenderer>()->color = {1, 0, 0, 1};
+    meshObject(w, "Disabled").getComponent<MeshRenderer>()->setEnabled(false);
+    meshObject(w, "Inactive").setActive(false);
+    meshObject(w, "NoMesh", PrimitiveType::None);
+    meshObject(w, "OtherLayer").layer = 5;
+    w.createObject("FilterOnly").addComponent<MeshFilter>().primitive = PrimitiveType::Box;
+    auto& parent = w.createObject("Parent");
+    auto& child = meshObject(w, "Child");
+    child.transform().setParent(&parent.transform(), false);
+    parent.setActive(false);
+
+    auto& low = w.createObject("Low").addComponent<Camera>();
+    auto& high = w.createObject("High").addComponent<Camera>();
+    high.depth = 2;
+    high.cullingMask = ~(1 << 5);
+    auto& off = w.createObject("Off").addComponent<Camera>();
+    off.depth = 9;
+    off.setEnabled(false);
+
+    app.frames(1);
+    const DrawList& list = w.system<RenderSystem>()->drawList();
+    EXPECT_EQ(list.camera, &high);
+    EXPECT_EQ(list.view, high.viewMatrix());
+    EXPECT_EQ(drawnNames(list), std::vector<std::string>{"Shown"});
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.items[0].tint, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(list.items[0].localToWorld, shown.transform().localToWorld());
+    EXPECT_EQ(list.items[0].mesh->vertexCount(), 24u);
+
+    // Switching things around shows up on the next draw.
+    high.setEnabled(false);
+    parent.setActive(true);
+    w.find("Disabled")->getComponent<MeshRenderer>()->setEnabled(true);
+    app.frames(1);
+    EXPECT_EQ(list.camera, &low);
+    EXPECT_EQ(drawnNames(list), (std::vector<std::string>{"Child", "Disabled", "OtherLayer", "Shown"}));
+
+    // A destroyed renderer leaves the list, and no camera still lists what there is.
+    w.destroy(shown);
+    low.setEnabled(false);
+    app.frames(2);  // the frame that destroys it still draws it
+    EXPECT_EQ(list.camera, nullptr);
+    EXPECT_EQ(drawnNames(list), (std::vector<std::string>{"Child", "Disabled", "OtherLayer"}));
+}
+
+TEST(RenderSystemTest, PresenterReceivesEveryDrawAndLiveParticleSystems) {
+    testing_support::TestApp app;
+    World& w = app.world();
+    meshObject(w, "Box");
+    w.createObject("Cam").addComponent<Camera>();
+    w.beginBuild();
+    auto& fx = w.createObject("Fx").addComponent<ParticleSystem>();
+    fx.burstCount = 3;
+    fx.emissionRate = 0;
+    w.endBuild();
+    auto& idle = w.createObject("Idle").addComponent<ParticleSystem>();
+    idle.stop();
+    idle.clear();
+
+    int draws = 0;
+    size_t items = 0, systems = 0;
+    RenderSystem::setPresenter([&](const DrawList& l) {
+        ++draws;
+        items = l.items.size();
+        systems = l.particles.size();
+        EXPECT_NE(l.camera, nullptr);
+    });
+    app.frames(3);
+    RenderSystem::setPresenter(nullptr);
+    app.frames(1);
+    EXPECT_EQ(draws, 3);
+    EXPECT_EQ(items, 1u);
+    EXPECT_EQ(systems, 1u);
+}
+
+TEST(RenderSystemTest, BendPivotIsTheControllersObjectElseTheCamera) {
+    testing_support::TestApp app;
+    World& w = app.world();
+    auto& cam = w.createObject("Cam");
+    cam.transform().localPosition = {0, 3, -5};
+    cam.addComponent<Camera>();
+    auto& bend = w.createObject("Bend").addComponent<WorldBendController>();
+    bend.curvature = {0, -0.01f};
+    app.frames(1);
+    const DrawList& list = w.system<RenderSystem>()->drawList();
+    EXPECT_EQ(list.bend, &bend);
+    EXPECT_EQ(list.bendPivot, glm::vec3(0, 3, -5));
+
+    auto& pivot = w.createObject("Pivot");
+    pivot.transform().localPosition = {1, 0, 7};
+    pivot.transform().setLocalEulerAngles({0, 90, 0});
+    bend.pivot = pivot.ref();
+    app.frames(1);
+    EXPECT_EQ(list.bendPivot, glm::vec3(1, 0, 7));
+    EXPECT_NEAR(list.bendForward.x, 1.0f, 1e-5f);
+
+    bend.setEnabled(false);
+    app.frames(1);
+    EXPECT_EQ(list.bend, nullptr);
+}
+
+struct BendCase {
+    const char* name;
+    glm::vec3 point, pivot, forward;
+    glm::vec2 curvature;
+    float start;
+    glm::vec3 expected;
+};
+class BendTable : public ::testing::TestWithParam<BendCase> {};
+
+TEST_P(BendTable, OffsetGrowsWithTheSquareOfTheDistancePastTheStart) {
+    const auto& c = GetParam();
+    glm::vec3 got = WorldBendController::bend(c.point, c.pivot, c.forward, c.curvature, c.start);
+    EXPECT_NEAR(got.x, c.expected.x, 1e-4f);
+    EXPECT_NEAR(got.y, c.expected.y, 1e-4f);
+    EXPECT_NEAR(got.z, c.expected.z, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bend, BendTable,
+    ::testing::Values(
+        BendCase{"within_start", {0, 0, 9}, {0, 0, 0}, {0, 0, 1}, {0.1f, -0.1f}, 10, {0, 0, 9}},
+        BendCase{"behind", {2, 1, -30}, {0, 0, 0}, {0, 0, 1}, {0.1f, -0.1f}, 0, {2, 1, -30}},
+        BendCase{"down_ahead", {0, 0, 30}, {0, 0, 10}, {0, 0, 1}, {0, -0.01f}, 5, {0, -0.01f * 225, 30}},
+        BendCase{"sideways", {1, 2, 20}, {0, 0, 0}, {0, 0, 1}, {0.002f, 0}, 0, {1 + 0.002f * 400, 2, 20}},
+        // A tilted camera bends by ground distance; looking along +x, "sideways" is -z.
+        BendCase{"tilted_forward", {0, 0, 10}, {0, 5, 0}, {0, -1, 1}, {0, -0.01f}, 0, {0, -1, 10}},
+        BendCase{"along_x", {20, 0, 3}, {0, 0, 0}, {1, 0, 0}, {0.01f, -0.01f}, 10, {20, -1, 2}},
+        BendCase{"straight_down_counts_as_z", {0, 0, 10}, {0, 0, 0}, {0, -1, 0}, {0, -0.01f}, 0, {0, -1, 10}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
