@@ -1,0 +1,504 @@
+#include "engine/physics/PhysicsEngine.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+namespace carrot::physics_detail {
+namespace {
+
+btVector3 bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+glm::vec3 gl(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+btTransform bt(const glm::vec3& p, const glm::quat& q) { return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(p)); }
+
+Handle* handleOf(const btCollisionObject* o) { return o ? static_cast<Handle*>(o->getUserPointer()) : nullptr; }
+
+int clampLayer(int layer) { return std::clamp(layer, 0, PhysicsWorld::kLayers - 1); }
+
+// Live: a collider that may take part in events now (not destroyed, active and enabled).
+bool live(const Collider& c) { return c.isActiveAndEnabled() && !c.destroyed(); }
+
+// Gives a box its half extents. The collision margin stays inside the box and shrinks for thin boxes, where
+// Bullet's default margin would be larger than the box itself.
+void setHalfExtents(btBoxShape& shape, glm::vec3 half) {
+    half = glm::max(half, glm::vec3(1e-3f));
+    float margin = std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z}));
+    shape.setMargin(margin);
+    shape.setImplicitShapeDimensions(bt(half) - btVector3(margin, margin, margin));
+}
+
+// The box of a collider under a matrix that maps its object's local space (with scale) to the target frame.
+Box boxUnder(const glm::mat4& m, const Collider& c) {
+    glm::vec3 axes[3] = {glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2])};
+    glm::vec3 scale(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
+    glm::mat3 rot(1.0f);
+    for (int i = 0; i < 3; ++i)
+        if (scale[i] > 0.0f) rot[i] = axes[i] / scale[i];
+    Box b;
+    b.position = glm::vec3(m * glm::vec4(c.center, 1.0f));
+    b.rotation = glm::normalize(glm::quat_cast(rot));
+    b.half = glm::abs(c.size * scale) * 0.5f;
+    return b;
+}
+
+}  // namespace
+
+bool Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    Handle* h0 = handleOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+    Handle* h1 = handleOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    if (!h0 || !h1) return false;
+    if (!h0->body && !h1->body) return false;  // two static colliders never meet
+    return h0->body != h1->body;                // nor do the parts of one body
+}
+
+Engine::Engine(PhysicsWorld& owner) : owner_(owner) {
+    world_.setWorldUserInfo(this);
+    world_.setInternalTickCallback(&Engine::onTick, this);
+    world_.getPairCache()->setOverlapFilterCallback(&filter_);
+    world_.setGravity(btVector3(0, 0, 0));  // every body gets its own gravity, switchable per body
+    world_.setForceUpdateAllAabbs(false);   // static colliders are updated when they move
+}
+
+Engine::~Engine() {
+    for (auto& b : bodies_) {
+        if (b->inWorld) world_.removeRigidBody(b->rigid.get());
+        b->body->physics_ = nullptr;
+        b->body->record_ = nullptr;
+    }
+    for (auto& r : colliders_) {
+        if (r->object) world_.removeCollisionObject(r->object.get());
+        r->collider->physics_ = nullptr;
+        r->collider->record_ = nullptr;
+    }
+}
+
+int Engine::group(int layer) const { return static_cast<int>(1u << clampLayer(layer)); }
+int Engine::mask(int layer) const { return static_cast<int>(owner_.layerMasks_[clampLayer(layer)]); }
+
+// ---- Registration ----
+
+void Engine::addCollider(Collider& c) {
+    auto r = std::make_unique<ColliderRecord>();
+    r->collider = &c;
+    r->id = nextId_++;
+    r->shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+    c.record_ = r.get();
+    colliders_.push_back(std::move(r));  // placed at the next step, once its body (if any) is known
+}
+
+void Engine::removeCollider(Collider& c) {
+    ColliderRecord* r = c.record_;
+    if (!r) return;
+    unplace(*r);
+    forgetPairs(*r);  // gone while touching: no end, no exit
+    c.record_ = nullptr;
+    colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(), [r](auto& p) { return p.get() == r; }));
+}
+
+void Engine::addBody(RigidBody& rb) {
+    auto b = std::make_unique<BodyRecord>();
+    b->body = &rb;
+    b->compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b->compound.get());
+    b->rigid = std::make_unique<btRigidBody>(info);
+    b->handle.body = b.get();
+    b->rigid->setUserPointer(&b->handle);
+    rb.record_ = b.get();
+    BodyRecord& ref = *b;
+    bodies_.push_back(std::move(b));
+    configure(ref);
+    // Colliders below it now belong to it (or to a nearer body); resolved at the next step.
+    rb.object().visit([](Object& o) {
+        for (Collider* c : o.getComponents<Collider>())
+            if (c->record_) c->record_->needsResolve = true;
+    });
+}
+
+void Engine::removeBody(RigidBody& rb) {
+    BodyRecord* b = rb.record_;
+    if (!b) return;
+    for (auto& r : colliders_)
+        if (r->body == b) {
+            unplace(*r);
+            r->needsResolve = true;
+        }
+    if (b->inWorld) world_.removeRigidBody(b->rigid.get());
+    rb.record_ = nullptr;
+    bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [b](auto& p) { return p.get() == b; }));
+}
+
+BodyRecord* Engine::findBody(Collider& c) const {
+    for (Object* o = &c.object(); o; o = o->parent())
+        for (RigidBody* rb : o->getComponents<RigidBody>())
+            if (rb->record_ && rb->physics_ == &owner_) return rb->record_;
+    return nullptr;
+}
+
+void Engine::forgetPairs(const ColliderRecord& r) {
+    auto involves = [&r](const Pair& p) { return p.lo == &r || p.hi == &r; };
+    touching_.erase(std::remove_if(touching_.begin(), touching_.end(), involves), touching_.end());
+}
+
+// ---- Placement: a collider is a child of its body's compound, or an object of its own ----
+
+void Engine::place(ColliderRecord& r) {
+    Collider& c = *r.collider;
+    r.body = findBody(c);
+    r.trigger = c.isTrigger;
+    r.parent = c.transform().parent();
+    r.root = c.object().root();
+    r.handle = Handle{&r, r.body};
+    r.box = boxOf(r);
+    setHalfExtents(*r.shape, r.box.half);
+    if (r.body && !r.trigger) {
+        r.body->solids.push_back(&r);
+        rebuildCompound(*r.body);
+    } else {
+        r.object = std::make_unique<btCollisionObject>();
+        r.object->setCollisionShape(r.shape.get());
+        r.object->setUserPointer(&r.handle);
+        r.object->setWorldTransform(bt(r.box.position, r.box.rotation));
+        int flags = r.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+        if (r.body) {
+            // A trigger on a body: it rides along with the body, placed before every step.
+            r.object->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            r.object->setActivationState(DISABLE_DEACTIVATION);
+        } else {
+            r.object->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+            r.object->setActivationState(ISLAND_SLEEPING);  // its bounds are refreshed only when it moves
+        }
+        addOwnObject(r);
+    }
+    r.placed = true;
+}
+
+void Engine::addOwnObject(ColliderRecord& r) {
+    r.layer = clampLayer(r.collider->object().layer);
+    world_.addCollisionObject(r.object.get(), group(r.layer), mask(r.layer));
+}
+
+void Engine::unplace(ColliderRecord& r) {
+    if (!r.placed) return;
+    if (r.object) {
+        world_.removeCollisionObject(r.object.get());
+        r.object.reset();
+    } else if (BodyRecord* b = r.body) {
+        b->solids.erase(std::remove(b->solids.begin(), b->solids.end(), &r), b->solids.end());
+        rebuildCompound(*b);
+    }
+    r.childIndex = -1;
+    r.body = nullptr;
+    r.handle = Handle{};
+    r.placed = false;
+}
+
+void Engine::rebuildCompound(BodyRecord& b) {
+    btCompoundShape& s = *b.compound;
+    while (s.getNumChildShapes() > 0) s.removeChildShapeByIndex(s.getNumChildShapes() - 1);
+    for (size_t i = 0; i < b.solids.size(); ++i) {
+        ColliderRecord& r = *b.solids[i];
+        r.childIndex = static_cast<int>(i);
+        s.addChildShape(bt(r.box.position, r.box.rotation), r.shape.get());
+    }
+    b.shapeChanged = true;
+}
+
+// (Re)inserts a body with its current kind, mass and layer. Bullet would put static and kinematic objects in
+// groups that never meet, so the group and mask are always given.
+void Engine::configure(BodyRecord& b) {
+    RigidBody& rb = *b.body;
+    btRigidBody& body = *b.rigid;
+    if (b.inWorld) world_.removeRigidBody(&body);
+    bool wasKinematic = b.kinematic;
+    b.kinematic = rb.isKinematic;
+    b.freeze = rb.freezeRotation;
+    b.layer = clampLayer(rb.object().layer);
+    updateMass(b);
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setActivationState(DISABLE_DEACTIVATION);  // few bodies; a sleeping one would stop reporting
+    if (b.kinematic && (!wasKinematic || !b.inWorld)) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        b.hasPose = false;  // starts from its transform with no motion
+    }
+    world_.addRigidBody(&body, group(b.layer), mask(b.layer));
+    b.inWorld = true;
+}
+
+void Engine::updateMass(BodyRecord& b) {
+    RigidBody& rb = *b.body;
+    btRigidBody& body = *b.rigid;
+    b.mass = std::max(rb.mass, RigidBody::kMinMass);
+    btVector3 inertia(0, 0, 0);
+    if (b.kinematic) {
+        body.setMassProps(0, inertia);
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+    } else {
+        if (!b.freeze && b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(b.mass, inertia);
+        body.setMassProps(b.mass, inertia);
+    }
+    body.setAngularFactor(b.freeze ? 0.0f : 1.0f);
+    body.updateInertiaTensor();
+}
+
+void Engine::flush(btCollisionObject* o) {
+    // Contact points cached for the old shape are dropped; the pair is found again in this step.
+    if (o->getBroadphaseHandle())
+        world_.getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &dispatcher_);
+}
+
+Box Engine::boxOf(const ColliderRecord& r) const {
+    Collider& c = *r.collider;
+    if (!r.body || r.trigger) return boxUnder(c.transform().localToWorld(), c);
+    // A compound child: its object's local matrices up to the body's object, so that moving the body does not
+    // disturb the child's placement by rounding.
+    Object& bodyObject = r.body->body->object();
+    glm::mat4 m(1.0f);
+    for (Object* o = &c.object(); o && o != &bodyObject; o = o->parent()) m = o->transform().localMatrix() * m;
+    return boxUnder(glm::scale(glm::mat4(1.0f), bodyObject.transform().lossyScale()) * m, c);
+}
+
+// ---- The step ----
+
+void Engine::step(float dt) {
+    if (dt <= 0.0f) return;
+    syncBeforeStep();
+    world_.stepSimulation(dt, 0);  // exactly one tick of dt; the tick callback collects the pairs
+    writeBack();
+    dispatch();
+}
+
+void Engine::syncBeforeStep() {
+    for (auto& b : bodies_) syncBody(*b);
+    for (auto& r : colliders_) syncCollider(*r);
+    for (auto& b : bodies_)
+        if (b->shapeChanged) {
+            b->shapeChanged = false;
+            b->compound->recalculateLocalAabb();
+            if (!b->freeze && !b->kinematic) updateMass(*b);
+            if (b->inWorld) {
+                world_.updateSingleAabb(b->rigid.get());
+                flush(b->rigid.get());
+            }
+        }
+    filtersDirty_ = false;
+}
+
+void Engine::syncBody(BodyRecord& b) {
+    RigidBody& rb = *b.body;
+    btRigidBody& body = *b.rigid;
+    if (rb.isKinematic != b.kinematic || rb.freezeRotation != b.freeze || clampLayer(rb.object().layer) != b.layer ||
+        filtersDirty_)
+        configure(b);
+    else if (std::max(rb.mass, RigidBody::kMinMass) != b.mass)
+        updateMass(b);
+
+    Transform& t = rb.transform();
+    glm::vec3 p = t.position();
+    glm::quat q = glm::normalize(t.rotation());
+    if (!b.hasPose || p != b.lastPosition || q != b.lastRotation) {
+        // Set by code (or first seen): a teleport. A kinematic body keeps its previous pose as the start of
+        // the step, so that Bullet derives its velocity from the move and pushes what it meets.
+        body.setWorldTransform(bt(p, q));
+        if (!b.kinematic || !b.hasPose) body.setInterpolationWorldTransform(body.getWorldTransform());
+        b.lastPosition = p;
+        b.lastRotation = q;
+        b.hasPose = true;
+    }
+    if (b.kinematic) {
+        rb.force_ = glm::vec3(0.0f);
+        rb.velocitySet_ = false;
+        return;
+    }
+    body.setGravity(rb.useGravity ? bt(owner_.gravity()) : btVector3(0, 0, 0));
+    if (rb.velocitySet_) {
+        body.setLinearVelocity(bt(rb.velocity_));
+        rb.velocitySet_ = false;
+    }
+    if (rb.force_ != glm::vec3(0.0f)) {
+        body.applyCentralForce(bt(rb.force_));  // integrated over this one step, then cleared by Bullet
+        rb.force_ = glm::vec3(0.0f);
+    }
+}
+
+void Engine::syncCollider(ColliderRecord& r) {
+    Collider& c = *r.collider;
+    if (r.needsResolve || !r.placed || c.isTrigger != r.trigger || c.transform().parent() != r.parent ||
+        c.object().root() != r.root) {
+        bool kindChanged = r.placed && c.isTrigger != r.trigger;
+        if (!r.placed || kindChanged || findBody(c) != r.body) {
+            unplace(r);
+            if (kindChanged) forgetPairs(r);  // a solid that became a trigger begins anew, as a trigger
+            place(r);
+        } else {
+            r.parent = c.transform().parent();
+            r.root = c.object().root();
+        }
+        r.needsResolve = false;
+    }
+
+    Box box = boxOf(r);
+    if (r.object) {
+        if (filtersDirty_ || clampLayer(c.object().layer) != r.layer) {
+            world_.removeCollisionObject(r.object.get());
+            addOwnObject(r);
+        }
+        if (box == r.box) return;
+        bool resized = box.half != r.box.half;
+        if (resized) setHalfExtents(*r.shape, box.half);
+        r.object->setWorldTransform(bt(box.position, box.rotation));
+        world_.updateSingleAabb(r.object.get());
+        if (resized) flush(r.object.get());
+        r.box = box;
+    } else if (r.body) {
+        if (box == r.box) return;
+        if (box.half != r.box.half) setHalfExtents(*r.shape, box.half);
+        r.body->compound->updateChildTransform(r.childIndex, bt(box.position, box.rotation), false);
+        r.body->shapeChanged = true;
+        r.box = box;
+    }
+}
+
+void Engine::writeBack() {
+    for (auto& b : bodies_) {
+        RigidBody& rb = *b->body;
+        const btRigidBody& body = *b->rigid;
+        rb.velocity_ = gl(body.getLinearVelocity());
+        if (b->kinematic) continue;
+        Transform& t = rb.transform();
+        const btTransform& w = body.getWorldTransform();
+        t.setPosition(gl(w.getOrigin()));
+        if (!b->freeze) {
+            btQuaternion q = w.getRotation();
+            t.setRotation(glm::quat(q.w(), q.x(), q.y(), q.z()));
+        }
+        // What the transform reads back now is what physics wrote; anything else later was set by code.
+        b->lastPosition = t.position();
+        b->lastRotation = glm::normalize(t.rotation());
+    }
+}
+
+// ---- Events ----
+
+void Engine::onTick(btDynamicsWorld* w, btScalar) { static_cast<Engine*>(w->getWorldUserInfo())->collectPairs(); }
+
+void Engine::collectPairs() {
+    current_.clear();
+    points_.clear();
+    auto colliderOf = [](const Handle& h, int index) -> ColliderRecord* {
+        if (h.collider) return h.collider;
+        if (h.body && index >= 0 && index < static_cast<int>(h.body->solids.size())) return h.body->solids[index];
+        return nullptr;
+    };
+    int n = dispatcher_.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        const Handle* h0 = handleOf(m->getBody0());
+        const Handle* h1 = handleOf(m->getBody1());
+        if (!h0 || !h1) continue;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            ColliderRecord* c0 = colliderOf(*h0, pt.m_index0);
+            ColliderRecord* c1 = colliderOf(*h1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            bool swap = c1->id < c0->id;
+            ColliderRecord* lo = swap ? c1 : c0;
+            ColliderRecord* hi = swap ? c0 : c1;
+            // Bullet's normal points from body 1 toward body 0: it pushes body 0 away.
+            glm::vec3 normal = gl(pt.m_normalWorldOnB);
+            ContactPoint cp{(gl(pt.getPositionWorldOnA()) + gl(pt.getPositionWorldOnB())) * 0.5f, swap ? -normal : normal};
+            points_.push_back(PointHit{lo->id, hi->id, cp});
+            current_.push_back(Pair{lo->id, hi->id, lo, hi, lo->trigger || hi->trigger});
+        }
+    }
+    std::sort(current_.begin(), current_.end());
+    current_.erase(std::unique(current_.begin(), current_.end(), [](auto& a, auto& b) { return a.sameKey(b); }),
+                   current_.end());
+
+    // Ends before begins: leaving one volume and entering the next in one step leaves the state of the next.
+    events_.clear();
+    auto event = [](const Pair& p, bool begin) {
+        return Event{begin, p.trigger, p.lo->collider, p.hi->collider, p.idLo, p.idHi};
+    };
+    size_t a = 0, b = 0;
+    while (a < touching_.size() || b < current_.size()) {
+        if (b == current_.size() || (a < touching_.size() && touching_[a] < current_[b])) {
+            events_.push_back(event(touching_[a++], false));
+        } else if (a == touching_.size() || current_[b] < touching_[a]) {
+            ++b;
+        } else {
+            current_[b].trigger = touching_[a].trigger;  // a pair keeps the kind it began with
+            ++a;
+            ++b;
+        }
+    }
+    for (size_t i = 0, k = 0; i < current_.size(); ++i) {
+        while (k < touching_.size() && touching_[k] < current_[i]) ++k;
+        if (k == touching_.size() || !touching_[k].sameKey(current_[i])) events_.push_back(event(current_[i], true));
+    }
+    touching_.swap(current_);
+}
+
+void Engine::dispatch() {
+    auto valid = [](Collider* c, uint64_t id) { return c->record_ && c->record_->id == id; };
+    for (size_t i = 0; i < events_.size(); ++i) {
+        Event e = events_[i];
+        // A party destroyed or deactivated meanwhile gets nothing, nor does its partner.
+        if (!valid(e.lo, e.idLo) || !valid(e.hi, e.idHi) || !live(*e.lo) || !live(*e.hi)) continue;
+        deliver(e, *e.lo, e.idLo, *e.hi, true);
+        if (!valid(e.hi, e.idHi)) continue;
+        deliver(e, *e.hi, e.idHi, *e.lo, false);
+    }
+    events_.clear();
+}
+
+// To the components of the receiver's object, then of its body's object when the collider sits on a child.
+// The other party may have been destroyed by an earlier handler: it still answers until the end of the frame.
+void Engine::deliver(const Event& e, Collider& receiver, uint64_t receiverId, Collider& other, bool receiverIsLo) {
+    if (e.begin && !e.trigger) {
+        collision_.other = &other.object();
+        collision_.collider = &other;
+        collision_.contacts.clear();
+        for (const PointHit& p : points_)
+            if (p.idLo == e.idLo && p.idHi == e.idHi) {
+                ContactPoint cp = p.seenByLo;
+                if (!receiverIsLo) cp.normal = -cp.normal;
+                collision_.contacts.push_back(cp);
+            }
+    }
+    Object* targets[2] = {&receiver.object(), nullptr};
+    if (RigidBody* rb = receiver.attachedRigidbody(); rb && &rb->object() != targets[0]) targets[1] = &rb->object();
+    Object& otherObject = other.object();
+    for (Object* target : targets) {
+        if (!target) continue;
+        receivers_.clear();
+        for (auto& c : target->components()) receivers_.push_back(c.get());
+        for (Component* c : receivers_) {
+            // Liveness is checked again before every call: an earlier handler may have ended either side.
+            if (!receiver.record_ || receiver.record_->id != receiverId || !live(receiver)) return;
+            if (!c->isActiveAndEnabled() || c->destroyed()) continue;
+            if (e.trigger) {
+                if (e.begin)
+                    c->onTriggerEnter(other);
+                else
+                    c->onTriggerExit(other);
+            } else if (e.begin) {
+                c->onCollisionEnter(collision_);
+            } else {
+                c->onCollisionExit(otherObject);
+            }
+        }
+    }
+}
+
+}  // namespace carrot::physics_detail

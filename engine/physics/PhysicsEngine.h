@@ -1,0 +1,159 @@
+#pragma once
+// Internal to engine/physics: the Bullet side of PhysicsWorld.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace carrot {
+class Collider;
+class RigidBody;
+class PhysicsWorld;
+}  // namespace carrot
+
+namespace carrot::physics_detail {
+
+struct BodyRecord;
+struct ColliderRecord;
+
+// What a Bullet collision object stands for (its user pointer).
+struct Handle {
+    ColliderRecord* collider = nullptr;  // an object of the collider's own (static, or a body's trigger)
+    BodyRecord* body = nullptr;          // the body it moves with; none: static
+};
+
+// A box as given to Bullet: in world space for an own object, in the body's space for a compound child.
+struct Box {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 half{-1.0f};  // negative: not given yet
+    bool operator==(const Box&) const = default;
+};
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    uint64_t id = 0;  // registration order: pairs are keyed and reported in a stable order
+    bool needsResolve = true;
+    bool placed = false;
+    BodyRecord* body = nullptr;  // as placed
+    bool trigger = false;        // as placed
+    int layer = 0;               // as placed (own objects)
+    Transform* parent = nullptr;  // the hierarchy it was resolved in
+    Object* root = nullptr;
+    std::unique_ptr<btBoxShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // own object; none while it is a child of a body's compound
+    int childIndex = -1;
+    Handle handle;
+    Box box;
+};
+
+struct BodyRecord {
+    RigidBody* body = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    Handle handle;
+    std::vector<ColliderRecord*> solids;  // by child index of the compound
+    bool inWorld = false;
+    bool shapeChanged = false;
+    bool kinematic = false;  // as configured
+    bool freeze = true;
+    float mass = 1.0f;
+    int layer = 0;
+    bool hasPose = false;
+    glm::vec3 lastPosition{0.0f};  // the pose physics last read or wrote; a different one was set by code
+    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// A touching pair, keyed by the two records' ids (lo < hi).
+struct Pair {
+    uint64_t idLo = 0, idHi = 0;
+    ColliderRecord* lo = nullptr;
+    ColliderRecord* hi = nullptr;
+    bool trigger = false;
+    bool operator<(const Pair& o) const { return idLo != o.idLo ? idLo < o.idLo : idHi < o.idHi; }
+    bool sameKey(const Pair& o) const { return idLo == o.idLo && idHi == o.idHi; }
+};
+
+struct PointHit {
+    uint64_t idLo = 0, idHi = 0;
+    ContactPoint seenByLo;  // the normal pushes lo away from hi
+};
+
+struct Event {
+    bool begin = false;
+    bool trigger = false;
+    Collider* lo = nullptr;
+    Collider* hi = nullptr;
+    uint64_t idLo = 0, idHi = 0;
+};
+
+class Filter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+class Engine {
+public:
+    explicit Engine(PhysicsWorld& owner);
+    ~Engine();
+
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addBody(RigidBody& b);
+    void removeBody(RigidBody& b);
+    void step(float dt);
+    void filtersChanged() { filtersDirty_ = true; }
+    size_t touchingCount() const { return touching_.size(); }
+
+private:
+    static void onTick(btDynamicsWorld* w, btScalar dt);
+    void syncBeforeStep();
+    void syncCollider(ColliderRecord& r);
+    void syncBody(BodyRecord& b);
+    void writeBack();
+    void collectPairs();
+    void dispatch();
+    void deliver(const Event& e, Collider& receiver, uint64_t receiverId, Collider& other, bool receiverIsLo);
+
+    BodyRecord* findBody(Collider& c) const;
+    void place(ColliderRecord& r);
+    void unplace(ColliderRecord& r);
+    void forgetPairs(const ColliderRecord& r);
+    void rebuildCompound(BodyRecord& b);
+    void configure(BodyRecord& b);
+    void updateMass(BodyRecord& b);
+    void addOwnObject(ColliderRecord& r);
+    void flush(btCollisionObject* o);
+    Box boxOf(const ColliderRecord& r) const;
+    int group(int layer) const;
+    int mask(int layer) const;
+
+    PhysicsWorld& owner_;
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    Filter filter_;
+
+    std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;
+    uint64_t nextId_ = 1;
+    bool filtersDirty_ = false;
+
+    // Reused every step: no allocation once the capacities have grown.
+    std::vector<Pair> touching_;
+    std::vector<Pair> current_;
+    std::vector<PointHit> points_;
+    std::vector<Event> events_;
+    std::vector<Component*> receivers_;
+    Collision collision_;
+};
+
+}  // namespace carrot::physics_detail
