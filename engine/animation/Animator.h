@@ -50,8 +50,8 @@ struct AnimatorTransition {
 // in that same frame's lateUpdate, where the new state's first pose is applied; currentStateName() reports
 // the new state from then on (to update code, from the next frame). A state whose clip reaches its end is
 // left, by a transition with exit time, in the frame after its last pose was shown. A state without a clip
-// counts as ended at once. Disabled: no transitions, no posing, the pose and the state are kept, and
-// parameters can still be set.
+// counts as ended at once. Disabled (or on an inactive object): no transitions, no posing, the pose and the
+// state are kept, and parameters can still be set; enabling again goes on from that state.
 class Animator : public Component {
 public:
     std::vector<AnimationClip> clips;

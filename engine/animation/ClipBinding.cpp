@@ -41,8 +41,8 @@ void ClipBinding::bind(Object& root, const AnimationClip& clip, const char* kind
         }
         targets_.push_back(std::move(target));
     }
+    clip_ = &clip;
     trackCount_ = clip.tracks.size();
-    bound_ = true;
 }
 
 void ClipBinding::apply(const AnimationClip& clip, float t) const {

@@ -17,7 +17,9 @@ public:
     // A part or a collider that is not there is named once in the log; its track is left out.
     void bind(Object& root, const AnimationClip& clip, const char* kind);
     // Still matches the clip it was bound to (clips edited at run time are bound again).
-    bool boundTo(const AnimationClip& clip) const { return bound_ && trackCount_ == clip.tracks.size(); }
+    bool boundTo(const AnimationClip& clip) const {
+        return clip_ == &clip && trackCount_ == clip.tracks.size();
+    }
     void apply(const AnimationClip& clip, float t) const;
 
 private:
@@ -27,8 +29,8 @@ private:
         Ref<BoxCollider> collider;
     };
     std::vector<Target> targets_;
+    const AnimationClip* clip_ = nullptr;
     std::size_t trackCount_ = 0;
-    bool bound_ = false;
 };
 
 // Binds and poses the clips of one list lazily, one binding per clip.
