@@ -78,6 +78,14 @@ void ParticleSystem::emit(int n) {
     }
 }
 
+void ParticleSystem::emitOwed() {
+    // A whisker of slack so that frame times summing to a whole second do not lose the last particle
+    // to rounding.
+    int n = static_cast<int>(pending_ + 1e-4f);
+    pending_ -= static_cast<float>(n);
+    emit(n);
+}
+
 void ParticleSystem::simulate(float dt) {
     if (dt <= 0.0f) return;
     const glm::vec3 g(0.0f, -9.81f * gravity, 0.0f);
@@ -97,16 +105,13 @@ void ParticleSystem::simulate(float dt) {
     time_ += dt;
     if (!looping && time_ >= duration) {
         pending_ += emissionRate * std::max(0.0f, duration - before);
-        int n = static_cast<int>(pending_);
-        emit(n);
+        emitOwed();
         time_ = std::max(duration, 0.0f);
         emitting_ = false;
         return;
     }
     pending_ += emissionRate * dt;
-    int n = static_cast<int>(pending_);
-    pending_ -= static_cast<float>(n);
-    emit(n);
+    emitOwed();
     if (looping && duration > 0.0f)
         while (time_ >= duration) {
             time_ -= duration;

@@ -61,6 +61,7 @@ public:
 private:
     void playSelf();
     void emit(int n);
+    void emitOwed();
     void ensurePool();
     template <class F>
     void forSystems(bool withChildren, F&& f) const;

@@ -22,6 +22,7 @@ struct DrawItem {
 };
 
 // What one frame draws: the camera, the world bending to apply, the meshes and the particle systems.
+// Its pointers are good until the end of the frame that collected it.
 struct DrawList {
     const Camera* camera = nullptr;  // none: nothing to show this frame
     glm::mat4 view{1.0f};

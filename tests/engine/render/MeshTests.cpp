@@ -92,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       4.0f / 3.0f * kPi, 0.05f},
         PrimitiveCase{"ellipsoid", PrimitiveType::Sphere, {1, 4, 2}, 2 + 24 * 11, 6 * 24 * 11, {1, 4, 2},
                       4.0f / 3.0f * kPi * 0.5f * 2.0f * 1.0f, 0.05f},
-        PrimitiveCase{"plane", PrimitiveType::Plane, {10, 5, 4}, 4, 6, {10, 0, 4}, 0.0f, 0.0f},
-        PrimitiveCase{"none", PrimitiveType::None, {1, 1, 1}, 0, 0, {0, 0, 0}, 0.0f, 0.0f}),
+        PrimitiveCase{"plane", PrimitiveType::Plane, {10, 5, 4}, 4, 6, {10, 0, 4}, 0.0f, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Primitives, EllipsoidNormalsFollowTheSurfaceGradient) {
@@ -105,6 +104,12 @@ TEST(Primitives, EllipsoidNormalsFollowTheSurfaceGradient) {
         glm::vec3 grad = glm::normalize(p / (r * r));
         EXPECT_GT(glm::dot(grad, m.normals[i]), 0.9999f) << i;
     }
+}
+
+TEST(Primitives, NoneBuildsNothing) {
+    Mesh m = primitives::build(PrimitiveType::None, {1, 1, 1}, glm::vec4(1));
+    EXPECT_TRUE(m.empty());
+    EXPECT_EQ(m.vertexCount(), 0u);
 }
 
 TEST(Primitives, PlaneFacesUp) {

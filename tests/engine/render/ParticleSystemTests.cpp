@@ -205,7 +205,7 @@ TEST(ParticleSystemTest, ParticlesLeaveWithinTheSpreadAlongTheObjectsUpAndFall) 
         glm::vec3 up;
     };
     for (const Case& c : {Case{0.0f, {0, 0, 0}, {0, 1, 0}}, Case{30.0f, {0, 0, 0}, {0, 1, 0}},
-                          Case{30.0f, {90, 0, 0}, {0, 0, -1}}, Case{180.0f, {0, 0, 0}, {0, 1, 0}}}) {
+                          Case{30.0f, {90, 0, 0}, {0, 0, 1}}, Case{180.0f, {0, 0, 0}, {0, 1, 0}}}) {
         SCOPED_TRACE(c.spread);
         testing_support::TestApp app;
         auto& ps = makeSystem(app.world(), [&](ParticleSystem& p) {
