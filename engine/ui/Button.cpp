@@ -9,8 +9,16 @@ namespace carrot {
 
 bool Button::pressable() const { return interactable && isActiveAndEnabled() && !destroyed(); }
 
+namespace {
+// A handle that was never set, as opposed to one whose object has since been deleted.
+bool neverSet(const Ref<Object>& r) {
+    const std::weak_ptr<Object> empty;
+    return !r.weak().owner_before(empty) && !empty.owner_before(r.weak());
+}
+}  // namespace
+
 bool Button::press() {
-    Object* t = target ? target.get() : &object();
+    Object* t = neverSet(target) ? &object() : target.get();
     if (!t || t->destroyed()) {
         Log::write("Button " + object().name + ": the target of '" + operation + "' is gone");
         return false;

@@ -70,7 +70,7 @@ float Font::measure(std::string_view utf8, float pixelSize) const {
         return width;
     }
     const stbtt_fontinfo* f = &impl_->info;
-    float scale = stbtt_ScaleForPixelHeight(f, pixelSize);
+    float scale = stbtt_ScaleForMappingEmToPixels(f, pixelSize);
     int prev = 0, units = 0;
     for (size_t i = 0; i < utf8.size();) {
         int g = stbtt_FindGlyphIndex(f, static_cast<int>(nextCodepoint(utf8, i)));
@@ -88,7 +88,7 @@ float Font::ascent(float pixelSize) const {
     if (!impl_->ok) return pixelSize * 0.8f;
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);
-    return static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&impl_->info, pixelSize);
+    return static_cast<float>(ascent) * stbtt_ScaleForMappingEmToPixels(&impl_->info, pixelSize);
 }
 
 const Font::Glyph* Font::Atlas::glyph(uint32_t codepoint) const {
@@ -107,7 +107,9 @@ const Font::Atlas& Font::atlas() {
     a.height = 256;
     a.coverage.assign(static_cast<size_t>(a.width * a.height), 0);
     std::vector<stbtt_bakedchar> chars(Atlas::kCount);
-    int rows = stbtt_BakeFontBitmap(m.data.data(), stbtt_GetFontOffsetForIndex(m.data.data(), 0), a.pixelSize,
+    // The baker sizes by ascent-to-descent height; sizes here are em sizes.
+    float bakeHeight = a.pixelSize * stbtt_ScaleForMappingEmToPixels(&m.info, 1.0f) / stbtt_ScaleForPixelHeight(&m.info, 1.0f);
+    int rows = stbtt_BakeFontBitmap(m.data.data(), stbtt_GetFontOffsetForIndex(m.data.data(), 0), bakeHeight,
                                     a.coverage.data(), a.width, a.height, Atlas::kFirst, Atlas::kCount, chars.data());
     if (rows <= 0) {
         Log::write("Font: the glyph atlas is too small");

@@ -21,12 +21,13 @@ public:
     Font& operator=(const Font&) = delete;
 
     bool loaded() const;
-    // Advance width in pixels of a UTF-8 line at a pixel height, kerning included.
+    // Sizes are em sizes in pixels, as font sizes usually are.
+    // Advance width in pixels of a UTF-8 line, kerning included.
     float measure(std::string_view utf8, float pixelSize) const;
     // Distance from the baseline to the top of the tallest glyph, in pixels.
     float ascent(float pixelSize) const;
 
-    // Printable ASCII baked at one pixel height into an 8-bit coverage image.
+    // Printable ASCII baked at one em size (pixelSize) into an 8-bit coverage image.
     struct Glyph {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // in the atlas, rows from the top
         float xoff = 0, yoff = 0, xadvance = 0;  // at the baked pixel height

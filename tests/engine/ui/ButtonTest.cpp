@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "UiFixture.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiSystem.h"
+
+using namespace carrot;
+
+namespace uitest {
+namespace {
+
+// Two buttons side by side in a full-screen panel, at 540x960: A around (170, 480) bound to "Hit" on
+// TargetA, B around (370, 480) bound to "Other" on TargetB. A watcher reads the pointer like a swipe
+// detector does.
+const char* kScene = R"({ "objects": [
+  { "name": "TargetA", "components": [ { "type": "UiTestCounter" } ] },
+  { "name": "TargetB", "components": [ { "type": "UiTestCounter" } ] },
+  { "name": "Swipes", "components": [ { "type": "UiTestPointerWatcher" } ] },
+  { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+    { "name": "Panel", "components": [
+        { "type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] } ],
+      "children": [
+        { "name": "A", "components": [
+            { "type": "UiRect", "anchoredPosition": [-100, 0], "sizeDelta": [100, 100] },
+            { "type": "Image" },
+            { "type": "Button", "target": "TargetA", "operation": "Hit" } ],
+          "children": [ { "name": "Label", "components": [
+            { "type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+            { "type": "Text", "text": "A", "raycastTarget": true } ] } ] },
+        { "name": "B", "components": [
+            { "type": "UiRect", "anchoredPosition": [100, 0], "sizeDelta": [100, 100] },
+            { "type": "Image" },
+            { "type": "Button", "target": "TargetB", "operation": "Other" } ] } ] } ] } ] })";
+
+const glm::vec2 kA{170, 480}, kB{370, 480}, kNowhere{270, 100};
+
+class ButtonPress : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        app.loadSceneJson(kScene);
+        app.frames(1);
+    }
+    int hitsA() { return get<Counter>("TargetA").hits; }
+    int othersB() { return get<Counter>("TargetB").others; }
+};
+
+TEST_F(ButtonPress, PressIsDownAndUpOverTheSameButton) {
+    struct Case {
+        const char* what;
+        glm::vec2 down, up;
+        bool sameFrame;
+        int a, b;
+    } cases[] = {
+        {"down and up on A", kA, kA, false, 1, 0},
+        {"down and up on B", kB, kB, false, 0, 1},
+        {"down on A, up on B", kA, kB, false, 0, 0},
+        {"down on B, up on A", kB, kA, false, 0, 0},
+        {"down on A, up off every button", kA, kNowhere, false, 0, 0},
+        {"down off every button, up on A", kNowhere, kA, false, 0, 0},
+        {"a tap within one frame", kA, kA, true, 1, 0},
+        {"on A's label (a raycast target inside A)", kA + glm::vec2(30, 30), kA - glm::vec2(30, 30), false, 1, 0},
+        {"just outside A's right edge", {220, 480}, {220, 480}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int a0 = hitsA(), b0 = othersB();
+        if (c.sameFrame) {
+            Input::pointerDown(c.down.x, c.down.y);
+            Input::pointerUp(c.up.x, c.up.y);
+            app.frames(1);
+        } else {
+            down(c.down);
+            Input::pointerMove(c.up.x, c.up.y);
+            app.frames(1);
+            up(c.up);
+        }
+        EXPECT_EQ(hitsA() - a0, c.a) << c.what;
+        EXPECT_EQ(othersB() - b0, c.b) << c.what;
+    }
+}
+
+TEST_F(ButtonPress, HiddenOrDisabledButtonsIgnorePresses) {
+    struct Case {
+        const char* what;
+        std::function<void()> spoil, mend;
+    } cases[] = {
+        {"panel inactive", [this] { findAny("Panel")->setActive(false); },
+         [this] { findAny("Panel")->setActive(true); }},
+        {"button object inactive", [this] { findAny("A")->setActive(false); },
+         [this] { findAny("A")->setActive(true); }},
+        {"button component disabled", [this] { get<Button>("Canvas/Panel/A").setEnabled(false); },
+         [this] { get<Button>("Canvas/Panel/A").setEnabled(true); }},
+        {"not interactable", [this] { get<Button>("Canvas/Panel/A").interactable = false; },
+         [this] { get<Button>("Canvas/Panel/A").interactable = true; }},
+        {"canvas disabled", [this] { get<Canvas>("Canvas").setEnabled(false); },
+         [this] { get<Canvas>("Canvas").setEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        c.spoil();
+        tap(kA);
+        EXPECT_EQ(hitsA(), 0) << c.what;
+        c.mend();
+        tap(kA);
+        EXPECT_EQ(hitsA(), 1) << c.what << ", mended";
+        get<Counter>("TargetA").hits = 0;
+    }
+}
+
+TEST_F(ButtonPress, HiddenBetweenDownAndUpIsNoPress) {
+    down(kA);
+    find("Canvas/Panel")->setActive(false);
+    up(kA);
+    EXPECT_EQ(hitsA(), 0);
+    // The next press after showing the panel again starts afresh.
+    findAny("Panel")->setActive(true);
+    up(kA);
+    EXPECT_EQ(hitsA(), 0) << "a release alone is no press";
+    tap(kA);
+    EXPECT_EQ(hitsA(), 1);
+}
+
+TEST_F(ButtonPress, TopmostGraphicTakesThePress) {
+    // A later sibling is drawn over A: a covering image without a button blocks it; a covering button
+    // takes the press itself.
+    Object& panel = *find("Canvas/Panel");
+    Object& cover = world().createObject("Cover", &panel);
+    UiRect& r = cover.addComponent<UiRect>();
+    r.anchoredPosition = {-100, 0};
+    r.sizeDelta = {40, 40};
+    Image& img = cover.addComponent<Image>();
+    tap(kA);
+    EXPECT_EQ(hitsA(), 0) << "blocked by the cover";
+    tap(kA + glm::vec2(40, 40));
+    EXPECT_EQ(hitsA(), 1) << "A's part outside the cover";
+    img.raycastTarget = false;
+    tap(kA);
+    EXPECT_EQ(hitsA(), 2) << "a cover that takes no rays lets the press through";
+    img.raycastTarget = true;
+    Button& b = cover.addComponent<Button>();
+    b.target = find("TargetB")->ref();
+    b.operation = "Other";
+    tap(kA);
+    EXPECT_EQ(hitsA(), 2);
+    EXPECT_EQ(othersB(), 1) << "the covering button";
+}
+
+TEST_F(ButtonPress, LaterCanvasIsOnTop) {
+    Object& top = world().createObject("Overlay");
+    Canvas& c = top.addComponent<Canvas>();
+    top.addComponent<Image>();  // a full-screen blocker, like a modal's dim background
+    tap(kA);
+    EXPECT_EQ(hitsA(), 0);
+    c.sortOrder = -1;  // now drawn below the first canvas
+    tap(kA);
+    EXPECT_EQ(hitsA(), 1);
+}
+
+TEST_F(ButtonPress, PressLeavesThePointerToEveryoneElse) {
+    down(kA);
+    up(kA);
+    EXPECT_EQ(hitsA(), 1);
+    std::vector<std::string> want = {"down 170 480", "up 170 480"};
+    EXPECT_EQ(get<PointerWatcher>("Swipes").seen, want);
+    EXPECT_FALSE(Input::pointerHeld());
+}
+
+TEST_F(ButtonPress, PressIsHandledBeforeTheFramesCalls) {
+    // The watcher's update in the frame of the release already sees the operation's effect.
+    struct Peek : Component {
+        Counter* c = nullptr;
+        int seenInRelease = -1;
+        void update() override {
+            if (Input::pointerWentUp()) seenInRelease = c->hits;
+        }
+    };
+    Object& o = world().createObject("Peek");
+    Peek& p = o.addComponent<Peek>();
+    p.c = &get<Counter>("TargetA");
+    app.frames(1);
+    tap(kA);
+    EXPECT_EQ(p.seenInRelease, 1);
+}
+
+TEST_F(ButtonPress, BrokenBindingIsLoggedNotCalled) {
+    Button& a = get<Button>("Canvas/Panel/A");
+    a.operation = "Nope";
+    tap(kA);
+    EXPECT_TRUE(Log::contains("TargetA has no operation 'Nope'"));
+    a.operation = "Hit";
+    world().destroy(*find("TargetA"));
+    app.frames(1);
+    EXPECT_FALSE(a.target);
+    Log::clear();
+    tap(kA);
+    EXPECT_TRUE(Log::contains("the target of 'Hit' is gone"));
+}
+
+TEST_F(ButtonPress, NoTargetMeansTheButtonsOwnObject) {
+    Object& b = *find("Canvas/Panel/B");
+    Counter& own = b.addComponent<Counter>();
+    get<Button>("Canvas/Panel/B").target.reset();
+    tap(kB);
+    EXPECT_EQ(own.others, 1);
+    EXPECT_EQ(othersB(), 0);
+}
+
+class PressByOperation : public ButtonPress {};
+
+TEST_F(PressByOperation, FindsOnlyActivePressableBoundButtons) {
+    EXPECT_TRUE(Button::pressByOperation(world(), "Hit"));
+    EXPECT_EQ(hitsA(), 1);
+    EXPECT_FALSE(Button::pressByOperation(world(), "Missing"));
+    EXPECT_FALSE(Button::pressByOperation(world(), "")) << "an unbound name";
+
+    get<Button>("Canvas/Panel/A").interactable = false;
+    EXPECT_FALSE(Button::pressByOperation(world(), "Hit"));
+    get<Button>("Canvas/Panel/A").interactable = true;
+    find("Canvas/Panel")->setActive(false);
+    EXPECT_FALSE(Button::pressByOperation(world(), "Hit"));
+    EXPECT_FALSE(Button::pressByOperation(world(), "Other"));
+    EXPECT_EQ(hitsA(), 1);
+    EXPECT_EQ(othersB(), 0);
+}
+
+TEST_F(PressByOperation, PrefersTheTopmostOfSeveral) {
+    // A second button bound to "Hit" drawn over the first, aimed at the other counter.
+    Object& panel = *find("Canvas/Panel");
+    Object& later = world().createObject("Later", &panel);
+    later.addComponent<UiRect>();
+    Button& b = later.addComponent<Button>();
+    b.target = find("TargetB")->ref();
+    b.operation = "Hit";
+    EXPECT_TRUE(Button::pressByOperation(world(), "Hit"));
+    EXPECT_EQ(get<Counter>("TargetB").hits, 1);
+    EXPECT_EQ(hitsA(), 0);
+    later.setActive(false);
+    EXPECT_TRUE(Button::pressByOperation(world(), "Hit"));
+    EXPECT_EQ(hitsA(), 1);
+}
+
+TEST_F(PressByOperation, FailsWhenTheOperationCannotBeCalled) {
+    get<Button>("Canvas/Panel/B").target = find("TargetA")->ref();
+    get<Button>("Canvas/Panel/B").operation = "Nope";
+    EXPECT_FALSE(Button::pressByOperation(world(), "Nope"));
+}
+
+TEST_F(PressByOperation, IsTheHarnessClick) {
+    ASSERT_TRUE(app->click);
+    EXPECT_TRUE(app->click("Other"));
+    EXPECT_EQ(othersB(), 1);
+    EXPECT_FALSE(app->click("Missing"));
+}
+
+TEST(PressByOperationWithoutInterface, IsFalse) {
+    testing_support::TestApp app;
+    EXPECT_FALSE(Button::pressByOperation(app.world(), "Hit"));
+}
+
+}  // namespace
+}  // namespace uitest
