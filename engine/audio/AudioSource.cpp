@@ -7,6 +7,10 @@
 
 namespace carrot {
 
+// A source can be played as soon as it exists on an active object, even by a neighbour's awake step
+// that runs before this source's own enable step.
+bool AudioSource::canPlay() const { return enabled() && !destroyed() && object().activeInHierarchy(); }
+
 AudioSystem& AudioSource::system() {
     if (!system_) system_ = &world().ensureSystem<AudioSystem>();
     return *system_;
@@ -27,7 +31,7 @@ void AudioSource::setClip(std::shared_ptr<AudioClip> c) {
 }
 
 void AudioSource::play() {
-    if (!isActiveAndEnabled()) return;
+    if (!canPlay()) return;
     if (!loaded_ || loaded_->path() != clip) loaded_ = clip.empty() ? nullptr : Resources::loadSound(clip);
     if (!loaded_) return;
     AudioSystem& s = system();
@@ -48,7 +52,7 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::playOneShot(std::shared_ptr<AudioClip> c, float volumeScale) {
-    if (!c || !isActiveAndEnabled()) return;
+    if (!c || !canPlay()) return;
     system().start(*this, c, volume, volumeScale, true, false);
 }
 

@@ -34,6 +34,7 @@ public:
     void onDisable() override;
 
 private:
+    bool canPlay() const;
     AudioSystem& system();
     AudioSystem* system_ = nullptr;
     std::shared_ptr<AudioClip> loaded_;  // the clip loaded for `clip`

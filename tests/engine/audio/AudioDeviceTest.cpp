@@ -69,8 +69,9 @@ TEST_P(AudioBackEnds, BehaveAlikeAndSayOnceWhenMuted) {
         ASSERT_NE(system, nullptr);
         EXPECT_EQ(system->hasDevice(), setup.heard);
         sfx.volume = 0.8f;
-        sfx.playOneShot(Resources::loadSound("Sound/coin_sound"), 0.5f);
-        sfx.clip = "Sound/ButtonClick";
+        // Sounds long enough to be still on the device when it is looked at.
+        sfx.playOneShot(Resources::loadSound("Sound/Metal"), 0.5f);
+        sfx.clip = "Sound/Die_Sound";
         sfx.play();
         seen.playing = {music.isPlaying(), sfx.isPlaying()};
         if (setup.heard) {
@@ -79,7 +80,8 @@ TEST_P(AudioBackEnds, BehaveAlikeAndSayOnceWhenMuted) {
         app.seconds(1.0f);
         seen.playing.insert(seen.playing.end(), {music.isPlaying(), sfx.isPlaying()});
         music.stop();
-        seen.playing.push_back(music.isPlaying());
+        sfx.stop();
+        seen.playing.insert(seen.playing.end(), {music.isPlaying(), sfx.isPlaying()});
         if (setup.heard) {
             EXPECT_EQ(channelsPlaying(), 0);
         }
@@ -90,9 +92,9 @@ TEST_P(AudioBackEnds, BehaveAlikeAndSayOnceWhenMuted) {
 
     Observed expected;
     expected.plays = {{"Sound/music", 0.5f, false, true},
-                      {"Sound/coin_sound", 0.4f, true, false},
-                      {"Sound/ButtonClick", 0.8f, false, false}};
-    expected.playing = {true, true, true, false, false};
+                      {"Sound/Metal", 0.4f, true, false},
+                      {"Sound/Die_Sound", 0.8f, false, false}};
+    expected.playing = {true, true, true, false, false, false};
     EXPECT_EQ(seen, expected);
 }
 

@@ -157,7 +157,7 @@ TEST_F(AudioTest, SourceIsReadFromDataAndPlaysOnAwakeOnlyWhenAsked) {
         app.loadSceneJson(R"({"objects": [{"name": "Bad", "components": [{"type": "AudioSource", "loop": 1}]}]})");
         FAIL() << "no data error";
     } catch (const ContentError& e) {
-        EXPECT_EQ(e.field, "loop");
+        EXPECT_EQ(e.field, "AudioSource.loop");
         EXPECT_EQ(e.object, "Bad");
     }
 }
