@@ -136,8 +136,8 @@ glm::vec3 slerp(const glm::vec3& a, const glm::vec3& b, float t) {
     float la = glm::length(a), lb = glm::length(b);
     if (la < 1e-9f || lb < 1e-9f) return lerp(a, b, t);
     glm::vec3 na = a / la, nb = b / lb;
-    float d = std::clamp(glm::dot(na, nb), -1.0f, 1.0f);
-    float angle = std::acos(d);
+    // atan2 keeps small angles exact where acos of a dot near 1 rounds them to 0 or 3e-4 rad.
+    float angle = std::atan2(glm::length(glm::cross(na, nb)), glm::dot(na, nb));
     glm::vec3 dir;
     if (angle < 1e-6f) {
         dir = na;
