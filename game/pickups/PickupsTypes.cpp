@@ -1,6 +1,8 @@
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
+#include "game/pickups/CoinsRotate.h"
 #include "game/pickups/PowerUpsTrigger.h"
+#include "game/pickups/RotateScript.h"
 #include "game/pickups/powerUpsScript.h"
 
 namespace game {
@@ -19,6 +21,11 @@ void registerPickupsTypes(carrot::Registry& r) {
         .operation("OffShield", &PowerUpsTrigger::OffShield)
         .operation("OffGlider", &PowerUpsTrigger::OffGlider);
     r.component<powerUpsScript>("powerUpsScript");
+    r.component<CoinsRotate>("CoinsRotate")
+        .field("player", &CoinsRotate::player)
+        .field("attractedBy", &CoinsRotate::attractedBy)
+        .field("orignalY", &CoinsRotate::orignalY);
+    r.component<RotateScript>("RotateScript");
 }
 
 }  // namespace game

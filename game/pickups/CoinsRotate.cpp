@@ -1,0 +1,37 @@
+#include "game/pickups/CoinsRotate.h"
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "game/pickups/PowerUpsTrigger.h"
+
+namespace game {
+
+void CoinsRotate::start() {
+    carrot::Object* p = world().findWithTag("Player");
+    player = p ? p->ref() : carrot::Ref<carrot::Object>();
+    attractedBy = false;
+    orignalY = transform().position().y;
+}
+
+void CoinsRotate::fixedUpdate() {
+    carrot::Transform& t = transform();
+    t.rotate(glm::vec3(0.0f, kSpin, 0.0f), carrot::Space::Self);
+
+    carrot::Object* runner = player.get();
+    glm::vec3 here = t.position();
+    if (runner && PowerUpsTrigger::magnet &&
+        glm::distance(runner->transform().position(), here) < kMagnetRadius)
+        attractedBy = true;
+
+    if (PowerUpsTrigger::glider) return;
+
+    if (attractedBy && runner) {
+        t.setPosition(carrot::math::moveTowards(here, runner->transform().position(), kPull));
+    } else {
+        t.setPosition(glm::vec3(here.x, orignalY, here.z));
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#include "game/presentation/MeshCombine.h"
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Transform.h"
+#include "engine/render/CombineMeshes.h"
+#include "engine/render/MeshFilter.h"
+
+namespace game {
+
+int MeshCombine::count = 0;
+
+void MeshCombine::start() {
+    std::vector<carrot::CombineInstance> parts;
+    for (carrot::MeshFilter* f : object().getComponentsInChildren<carrot::MeshFilter>()) {
+        parts.push_back(carrot::CombineInstance{f->sharedMesh(), f->transform().localToWorld(), glm::vec4(1.0f), f});
+        f->object().setActive(false);
+    }
+
+    auto merged = std::make_shared<carrot::Mesh>(carrot::combineMeshes(parts));
+    if (carrot::MeshFilter* own = getComponent<carrot::MeshFilter>()) own->setMesh(std::move(merged));
+
+    object().setActive(true);
+    transform().localScale = glm::vec3(kCombinedScale);
+    transform().localPosition = glm::vec3(0.0f);
+    ++count;
+}
+
+}  // namespace game

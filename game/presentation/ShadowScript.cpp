@@ -1,0 +1,17 @@
+#include "game/presentation/ShadowScript.h"
+
+#include "engine/core/Transform.h"
+#include "game/pickups/PowerUpsTrigger.h"
+
+namespace game {
+
+void ShadowScript::start() { meshRendrer = carrot::Ref<carrot::MeshRenderer>(getComponent<carrot::MeshRenderer>()); }
+
+void ShadowScript::update() {
+    const bool magnet = PowerUpsTrigger::magnet;
+    if (carrot::MeshRenderer* r = meshRendrer.get()) r->setEnabled(!magnet);
+    const auto& children = transform().children();
+    if (!children.empty()) children.front()->object().setActive(magnet);
+}
+
+}  // namespace game
