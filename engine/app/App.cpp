@@ -100,10 +100,13 @@ int App::runHeadless() {
         }
         std::stringstream ss;
         ss << in.rdbuf();
-        std::string error;
-        if (!parseScript(ss.str(), script_, error)) {
-            std::fprintf(stderr, "carrot-lane: %s: %s\n", options_.script.c_str(), error.c_str());
-            return 2;
+        // A bad line is a failed step: named in the log, the rest of the script still runs, the run ends with 3.
+        std::vector<std::string> errors;
+        parseScript(ss.str(), script_, errors);
+        for (const std::string& e : errors) {
+            std::fprintf(stderr, "carrot-lane: %s: %s\n", options_.script.c_str(), e.c_str());
+            Log::write(e);
+            ++scriptFailures_;
         }
     }
     float dt = 1.0f / static_cast<float>(options_.fps);

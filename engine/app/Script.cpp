@@ -5,75 +5,83 @@
 #include <sstream>
 
 namespace carrot {
+namespace {
 
-bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::string& error) {
+// One line into a step; the reason when it cannot be read, else empty.
+std::string parseLine(const std::string& line, ScriptStep& s) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(line);
+    } catch (const std::exception&) {
+        return "not a JSON object";
+    }
+    if (!j.is_object()) return "not a JSON object";
+    if (!j.contains("t") || !j["t"].is_number() || j["t"].get<double>() < 0) return "needs \"t\", a time in seconds";
+    s.t = j["t"].get<double>();
+    if (j.contains("optional")) {
+        if (!j["optional"].is_boolean()) return "\"optional\" is true or false";
+        s.optional = j["optional"].get<bool>();
+    }
+    int kinds = 0;
+    auto text = [&](const char* key) { return j.contains(key) && j[key].is_string(); };
+    if (text("click")) {
+        s.kind = ScriptStep::Kind::Click;
+        s.value = j["click"];
+        ++kinds;
+    }
+    if (text("swipe")) {
+        s.kind = ScriptStep::Kind::Swipe;
+        s.value = j["swipe"];
+        if (s.value != "left" && s.value != "right" && s.value != "up" && s.value != "down")
+            return "a swipe is left, right, up or down";
+        ++kinds;
+    }
+    if (text("pointer")) {
+        s.kind = ScriptStep::Kind::Pointer;
+        s.value = j["pointer"];
+        if (s.value != "down" && s.value != "move" && s.value != "up") return "a pointer step is down, move or up";
+        if (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number())
+            return "a pointer step needs \"x\" and \"y\"";
+        s.x = j["x"].get<float>();
+        s.y = j["y"].get<float>();
+        ++kinds;
+    }
+    if (text("key")) {
+        s.kind = ScriptStep::Kind::Key;
+        s.value = j["key"];
+        if (s.value != "space" && s.value != "escape") return "a key is space or escape";
+        ++kinds;
+    }
+    if (kinds != 1) return "needs exactly one of \"click\", \"swipe\", \"pointer\", \"key\" (as text)";
+    for (auto& [k, v] : j.items())
+        if (k != "t" && k != "optional" && k != "click" && k != "swipe" && k != "pointer" && k != "key" && k != "x" &&
+            k != "y")
+            return "unknown field \"" + k + "\"";
+    return {};
+}
+
+}  // namespace
+
+bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::vector<std::string>& errors) {
     std::istringstream in(text);
     std::string line;
     int n = 0;
-    auto bad = [&](const std::string& why) {
-        error = "script line " + std::to_string(n) + ": " + why;
-        return false;
-    };
+    size_t errorsBefore = errors.size();
     while (std::getline(in, line)) {
         ++n;
         auto first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
-        nlohmann::json j;
-        try {
-            j = nlohmann::json::parse(line);
-        } catch (const std::exception&) {
-            return bad("not a JSON object");
-        }
-        if (!j.is_object()) return bad("not a JSON object");
         ScriptStep s;
         s.line = n;
-        if (!j.contains("t") || !j["t"].is_number() || j["t"].get<double>() < 0)
-            return bad("needs \"t\", a time in seconds");
-        s.t = j["t"].get<double>();
-        if (j.contains("optional")) {
-            if (!j["optional"].is_boolean()) return bad("\"optional\" is true or false");
-            s.optional = j["optional"].get<bool>();
+        std::string why = parseLine(line, s);
+        if (!why.empty()) {
+            errors.push_back("script line " + std::to_string(n) + ": " + why);
+            continue;
         }
-        int kinds = 0;
-        auto text = [&](const char* key) { return j.contains(key) && j[key].is_string(); };
-        if (text("click")) {
-            s.kind = ScriptStep::Kind::Click;
-            s.value = j["click"];
-            ++kinds;
-        }
-        if (text("swipe")) {
-            s.kind = ScriptStep::Kind::Swipe;
-            s.value = j["swipe"];
-            if (s.value != "left" && s.value != "right" && s.value != "up" && s.value != "down")
-                return bad("a swipe is left, right, up or down");
-            ++kinds;
-        }
-        if (text("pointer")) {
-            s.kind = ScriptStep::Kind::Pointer;
-            s.value = j["pointer"];
-            if (s.value != "down" && s.value != "move" && s.value != "up")
-                return bad("a pointer step is down, move or up");
-            if (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number())
-                return bad("a pointer step needs \"x\" and \"y\"");
-            s.x = j["x"].get<float>();
-            s.y = j["y"].get<float>();
-            ++kinds;
-        }
-        if (text("key")) {
-            s.kind = ScriptStep::Kind::Key;
-            s.value = j["key"];
-            if (s.value != "space" && s.value != "escape") return bad("a key is space or escape");
-            ++kinds;
-        }
-        if (kinds != 1) return bad("needs exactly one of \"click\", \"swipe\", \"pointer\", \"key\" (as text)");
-        for (auto& [k, v] : j.items())
-            if (k != "t" && k != "optional" && k != "click" && k != "swipe" && k != "pointer" && k != "key" &&
-                k != "x" && k != "y")
-                return bad("unknown field \"" + k + "\"");
         out.push_back(s);
     }
     std::stable_sort(out.begin(), out.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.t < b.t; });
-    return true;
+    return errors.size() == errorsBefore;
 }
 
 }  // namespace carrot

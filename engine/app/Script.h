@@ -16,7 +16,7 @@ struct ScriptStep {
 };
 
 // Parses a script: one JSON object a line, blank lines and lines starting with # skipped.
-// On a bad line, false with an error that names its line number.
-bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::string& error);
+// A bad line is left out and described in `errors` by its line number; true when there was none.
+bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::vector<std::string>& errors);
 
 }  // namespace carrot

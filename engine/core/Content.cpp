@@ -162,6 +162,7 @@ std::string Prefab::name() const {
 }
 
 void LoadContext::fail(const std::string& message) const { throw ContentError(file, object, field, message); }
+void LoadContext::Site::fail(const std::string& message) const { throw ContentError(file, object, field, message); }
 
 Object* LoadContext::resolve(const Json& ref) const {
     if (ref.is_object()) {

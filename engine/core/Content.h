@@ -40,7 +40,13 @@ public:
     std::string field;
 
     [[noreturn]] void fail(const std::string& message) const;
-    // Object references are resolved once the whole unit exists.
+    // Where a field was read, so that a reference resolved later can still name it.
+    struct Site {
+        std::string file, object, field;
+        [[noreturn]] void fail(const std::string& message) const;
+    };
+    Site site() const { return {file, object, field}; }
+    // Object references are resolved once the whole unit exists (the context is alive until then).
     void later(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
     Object* resolve(const Json& ref) const;  // a path in the unit, or a live object of a copy
     Prefab prefab(const std::string& path) const;

@@ -193,9 +193,10 @@ struct Codec<Ref<Object>> {
             return;
         }
         if (!j.is_string() && !j.is_object()) ctx.fail("expected the path of an object");
-        LoadContext where = ctx;
-        ctx.later([&v, j, where] {
-            Object* o = where.resolve(j);
+        // The unit's roots and template root are complete only when the fixups run: resolve through it then.
+        const LoadContext* unit = &ctx;
+        ctx.later([&v, j, unit, where = ctx.site()] {
+            Object* o = unit->resolve(j);
             if (!o) where.fail("no object at " + j.dump());
             v = o->ref();
         });
@@ -212,9 +213,9 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             return;
         }
         if (!j.is_string() && !j.is_object()) ctx.fail("expected the path of an object");
-        LoadContext where = ctx;
-        ctx.later([&v, j, where] {
-            Object* o = where.resolve(j);
+        const LoadContext* unit = &ctx;
+        ctx.later([&v, j, unit, where = ctx.site()] {
+            Object* o = unit->resolve(j);
             if (!o) where.fail("no object at " + j.dump());
             T* c = o->getComponent<T>();
             if (!c) where.fail("the object at " + j.dump() + " has no such component");

@@ -6,6 +6,13 @@
 
 namespace carrot {
 
+namespace {
+bool ownerGone(const std::weak_ptr<Component>& owner) {
+    auto c = owner.lock();
+    return !c || c->destroyed();
+}
+}  // namespace
+
 Scheduler::~Scheduler() { clear(); }
 
 void Scheduler::clear() {
@@ -101,7 +108,7 @@ void Scheduler::run(double now, long frame) {
         }
         if (best == n) break;
         Call& c = calls_[best];
-        if (c.owner.expired()) {
+        if (ownerGone(c.owner)) {  // destroyed earlier in this frame: its calls end with it
             c.dead = true;
             continue;
         }
@@ -116,7 +123,7 @@ void Scheduler::run(double now, long frame) {
     size_t m = routines_.size();
     for (size_t i = 0; i < m; ++i) {
         if (routines_[i].dead) continue;
-        if (routines_[i].owner.expired()) {
+        if (ownerGone(routines_[i].owner)) {
             stopCoroutines(routines_[i].key);
             continue;
         }

@@ -6,6 +6,7 @@
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
 namespace carrot {
@@ -94,6 +95,12 @@ void Transform::lookAt(const glm::vec3& target, const glm::vec3& up) {
 
 void Transform::setParent(Transform* p, bool keepWorld) {
     if (p == parent_) return;
+    for (const Transform* a = p; a; a = a->parent_)
+        if (a == this) {
+            Log::write("cannot parent '" + owner_.name + "' under '" + p->owner_.name +
+                       "': it is that object or one of its descendants");
+            return;
+        }
     glm::vec3 wp = position();
     glm::quat wr = rotation();
     glm::vec3 ws = lossyScale();
