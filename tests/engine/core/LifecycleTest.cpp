@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "Fixtures.h"
+#include "engine/core/Content.h"
+#include "engine/core/World.h"
+
+using coretest::events;
+using coretest::eventsOf;
+using coretest::Probe;
+using Events = std::vector<std::string>;
+
+namespace {
+
+struct Lifecycle : ::testing::Test {
+    void SetUp() override {
+        coretest::registerTestTypes();
+        events().clear();
+    }
+    testing_support::TestApp app;
+    carrot::World& world() { return app.world(); }
+    Probe& probe(const std::string& name, carrot::Object* parent = nullptr) {
+        return world().createObject(name, parent).addComponent<Probe>();
+    }
+};
+
+// Records the engine's own steps among the components' calls.
+struct StepRecorder : carrot::WorldSystem {
+    void physicsStep(float dt) override { events().push_back("system:physics " + std::to_string(dt).substr(0, 4)); }
+    void draw() override { events().push_back("system:draw"); }
+    void endFrame() override { events().push_back("system:end"); }
+};
+
+TEST_F(Lifecycle, CreatedThenEnabledAtOnceStartedBeforeTheFirstFrameCalls) {
+    probe("A");
+    EXPECT_EQ(eventsOf("A"), (Events{"awake", "enable"}));
+    app.frames(1, 0.02f);
+    EXPECT_EQ(eventsOf("A"), (Events{"awake", "enable", "start", "fixed", "update", "late"}));
+    app.frames(1, 0.02f);
+    EXPECT_EQ(eventsOf("A"), (Events{"awake", "enable", "start", "fixed", "update", "late", "fixed", "update", "late"}));
+}
+
+TEST_F(Lifecycle, PhysicsStepsThenPerFrameThenLateThenDrawAcrossComponents) {
+    StepRecorder rec;
+    world().addSystem(&rec);
+    probe("A");
+    probe("B");
+    app.frames(1, 0.02f);  // starts both
+    events().clear();
+    app.frames(1, 0.04f);  // two physics steps
+    world().removeSystem(&rec);
+    EXPECT_EQ(events(), (Events{"A:fixed", "B:fixed", "system:physics 0.02", "A:fixed", "B:fixed",
+                                "system:physics 0.02", "A:update", "B:update", "A:late", "B:late", "system:draw",
+                                "system:end"}));
+}
+
+struct StepCase {
+    float dt;
+    int frames;
+    int physicsSteps;
+};
+
+TEST_F(Lifecycle, PhysicsStepsFollowTheAccumulatedTimeWithCappedCatchUp) {
+    const StepCase cases[] = {
+        {0.02f, 10, 10},    // one step a frame
+        {0.01f, 10, 5},     // every other frame
+        {1.0f / 60, 60, 50},  // one second at 60 fps
+        {0.05f, 4, 10},     // two or three a frame
+        {1.0f, 1, 16},      // a long stall catches up at most 0.333 s
+    };
+    for (const StepCase& c : cases) {
+        testing_support::TestApp fresh;
+        Probe& p = fresh.world().createObject("P").addComponent<Probe>();
+        fresh.frames(c.frames, c.dt);
+        EXPECT_EQ(p.fixedUpdates, c.physicsSteps) << "dt " << c.dt << " x " << c.frames;
+        EXPECT_EQ(p.updates, c.frames);
+        if (p.fixedUpdates) {
+            EXPECT_FLOAT_EQ(p.lastFixedDelta, 0.02f) << "a physics step sees the step length";
+        }
+        EXPECT_FLOAT_EQ(p.lastDelta, c.dt) << "a per-frame call sees the frame time";
+    }
+}
+
+TEST_F(Lifecycle, StartRunsOnceBeforeTheFirstPerFrameCallEvenWithoutPhysicsStep) {
+    Probe& p = probe("A");
+    app.frames(1, 0.001f);  // too short for a physics step
+    EXPECT_EQ(eventsOf("A"), (Events{"awake", "enable", "start", "update", "late"}));
+    p.setEnabled(false);
+    p.setEnabled(true);
+    app.frames(3);
+    EXPECT_EQ(p.starts, 1);
+}
+
+TEST_F(Lifecycle, ComponentCreatedDuringAPassIsFirstCalledFromTheNextPass) {
+    coretest::TempContent content;
+    content.write("templates/made.json", R"({"name": "Made", "components": [{"type": "CoreTestProbe"}]})");
+    struct Case {
+        const char* how;
+        std::function<Probe&(Lifecycle&)> make;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"added to a new object", [](Lifecycle& t) -> Probe& { return t.probe("Made"); }, "Made"},
+        {"copied from a template",
+         [](Lifecycle& t) -> Probe& {
+             carrot::Object& o = carrot::Content::instantiate(t.world(), carrot::Content::prefab("templates/made"),
+                                                              glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+             return *o.getComponent<Probe>();
+         },
+         "Made (Clone)"},
+    };
+    for (const Case& c : cases) {
+        events().clear();
+        Probe* made = nullptr;
+        Probe& maker = probe("Maker");
+        app.frames(1, 0.001f);  // the maker starts
+        maker.onUpdateHook = [&](Probe&) {
+            if (made) return;
+            made = &c.make(*this);
+            EXPECT_EQ(eventsOf(c.name), (Events{"awake", "enable"})) << c.how << ": created and enabled at once";
+        };
+        app.frames(1, 0.02f);
+        ASSERT_NE(made, nullptr) << c.how;
+        EXPECT_EQ(made->updates, 0) << c.how << ": not called by the pass that created it";
+        EXPECT_EQ(eventsOf(c.name), (Events{"awake", "enable", "start", "late"})) << c.how;
+        app.frames(1, 0.02f);
+        EXPECT_EQ(eventsOf(c.name), (Events{"awake", "enable", "start", "late", "fixed", "update", "late"})) << c.how;
+        world().destroy(maker.object());
+        world().destroy(made->object());
+        app.frames(1);
+    }
+}
+
+TEST_F(Lifecycle, ComponentCreatedDuringAPhysicsStepWaitsForTheNextStep) {
+    Probe* made = nullptr;
+    Probe& maker = probe("Maker");
+    maker.onFixedHook = [&](Probe&) {
+        if (!made) made = &probe("Made");
+    };
+    app.frames(1, 0.04f);  // two steps: Made is created in the first
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->fixedUpdates, 1);
+    EXPECT_EQ(maker.fixedUpdates, 2);
+}
+
+TEST_F(Lifecycle, DisablingStopsCallsAndEnablingRunsOnEnableAgain) {
+    struct Case {
+        const char* how;
+        std::function<void(carrot::Object& parent, Probe& p, bool on)> set;
+    };
+    const Case cases[] = {
+        {"component", [](carrot::Object&, Probe& p, bool on) { p.setEnabled(on); }},
+        {"object", [](carrot::Object&, Probe& p, bool on) { p.object().setActive(on); }},
+        {"parent", [](carrot::Object& parent, Probe&, bool on) { parent.setActive(on); }},
+    };
+    for (const Case& c : cases) {
+        events().clear();
+        carrot::Object& parent = world().createObject(std::string("Parent-") + c.how);
+        Probe& p = probe("Child", &parent);
+        app.frames(2);
+        c.set(parent, p, false);
+        EXPECT_EQ(eventsOf("Child").back(), "disable") << c.how;
+        EXPECT_FALSE(p.isActiveAndEnabled());
+        int before = p.updates;
+        app.frames(3);
+        EXPECT_EQ(p.updates, before) << c.how;
+        c.set(parent, p, true);
+        EXPECT_EQ(eventsOf("Child").back(), "enable") << c.how;
+        app.frames(2);
+        EXPECT_EQ(p.updates, before + 2) << c.how;
+        EXPECT_EQ(p.starts, 1) << c.how;
+        world().destroy(parent);
+        app.frames(1);
+    }
+}
+
+TEST_F(Lifecycle, InactiveObjectsComponentIsAwokenOnlyAtFirstActivation) {
+    carrot::Object& parent = world().createObject("Parent");
+    parent.setActive(false);
+    carrot::Object& child = world().createObject("Child", &parent);
+    Probe& own = parent.addComponent<Probe>();
+    Probe& nested = child.addComponent<Probe>();
+    app.frames(3);
+    EXPECT_TRUE(events().empty()) << "nothing runs on an object that was never active";
+    EXPECT_EQ(own.updates + nested.updates, 0);
+    parent.setActive(true);
+    EXPECT_EQ(eventsOf("Parent"), (Events{"awake", "enable"}));
+    EXPECT_EQ(eventsOf("Child"), (Events{"awake", "enable"}));
+    app.frames(1, 0.02f);
+    EXPECT_EQ(eventsOf("Child"), (Events{"awake", "enable", "start", "fixed", "update", "late"}));
+    parent.setActive(false);
+    parent.setActive(true);
+    EXPECT_EQ(eventsOf("Parent"), (Events{"awake", "enable", "start", "fixed", "update", "late", "disable", "enable"}))
+        << "awake runs once";
+}
+
+TEST_F(Lifecycle, InactiveObjectInSceneDataIsNotAwokenUntilActivated) {
+    app.loadSceneJson(R"({"objects": [
+        {"name": "Shown", "components": [{"type": "CoreTestProbe"}]},
+        {"name": "Hidden", "active": false, "components": [{"type": "CoreTestProbe"}],
+         "children": [{"name": "Inner", "components": [{"type": "CoreTestProbe"}]}]}]})");
+    EXPECT_EQ(eventsOf("Shown"), (Events{"awake", "enable"}));
+    EXPECT_TRUE(eventsOf("Hidden").empty());
+    EXPECT_TRUE(eventsOf("Inner").empty());
+    app.frames(2);
+    carrot::Object* hidden = nullptr;
+    for (auto& o : world().objects())
+        if (o->name == "Hidden") hidden = o.get();
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(world().find("Hidden"), nullptr) << "finding searches active objects";
+    hidden->setActive(true);
+    EXPECT_EQ(eventsOf("Inner"), (Events{"awake", "enable"}));
+    EXPECT_EQ(world().find("Hidden/Inner"), &hidden->transform().children()[0]->object());
+}
+
+TEST_F(Lifecycle, AwakeSeesTheDataOfTheScene) {
+    app.loadSceneJson(R"({"objects": [{"name": "One", "components": [{"type": "CoreTestPiece", "count": 4}]}]})");
+    carrot::Object* o = world().find("One");
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(o->getComponent<coretest::Piece>(), nullptr);
+    EXPECT_EQ(o->getComponent<coretest::Piece>()->countAtAwake, 4);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "Fixtures.h"
+#include "engine/core/World.h"
+
+using carrot::Transform;
+
+namespace {
+
+::testing::AssertionResult near(const glm::vec3& a, const glm::vec3& b, float tol = 1e-4f) {
+    if (glm::length(a - b) <= tol) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
+                                         << ", " << b.z << ")";
+}
+
+float angleDiff(float a, float b) {
+    float d = std::fmod(std::abs(a - b), 360.0f);
+    return std::min(d, 360.0f - d);
+}
+
+struct EulerCase {
+    glm::vec3 in;
+    glm::vec3 out;  // as read back
+};
+
+TEST(TransformMaths, EulerAnglesReadBackInZeroTo360) {
+    const EulerCase cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},
+        {{10, 20, 30}, {10, 20, 30}},
+        {{-30, 45, 350}, {330, 45, 350}},
+        {{0, 370, 0}, {0, 10, 0}},
+        {{80, -90, -45}, {80, 270, 315}},
+        {{0, 180, 0}, {0, 180, 0}},
+        {{0, -0.001f, 0}, {0, 359.999f, 0}},
+        {{300, 720, 181}, {300, 0, 181}},
+    };
+    for (const EulerCase& c : cases) {
+        glm::vec3 e = Transform::toEuler(Transform::fromEuler(c.in));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(e[i], 0.0f) << c.in.x << "," << c.in.y << "," << c.in.z;
+            EXPECT_LT(e[i], 360.0f) << c.in.x << "," << c.in.y << "," << c.in.z;
+            EXPECT_LT(angleDiff(e[i], c.out[i]), 2e-3f) << "axis " << i << " of " << c.in.x << "," << c.in.y << ","
+                                                          << c.in.z << " read " << e[i];
+        }
+    }
+}
+
+TEST(TransformMaths, RotationIsYawTimesPitchTimesRoll) {
+    const glm::vec3 angles[] = {{30, 40, 50}, {-70, 200, 15}, {5, 0, 90}};
+    for (const glm::vec3& a : angles) {
+        glm::quat ry = glm::angleAxis(glm::radians(a.y), glm::vec3(0, 1, 0));
+        glm::quat rx = glm::angleAxis(glm::radians(a.x), glm::vec3(1, 0, 0));
+        glm::quat rz = glm::angleAxis(glm::radians(a.z), glm::vec3(0, 0, 1));
+        glm::quat q = Transform::fromEuler(a);
+        for (glm::vec3 v : {glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)})
+            EXPECT_TRUE(near(q * v, ry * rx * rz * v)) << a.x << "," << a.y << "," << a.z;
+    }
+    // Yaw 90 turns forward (+z) to +x; pitch 90 turns it down to -y.
+    EXPECT_TRUE(near(Transform::fromEuler({0, 90, 0}) * glm::vec3(0, 0, 1), {1, 0, 0}));
+    EXPECT_TRUE(near(Transform::fromEuler({90, 0, 0}) * glm::vec3(0, 0, 1), {0, -1, 0}));
+}
+
+struct TransformTest : ::testing::Test {
+    testing_support::TestApp app;
+    carrot::Object& obj(const std::string& n, carrot::Object* parent = nullptr) {
+        return app.world().createObject(n, parent);
+    }
+};
+
+TEST_F(TransformTest, RotateAboutTheOwnAxesPostMultiplies) {
+    Transform& t = obj("T").transform();
+    t.setLocalEulerAngles({0, 0, 90});  // rolled: own up is world -x
+    t.rotate({0, 90, 0});               // about the own vertical axis
+    glm::quat expected = Transform::fromEuler({0, 0, 90}) * Transform::fromEuler({0, 90, 0});
+    EXPECT_TRUE(near(t.forward(), expected * glm::vec3(0, 0, 1)));
+    EXPECT_TRUE(near(t.up(), {-1, 0, 0}));
+    t.rotate({0, 90, 0}, carrot::Space::World);
+    EXPECT_TRUE(near(t.forward(), glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)) * expected * glm::vec3(0, 0, 1)));
+}
+
+TEST_F(TransformTest, LookAtTurnsForwardToTheTarget) {
+    const glm::vec3 targets[] = {{1, 2, 13}, {-5, 2, 3}, {1, 10, 3.5f}, {1, 12, 3}, {1, -8, 3}, {4, 5, 0}};
+    for (const glm::vec3& target : targets) {
+        carrot::Object& parent = obj("Parent");
+        parent.transform().setEulerAngles({0, 45, 0});
+        Transform& t = obj("Eye", &parent).transform();
+        t.setPosition({1, 2, 3});
+        t.lookAt(target);
+        glm::vec3 want = glm::normalize(target - glm::vec3(1, 2, 3));
+        EXPECT_TRUE(near(t.forward(), want)) << target.x << "," << target.y << "," << target.z;
+        EXPECT_TRUE(near(t.position(), {1, 2, 3}));
+        if (std::abs(want.y) < 0.99f) {
+            EXPECT_GT(t.up().y, 0.0f) << "stays upright";
+            EXPECT_NEAR(t.right().y, 0.0f, 1e-4f) << "no roll";
+        }
+        app.world().destroy(parent);
+        app.frames(1);
+    }
+}
+
+TEST_F(TransformTest, TranslateAlongTheOwnForwardMovesInLocalSpace) {
+    carrot::Object& parent = obj("Parent");
+    parent.transform().localPosition = {0, 0, 5};
+    parent.transform().setEulerAngles({0, 90, 0});
+    Transform& t = obj("Child", &parent).transform();
+    t.translate({0, 0, 2});
+    EXPECT_TRUE(near(t.position(), {2, 0, 5})) << "own forward is world +x";
+    t.translate({0, 1, 0}, carrot::Space::World);
+    EXPECT_TRUE(near(t.position(), {2, 1, 5}));
+    t.setLocalEulerAngles({0, -90, 0});  // faces world +z again
+    t.translate({0, 0, 1});
+    EXPECT_TRUE(near(t.position(), {2, 1, 6}));
+}
+
+TEST_F(TransformTest, WorldPlacementComposesThroughTheHierarchy) {
+    carrot::Object& parent = obj("Parent");
+    parent.transform().localPosition = {1, 0, 0};
+    parent.transform().localScale = {2, 2, 2};
+    Transform& t = obj("Child", &parent).transform();
+    t.localPosition = {0, 1, 0};
+    EXPECT_TRUE(near(t.position(), {1, 2, 0}));
+    EXPECT_TRUE(near(t.lossyScale(), {2, 2, 2}));
+    t.setPosition({5, 5, 5});
+    EXPECT_TRUE(near(t.localPosition, {2, 2.5f, 2.5f}));
+    EXPECT_TRUE(near(t.inverseTransformPoint(t.transformPoint({1, 2, 3})), {1, 2, 3}));
+}
+
+struct SlerpCase {
+    glm::vec3 a, b;
+    float t;
+    glm::vec3 want;
+};
+
+TEST(TransformMaths, SlerpTurnsTheDirectionAndMovesTheLength) {
+    const float h = std::sqrt(0.5f);
+    const SlerpCase cases[] = {
+        {{1, 0, 0}, {0, 0, 2}, 0.5f, glm::vec3(h, 0, h) * 1.5f},
+        {{1, 0, 0}, {0, 0, 2}, 0.0f, {1, 0, 0}},
+        {{1, 0, 0}, {0, 0, 2}, 1.0f, {0, 0, 2}},
+        {{1, 0, 0}, {0, 0, 2}, 2.0f, {0, 0, 2}},   // t clamped
+        {{1, 0, 0}, {0, 0, 2}, -1.0f, {1, 0, 0}},  // t clamped
+        {{0, 3, 0}, {0, 1, 0}, 0.5f, {0, 2, 0}},   // same direction: the length only
+        {{0, 0, 0}, {0, 0, 4}, 0.25f, {0, 0, 1}},  // from nothing: a straight line
+    };
+    for (const SlerpCase& c : cases)
+        EXPECT_TRUE(near(carrot::math::slerp(c.a, c.b, c.t), c.want)) << "t " << c.t;
+    glm::vec3 opposite = carrot::math::slerp({1, 0, 0}, {-1, 0, 0}, 0.5f);
+    EXPECT_NEAR(glm::length(opposite), 1.0f, 1e-4f);
+    EXPECT_NEAR(opposite.x, 0.0f, 1e-4f) << "half way round, whichever way";
+}
+
+TEST(TransformMaths, LerpClampsAndMoveTowardsStopsAtTheTarget) {
+    struct Case {
+        float t, want;
+    };
+    const Case cases[] = {{-1.0f, 2.0f}, {0.0f, 2.0f}, {0.25f, 3.0f}, {1.0f, 6.0f}, {3.0f, 6.0f}};
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(carrot::math::lerp(2.0f, 6.0f, c.t), c.want) << c.t;
+        EXPECT_TRUE(near(carrot::math::lerp(glm::vec3(2), glm::vec3(6), c.t), glm::vec3(c.want))) << c.t;
+    }
+    EXPECT_TRUE(near(carrot::math::moveTowards({0, 0, 0}, {0, 0, 10}, 3), {0, 0, 3}));
+    EXPECT_TRUE(near(carrot::math::moveTowards({0, 0, 0}, {0, 0, 10}, 30), {0, 0, 10}));
+}
+
+}  // namespace
