@@ -63,6 +63,11 @@ Engine::Engine(PhysicsWorld& owner) : owner_(owner) {
     world_.getPairCache()->setOverlapFilterCallback(&filter_);
     world_.setGravity(btVector3(0, 0, 0));  // every body gets its own gravity, switchable per body
     world_.setForceUpdateAllAabbs(false);   // static colliders are updated when they move
+    // Bullet 3 pushes a body out of a solid by a fifth of the overlap per step: a runner moved 0.2 per step
+    // into a hurdle sinks deeper every step and comes out through the far side. Four fifths, and always
+    // without adding velocity, so that a landing box does not bounce off its last shallow overlap.
+    world_.getSolverInfo().m_erp2 = 0.8f;
+    world_.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
 }
 
 Engine::~Engine() {
@@ -453,10 +458,11 @@ void Engine::dispatch() {
     auto valid = [](Collider* c, uint64_t id) { return c->record_ && c->record_->id == id; };
     for (size_t i = 0; i < events_.size(); ++i) {
         Event e = events_[i];
-        // A party destroyed or deactivated meanwhile gets nothing, nor does its partner.
+        // A party destroyed or deactivated before the event gets nothing, nor does its partner.
         if (!valid(e.lo, e.idLo) || !valid(e.hi, e.idHi) || !live(*e.lo) || !live(*e.hi)) continue;
         deliver(e, *e.lo, e.idLo, *e.hi, true);
-        if (!valid(e.hi, e.idHi)) continue;
+        // A party deactivated by those handlers is out; one destroyed still answers until the frame ends.
+        if (!valid(e.lo, e.idLo) || !valid(e.hi, e.idHi)) continue;
         deliver(e, *e.hi, e.idHi, *e.lo, false);
     }
     events_.clear();
