@@ -1,6 +1,7 @@
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
 #include "game/pickups/CoinsRotate.h"
+#include "game/pickups/InstantiatePowerUps.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/pickups/RotateScript.h"
 #include "game/pickups/powerUpsScript.h"
@@ -26,6 +27,19 @@ void registerPickupsTypes(carrot::Registry& r) {
         .field("attractedBy", &CoinsRotate::attractedBy)
         .field("orignalY", &CoinsRotate::orignalY);
     r.component<RotateScript>("RotateScript");
+    r.component<InstantiatePowerUps>("InstantiatePowerUps")
+        .field("magnet", &InstantiatePowerUps::magnet)
+        .field("coin2X", &InstantiatePowerUps::coin2X)
+        .field("shield", &InstantiatePowerUps::shield)
+        .field("glider", &InstantiatePowerUps::glider)
+        .field("magnetDutation", &InstantiatePowerUps::magnetDutation)
+        .field("coin2XDutation", &InstantiatePowerUps::coin2XDutation)
+        .field("shieldDutation", &InstantiatePowerUps::shieldDutation)
+        .field("gliderDutation", &InstantiatePowerUps::gliderDutation)
+        .field("stopMagnet", &InstantiatePowerUps::stopMagnet)
+        .field("stopShield", &InstantiatePowerUps::stopShield)
+        .operation("StopMagnetReset", &InstantiatePowerUps::StopMagnetReset)
+        .operation("StopShieldReset", &InstantiatePowerUps::StopShieldReset);
 }
 
 }  // namespace game

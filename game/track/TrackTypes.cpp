@@ -1,7 +1,13 @@
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
+#include "game/pickups/InstantiatePowerUps.h"
 #include "game/track/CarScript.h"
+#include "game/track/FloorManager.h"
+#include "game/track/HurdleDestory.h"
+#include "game/track/HurdleGenerator.h"
+#include "game/track/InstnatiatePath.h"
 #include "game/track/Line.h"
+#include "game/track/MoveFloorScript.h"
 #include "game/track/PassedCarRemover.h"
 #include "game/track/SingleLineTraffic.h"
 #include "game/track/TruckAnim.h"
@@ -33,6 +39,26 @@ void registerTrackTypes(carrot::Registry& r) {
         .operation("DestroyTruck", &TruckAnim::DestroyTruck)
         .operation("SpeedUpTruck", &TruckAnim::SpeedUpTruck);
     r.component<moveToScript>("moveToScript").field("distance", &moveToScript::distance);
+
+    r.component<HurdleGenerator>("HurdleGenerator")
+        .field("hurdles", &HurdleGenerator::hurdles)
+        .field("coins", &HurdleGenerator::coins)
+        .field("arr", &HurdleGenerator::arr)
+        .field("ContainCoins", &HurdleGenerator::ContainCoins)
+        .field("containBig", &HurdleGenerator::containBig)
+        .operation("resetHurdle", &HurdleGenerator::resetHurdle);
+    r.component<HurdleDestory>("HurdleDestory").field("player", &HurdleDestory::player);
+    r.component<MoveFloorScript>("MoveFloorScript")
+        .field("player", &MoveFloorScript::player)
+        .field("isUsed", &MoveFloorScript::isUsed)
+        .field("hurdlePlacer", &MoveFloorScript::hurdlePlacer)
+        .field("PowerUpsPoint", &MoveFloorScript::PowerUpsPoint)
+        .field("powerScript", &MoveFloorScript::powerScript)
+        .field("floorManager", &MoveFloorScript::floorManager);
+    r.component<FloorManager>("FloorManager").field("trackObj", &FloorManager::trackObj);
+    r.component<InstnatiatePath>("InstnatiatePath")
+        .field("tracks", &InstnatiatePath::tracks)
+        .field("str", &InstnatiatePath::str);
 }
 
 }  // namespace game
