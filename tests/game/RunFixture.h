@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/prefs/PrefStore.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/SwipeControls.h"
@@ -36,6 +37,18 @@ inline void resetRunStatics() {
     game::PowerUpsTrigger::resetStatics();
     game::AudioMangaer::sfxManager.reset();
 }
+
+// Stands in for the screen controller's first-start writes, which it makes when it starts.
+class FirstStartWriter : public carrot::Component {
+public:
+    void start() override {
+        if (carrot::Prefs::getInt("NotFirstTime") != 0) return;
+        carrot::Prefs::setInt("ScoreMulti", 2);
+        carrot::Prefs::setInt("SoundManager", 1);
+        carrot::Prefs::setInt("MusicManager", 1);
+        carrot::Prefs::setInt("NotFirstTime", 1);
+    }
+};
 
 // A template held in memory, for effect and formation fields.
 inline carrot::Prefab prefab(const std::string& name) {

@@ -11,18 +11,6 @@ namespace {
 namespace Prefs = carrot::Prefs;
 using game::gamemanager;
 
-// Stands in for the screen controller's first-start writes.
-class FirstStartWriter : public carrot::Component {
-public:
-    void start() override {
-        if (Prefs::getInt("NotFirstTime") != 0) return;
-        Prefs::setInt("ScoreMulti", 2);
-        Prefs::setInt("SoundManager", 1);
-        Prefs::setInt("MusicManager", 1);
-        Prefs::setInt("NotFirstTime", 1);
-    }
-};
-
 class RunState : public gametest::RunFixture {
 protected:
     gamemanager& manager(glm::vec3 at = glm::vec3(0.0f)) {
@@ -70,7 +58,7 @@ TEST_F(RunState, FirstLaunchMultiplierIsTwoWhicheverStartsFirst) {
         SCOPED_TRACE(managerFirst ? "run state starts first" : "first-start writer starts first");
         testing_support::TestApp fresh;  // an empty store
         auto& w = fresh.world();
-        auto addWriter = [&] { w.createObject("Canvas").addComponent<FirstStartWriter>(); };
+        auto addWriter = [&] { w.createObject("Canvas").addComponent<gametest::FirstStartWriter>(); };
         if (!managerFirst) addWriter();
         w.createObject("Bunny").addComponent<gamemanager>();
         if (managerFirst) addWriter();
