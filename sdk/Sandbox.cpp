@@ -1,9 +1,104 @@
 #include "sdk/Sandbox.h"
 
 #include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "game/platform/Platform.h"
+#include "sdk/SandboxBannerNetwork.h"
+#include "sdk/SandboxCachedAdNetwork.h"
+#include "sdk/SandboxCore.h"
+#include "sdk/SandboxGamesService.h"
+#include "sdk/SandboxNativeNetwork.h"
+#include "sdk/SandboxOfferwallNetwork.h"
+#include "sdk/SandboxVideoNetwork.h"
+#include "sdk/TestAdView.h"
 
 namespace sdk {
 
-bool setupSandbox(carrot::App&, std::string&) { return true; }
+using game::Platform;
+
+Sandbox& Sandbox::install(carrot::World& world, const std::filesystem::path& dataDir, const SandboxSettings& settings,
+                          uint64_t seed) {
+    registerSdkTypes(carrot::Registry::instance());
+    std::shared_ptr<Sandbox> s(new Sandbox());
+    s->core_ = std::make_shared<Core>(world, settings, seed, dataDir);
+    s->banner_ = std::make_shared<SandboxBannerNetwork>(s->core_);
+    s->cached_ = std::make_shared<SandboxCachedAdNetwork>(s->core_);
+    s->video_ = std::make_shared<SandboxVideoNetwork>(s->core_);
+    s->native_ = std::make_shared<SandboxNativeNetwork>(s->core_);
+    s->offerwall_ = std::make_shared<SandboxOfferwallNetwork>(s->core_);
+    s->games_ = std::make_shared<SandboxGamesService>(s->core_);
+
+    carrot::Object& o = world.createObject(kHostName);
+    world.dontDestroyOnLoad(o);
+    auto& host = o.addComponent<SandboxHost>();
+    host.core = s->core_;
+    s->core_->attachHost(host);
+    Sandbox* raw = s.get();
+    host.onGone = [raw, keep = s] { raw->uninstall(); };
+
+    Platform::setBannerNetwork(s->banner_);
+    Platform::setCachedAdNetwork(s->cached_);
+    Platform::setVideoNetwork(s->video_);
+    Platform::setNativeNetwork(s->native_);
+    Platform::setOfferwallNetwork(s->offerwall_);
+    Platform::setGamesService(s->games_);
+    return *raw;
+}
+
+Sandbox::~Sandbox() = default;
+
+SandboxSettings& Sandbox::settings() { return core_->settings(); }
+
+void Sandbox::uninstall() {
+    // Only our own services: another world may have installed its own since.
+    if (Platform::bannerNetwork() == banner_.get()) Platform::setBannerNetwork(nullptr);
+    if (Platform::cachedAdNetwork() == cached_.get()) Platform::setCachedAdNetwork(nullptr);
+    if (Platform::videoNetwork() == video_.get()) Platform::setVideoNetwork(nullptr);
+    if (Platform::nativeNetwork() == native_.get()) Platform::setNativeNetwork(nullptr);
+    if (Platform::offerwallNetwork() == offerwall_.get()) Platform::setOfferwallNetwork(nullptr);
+    if (Platform::gamesService() == games_.get()) Platform::setGamesService(nullptr);
+}
+
+const carrot::Json& Sandbox::adsRecord() const { return core_->adsRecord(); }
+
+carrot::Json Sandbox::gamesState() const { return games_->state(); }
+
+bool sandboxSettingsFor(carrot::App& app, SandboxSettings& out, std::string& error) {
+    SandboxSettings s = app.options().headless ? SandboxSettings::headlessDefaults() : SandboxSettings::windowedDefaults();
+    if (!app.options().headless) {
+        std::string fileError;
+        if (!readSettingsFile(std::filesystem::path(app.dataDir()) / kSettingsFileName, s, fileError))
+            carrot::Log::write("sandbox settings: " + fileError + "; using the defaults");
+    }
+    if (!parseAdsSpec(app.options().ads, s, error)) return false;
+    out = s;
+    return true;
+}
+
+Sandbox& setupSandbox(carrot::App& app, const SandboxSettings& settings) {
+    Sandbox& s = Sandbox::install(app.world(), app.dataDir(), settings, carrot::Random::currentSeed());
+    // The dump may be taken after the world has gone; the sections then read as empty.
+    std::weak_ptr<Core> core = s.core().shared_from_this();
+    Sandbox* raw = &s;
+    app.addDumpSection("ads", [core] {
+        auto c = core.lock();
+        return c ? c->adsRecord() : carrot::Json::array();
+    });
+    app.addDumpSection("gamesService", [core, raw] {
+        auto c = core.lock();
+        return c && c->hostObject() ? raw->gamesState() : carrot::Json::object();
+    });
+    return s;
+}
+
+bool setupSandbox(carrot::App& app, std::string& error) {
+    SandboxSettings s;
+    if (!sandboxSettingsFor(app, s, error)) return false;
+    setupSandbox(app, s);
+    return true;
+}
 
 }  // namespace sdk

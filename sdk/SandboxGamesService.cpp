@@ -1,0 +1,258 @@
+#include "sdk/SandboxGamesService.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "sdk/AtomicFile.h"
+#include "sdk/SandboxCore.h"
+#include "sdk/TestAdView.h"
+
+namespace sdk {
+
+using carrot::Json;
+
+namespace {
+constexpr glm::vec4 kColor{0.1f, 0.55f, 0.5f, 1.0f};
+
+Json emptyData() { return Json{{"leaderboards", Json::object()}, {"achievements", Json::object()}}; }
+
+// The stored data as this service writes it; anything else is not ours to guess at.
+bool wellFormed(const Json& j, std::string& why) {
+    if (!j.is_object() || !j.contains("leaderboards") || !j.contains("achievements") || !j["leaderboards"].is_object() ||
+        !j["achievements"].is_object()) {
+        why = "not a table of leaderboards and achievements";
+        return false;
+    }
+    for (auto& [id, list] : j["leaderboards"].items()) {
+        if (!list.is_array()) {
+            why = "leaderboard '" + id + "' is not a list";
+            return false;
+        }
+        for (auto& e : list)
+            if (!e.is_object() || !e.contains("score") || !e["score"].is_number_integer() || !e.contains("player") ||
+                !e["player"].is_string()) {
+                why = "a score of leaderboard '" + id + "' is broken";
+                return false;
+            }
+    }
+    for (auto& [id, a] : j["achievements"].items())
+        if (!a.is_object() || !a.contains("progress") || !a["progress"].is_number() || !a.contains("unlocked") ||
+            !a["unlocked"].is_boolean()) {
+            why = "achievement '" + id + "' is broken";
+            return false;
+        }
+    return true;
+}
+
+std::string percent(double p) {
+    std::ostringstream s;
+    s << std::round(p * 10.0) / 10.0 << " %";
+    return s.str();
+}
+}  // namespace
+
+SandboxGamesService::SandboxGamesService(std::shared_ptr<Core> core) : core_(std::move(core)) { load(); }
+
+void SandboxGamesService::load() {
+    data_ = emptyData();
+    std::filesystem::path file = core_->dataDir() / kFileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return;
+    std::string why;
+    std::ifstream in(file, std::ios::binary);
+    if (in) {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        try {
+            Json j = Json::parse(ss.str());
+            if (wellFormed(j, why)) {
+                data_ = std::move(j);
+                return;
+            }
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+    } else {
+        why = "cannot be opened";
+    }
+    std::filesystem::path aside = keepAside(file);
+    carrot::Log::write("games service data " + file.string() + " could not be read (" + why + "); kept it as " +
+                       aside.string() + " and started afresh");
+}
+
+bool SandboxGamesService::save() {
+    std::string error;
+    std::filesystem::path file = core_->dataDir() / kFileName;
+    if (writeFileAtomically(file, data_.dump(2) + "\n", error)) {
+        saveFailed_ = false;
+        return true;
+    }
+    if (!saveFailed_) carrot::Log::write("games service data " + file.string() + " could not be written: " + error);
+    saveFailed_ = true;  // said once; every later change tries again
+    return false;
+}
+
+void SandboxGamesService::activate() {
+    core_->request(Net::Games, "", "activate");
+    active_ = true;
+}
+
+void SandboxGamesService::authenticate(Completion done) {
+    core_->request(Net::Games, "", "authenticate");
+    core_->post(core_->latency(Net::Games), [w = weak_from_this(), done] {
+        auto self = w.lock();
+        if (!self) return;
+        self->signedIn_ = self->core_->settings().signIn;
+        self->core_->answer(Net::Games, "", self->signedIn_ ? "signed in" : "sign-in failed",
+                            self->signedIn_ ? Json{{"player", kPlayer}} : Json{{"error", "the player was not signed in"}});
+        if (self->signedIn_) self->popup(std::string("Signed in as ") + kPlayer);
+        if (done) done(self->signedIn_);
+    });
+}
+
+void SandboxGamesService::setGravityForPopups(int gravity) {
+    core_->request(Net::Games, "", "popup gravity", {{"gravity", gravity}});
+    gravity_ = gravity;
+}
+
+void SandboxGamesService::reportScore(int64_t score, const std::string& leaderboardId, Completion done) {
+    core_->request(Net::Games, "", "report score", {{"leaderboard", leaderboardId}, {"score", score}});
+    core_->post(core_->latency(Net::Games), [w = weak_from_this(), score, leaderboardId, done] {
+        auto self = w.lock();
+        if (!self) return;
+        bool ok = false;
+        std::string error;
+        if (!self->signedIn_) {
+            error = "not signed in";
+        } else if (leaderboardId.empty()) {
+            error = "no such leaderboard";
+        } else {
+            Json& list = self->data_["leaderboards"][leaderboardId];
+            if (!list.is_array()) list = Json::array();
+            list.push_back(Json{{"player", kPlayer}, {"score", score}});
+            std::stable_sort(list.begin(), list.end(),
+                             [](const Json& a, const Json& b) { return a["score"].get<int64_t>() > b["score"].get<int64_t>(); });
+            if (list.size() > kKeptScores) list.erase(list.begin() + kKeptScores, list.end());
+            ok = self->save();
+            if (!ok) error = "could not be stored";
+        }
+        self->core_->answer(Net::Games, "", ok ? "score posted" : "score refused",
+                            ok ? Json{{"leaderboard", leaderboardId}, {"score", score}} : Json{{"error", error}});
+        if (done) done(ok);
+    });
+}
+
+void SandboxGamesService::reportProgress(const std::string& achievementId, double progress, Completion done) {
+    core_->request(Net::Games, "", "report progress", {{"achievement", achievementId}, {"progress", std::isfinite(progress) ? Json(progress) : Json(nullptr)}});
+    core_->post(core_->latency(Net::Games), [w = weak_from_this(), achievementId, progress, done] {
+        auto self = w.lock();
+        if (!self) return;
+        bool ok = false;
+        bool newlyUnlocked = false;
+        std::string error;
+        if (!self->signedIn_) {
+            error = "not signed in";
+        } else if (achievementId.empty()) {
+            error = "no such achievement";
+        } else if (!std::isfinite(progress) || progress < 0.0) {
+            error = "progress must be a percentage";
+        } else {
+            Json& a = self->data_["achievements"][achievementId];
+            if (!a.is_object()) a = Json{{"progress", 0.0}, {"unlocked", false}};
+            double p = std::max(a["progress"].get<double>(), std::min(progress, 100.0));
+            bool was = a["unlocked"].get<bool>();
+            a["progress"] = p;
+            a["unlocked"] = was || p >= 100.0;
+            newlyUnlocked = !was && p >= 100.0;
+            ok = self->save();
+            if (!ok) error = "could not be stored";
+        }
+        self->core_->answer(Net::Games, "", ok ? "progress stored" : "progress refused",
+                            ok ? Json{{"achievement", achievementId}, {"unlocked", self->unlocked(achievementId)}}
+                               : Json{{"error", error}});
+        if (ok && newlyUnlocked) self->popup("Achievement unlocked: " + achievementId);
+        if (done) done(ok);
+    });
+}
+
+std::vector<int64_t> SandboxGamesService::scores(const std::string& leaderboardId) const {
+    std::vector<int64_t> out;
+    auto& boards = data_["leaderboards"];
+    if (auto it = boards.find(leaderboardId); it != boards.end())
+        for (auto& e : *it) out.push_back(e["score"].get<int64_t>());
+    return out;
+}
+
+double SandboxGamesService::progress(const std::string& achievementId) const {
+    auto& all = data_["achievements"];
+    auto it = all.find(achievementId);
+    return it == all.end() ? 0.0 : (*it)["progress"].get<double>();
+}
+
+bool SandboxGamesService::unlocked(const std::string& achievementId) const {
+    auto& all = data_["achievements"];
+    auto it = all.find(achievementId);
+    return it != all.end() && (*it)["unlocked"].get<bool>();
+}
+
+Json SandboxGamesService::state() const {
+    return Json{{"signedIn", signedIn_},
+                {"leaderboards", data_["leaderboards"]},
+                {"achievements", data_["achievements"]},
+                {"requests", core_->gamesRecord()}};
+}
+
+std::vector<std::string> SandboxGamesService::leaderboardLines(const std::string& leaderboardId) const {
+    if (!signedIn_) return {"Sign in to see the leaderboard"};
+    std::vector<int64_t> s = scores(leaderboardId);
+    if (s.empty()) return {"No scores yet"};
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < s.size(); ++i)
+        lines.push_back(std::to_string(i + 1) + ".  " + kPlayer + "   " + std::to_string(s[i]));
+    return lines;
+}
+
+std::vector<std::string> SandboxGamesService::achievementLines() const {
+    if (!signedIn_) return {"Sign in to see the achievements"};
+    std::vector<std::string> lines;
+    for (auto& [id, a] : data_["achievements"].items())
+        lines.push_back((a["unlocked"].get<bool>() ? std::string("Unlocked   ") : percent(a["progress"].get<double>()) + "   ") + id);
+    if (lines.empty()) lines.push_back("No achievements yet");
+    return lines;
+}
+
+void SandboxGamesService::screen(const std::string& title, const std::string& what, std::vector<std::string> lines) {
+    FullScreenSpec spec = interstitialSpec(core_->settings(), title, "games service", kColor);
+    spec.lines = std::move(lines);
+    spec.clickable = false;
+    TestAdView* v = showFullScreen(*core_, spec);
+    if (!v) return;
+    core_->answer(Net::Games, "", what + " shown");
+    v->onEnd = [w = weak_from_this(), what](AdEnd) {
+        if (auto self = w.lock()) self->core_->answer(Net::Games, "", what + " closed");
+    };
+}
+
+void SandboxGamesService::showLeaderboardUI(const std::string& leaderboardId) {
+    core_->request(Net::Games, "", "show leaderboard", {{"leaderboard", leaderboardId}});
+    screen("Leaderboard", "leaderboard", leaderboardLines(leaderboardId));
+}
+
+void SandboxGamesService::showAchievementsUI() {
+    core_->request(Net::Games, "", "show achievements");
+    screen("Achievements", "achievements", achievementLines());
+}
+
+void SandboxGamesService::popup(const std::string& text) {
+    // Android's vertical gravity: 80 is the bottom edge; anything else shows at the top.
+    bool bottom = (gravity_ & 0x70) == 0x50;
+    TestAdView* v = showStrip(*core_, text, bottom ? glm::vec2(0.5f, 0.0f) : glm::vec2(0.5f, 1.0f), {400, 56}, false, kColor,
+                              "Sandbox popup");
+    if (!v) return;
+    v->invoke("popup", kPopupSeconds, [v] { v->dismiss(); });
+}
+
+}  // namespace sdk

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Content.h"
+#include "game/platform/GamesService.h"
+
+namespace sdk {
+
+class Core;
+
+// The games service in test mode: signs the player in (or refuses, as the settings say), keeps each
+// leaderboard's best scores and the achievements' progress in the data folder, and shows them on its
+// own screens. Scores and progress are refused while the player is not signed in.
+class SandboxGamesService : public game::IGamesService, public std::enable_shared_from_this<SandboxGamesService> {
+public:
+    static constexpr const char* kFileName = "games-service.json";
+    static constexpr const char* kPlayer = "Sandbox Player";
+    static constexpr size_t kKeptScores = 10;  // per leaderboard, best first
+    static constexpr float kPopupSeconds = 2.0f;
+    static constexpr int kGravityTop = 48;
+
+    explicit SandboxGamesService(std::shared_ptr<Core> core);
+
+    void activate() override;
+    void authenticate(Completion done) override;
+    void setGravityForPopups(int gravity) override;
+    void reportScore(int64_t score, const std::string& leaderboardId, Completion done) override;
+    void showLeaderboardUI(const std::string& leaderboardId) override;
+    void showAchievementsUI() override;
+    void reportProgress(const std::string& achievementId, double progress, Completion done) override;
+
+    bool signedIn() const { return signedIn_; }
+    std::vector<int64_t> scores(const std::string& leaderboardId) const;
+    double progress(const std::string& achievementId) const;  // 0 when never reported
+    bool unlocked(const std::string& achievementId) const;
+    carrot::Json state() const;  // for the dump
+
+    // The text of the two screens, one line each.
+    std::vector<std::string> leaderboardLines(const std::string& leaderboardId) const;
+    std::vector<std::string> achievementLines() const;
+
+private:
+    void load();
+    bool save();
+    void popup(const std::string& text);
+    void screen(const std::string& title, const std::string& what, std::vector<std::string> lines);
+
+    std::shared_ptr<Core> core_;
+    bool signedIn_ = false;
+    bool active_ = false;
+    int gravity_ = kGravityTop;
+    carrot::Json data_;
+    bool saveFailed_ = false;
+};
+
+}  // namespace sdk

@@ -1,0 +1,250 @@
+#include "sdk/TestAdView.h"
+
+#include <cmath>
+
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
+#include "sdk/SandboxCore.h"
+
+namespace sdk {
+
+using carrot::Object;
+
+const char* adEndName(AdEnd e) {
+    switch (e) {
+    case AdEnd::Closed: return "closed";
+    case AdEnd::Finished: return "finished";
+    case AdEnd::Skipped: return "skipped";
+    case AdEnd::Failed: return "failed";
+    }
+    return "?";
+}
+
+namespace {
+
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr int kStripSortOrder = 20000;  // banners sit over the game and under full-screen ads
+
+Object& element(Object& parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
+                glm::vec2 position, glm::vec2 size) {
+    Object& o = parent.world().createObject(name, &parent);
+    auto& r = o.addComponent<carrot::UiRect>();
+    r.anchorMin = anchorMin;
+    r.anchorMax = anchorMax;
+    r.pivot = pivot;
+    r.anchoredPosition = position;
+    r.sizeDelta = size;
+    return o;
+}
+
+Object& stretched(Object& parent, const std::string& name) {
+    return element(parent, name, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+}
+
+carrot::Text& label(Object& o, const std::string& text, float size, carrot::TextAlignment align, glm::vec4 color = kWhite) {
+    auto& t = o.addComponent<carrot::Text>();
+    t.text = text;
+    t.fontSize = size;
+    t.alignment = align;
+    t.color = color;
+    return t;
+}
+
+carrot::Image& fill(Object& o, glm::vec4 color, bool raycast = true) {
+    auto& i = o.addComponent<carrot::Image>();
+    i.color = color;
+    i.raycastTarget = raycast;
+    return i;
+}
+
+void bind(Object& o, Object& target, const char* operation) {
+    auto& b = o.addComponent<carrot::Button>();
+    b.target = target.ref();
+    b.operation = operation;
+}
+
+Object& button(Object& parent, Object& target, const std::string& name, const char* operation, const std::string& text,
+               glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    Object& o = element(parent, name, anchor, anchor, anchor, position, size);
+    fill(o, {0.95f, 0.95f, 0.95f, 1.0f});
+    bind(o, target, operation);
+    Object& t = stretched(o, "Sandbox label");
+    label(t, text, 24.0f, carrot::TextAlignment::MiddleCenter, {0.1f, 0.1f, 0.1f, 1.0f});
+    return o;
+}
+
+std::string countdownText(float left) {
+    return "Reward in " + std::to_string(static_cast<int>(std::ceil(std::max(left, 0.0f)))) + " s";
+}
+
+}  // namespace
+
+void TestAdView::CloseTestAd() {
+    if (spec_.video && !videoDone_ && !spec_.failsToPlay) return;  // its close button is not up yet
+    end(spec_.failsToPlay ? AdEnd::Failed : spec_.video ? AdEnd::Finished : AdEnd::Closed);
+}
+
+void TestAdView::SkipTestAd() {
+    if (spec_.video && spec_.skippable && !videoDone_ && !spec_.failsToPlay) end(AdEnd::Skipped);
+}
+
+void TestAdView::ClickTestAd() {
+    if (ended_ || !onClick) return;
+    if (auto core = core_.lock()) core->post(0.0, onClick);
+}
+
+void TestAdView::end(AdEnd how) {
+    if (ended_) return;
+    dismiss();
+    if (auto core = core_.lock())
+        if (onEnd) core->post(0.0, [cb = onEnd, how] { cb(how); });
+}
+
+void TestAdView::dismiss() {
+    if (ended_) return;
+    ended_ = true;
+    if (destroyed() || object().destroyed()) return;  // going with its world or its panel
+    cancelInvoke();
+    object().setActive(false);  // off the screen and out of reach of presses at once
+    world().destroy(object());
+}
+
+void TestAdView::update() {
+    if (!spec_.video || videoDone_ || spec_.failsToPlay || ended_) return;
+    left_ -= carrot::Time::deltaTime();
+    if (left_ <= 0.0f) {
+        videoDone_ = true;
+        if (auto* t = countdownText_.get()) t->text = spec_.skippable ? "Video finished" : "Reward earned";
+        if (auto* c = closeButton_.get()) c->setActive(true);
+        if (auto* s = skipButton_.get()) s->setActive(false);
+    } else if (auto* t = countdownText_.get()) {
+        t->text = countdownText(left_);
+    }
+}
+
+FullScreenSpec interstitialSpec(const SandboxSettings& s, std::string title, std::string subtitle, glm::vec4 color) {
+    FullScreenSpec spec;
+    spec.title = std::move(title);
+    spec.subtitle = std::move(subtitle);
+    spec.color = color;
+    spec.autoclose = static_cast<float>(s.autoclose);
+    return spec;
+}
+
+FullScreenSpec videoSpec(const SandboxSettings& s, std::string title, std::string subtitle, glm::vec4 color) {
+    FullScreenSpec spec = interstitialSpec(s, std::move(title), std::move(subtitle), color);
+    spec.video = true;
+    spec.skippable = true;
+    spec.failsToPlay = s.reward == RewardEnd::Fail;
+    spec.autocloseEnd = s.reward == RewardEnd::Finish ? AdEnd::Finished
+                        : s.reward == RewardEnd::Skip ? AdEnd::Skipped
+                                                      : AdEnd::Failed;
+    return spec;
+}
+
+TestAdView* showFullScreen(Core& core, const FullScreenSpec& spec) {
+    Object* host = core.hostObject();
+    if (!host) return nullptr;
+    carrot::World& w = host->world();
+    w.beginBuild();
+    Object& root = w.createObject("Sandbox " + spec.title, host);
+    auto& canvas = root.addComponent<carrot::Canvas>();
+    canvas.sortOrder = core.nextSortOrder();
+    auto& view = root.addComponent<TestAdView>();
+    view.core_ = core.weak_from_this();
+    view.spec_ = spec;
+    view.left_ = spec.countdown;
+
+    fill(stretched(root, "Sandbox backdrop"), {0.08f, 0.08f, 0.12f, 0.97f});
+    label(element(root, "Sandbox title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -110}, {-60, 56}), spec.title, 36.0f,
+          carrot::TextAlignment::MiddleCenter);
+    label(element(root, "Sandbox subtitle", {0, 1}, {1, 1}, {0.5f, 1}, {0, -170}, {-60, 36}), spec.subtitle, 20.0f,
+          carrot::TextAlignment::MiddleCenter, {0.8f, 0.8f, 0.85f, 1.0f});
+    if (spec.lines.empty()) {
+        Object& pic = element(root, "Sandbox picture", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {440, 320});
+        fill(pic, spec.color);
+        if (spec.clickable) bind(pic, root, TestAdView::kClick);
+        label(stretched(pic, "Sandbox label"), spec.failsToPlay ? "This test video could not be played" : "TEST AD", 28.0f,
+              carrot::TextAlignment::MiddleCenter);
+    } else {
+        for (size_t i = 0; i < spec.lines.size(); ++i) {
+            Object& line = element(root, "Sandbox line " + std::to_string(i + 1), {0, 1}, {1, 1}, {0.5f, 1},
+                                   {0, -230.0f - 40.0f * static_cast<float>(i)}, {-80, 36});
+            auto& t = label(line, spec.lines[i], 22.0f, carrot::TextAlignment::MiddleLeft);
+            if (spec.clickable) {
+                t.raycastTarget = true;
+                bind(line, root, TestAdView::kClick);
+            }
+        }
+    }
+    Object& close = button(root, root, "Sandbox close", TestAdView::kClose, "X", {1, 1}, {-20, -20}, {72, 72});
+    view.closeButton_ = close.ref();
+    if (spec.video && !spec.failsToPlay) {
+        auto& t = label(element(root, "Sandbox countdown", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 200}, {440, 40}),
+                        countdownText(spec.countdown), 24.0f, carrot::TextAlignment::MiddleCenter);
+        view.countdownText_ = carrot::Ref<carrot::Text>(&t);
+        close.setActive(false);  // a video is closed once it has played
+        if (spec.skippable)
+            view.skipButton_ = button(root, root, "Sandbox skip", TestAdView::kSkip, "Skip", {1, 0}, {-20, 20}, {160, 64}).ref();
+    }
+    w.endBuild();
+    if (spec.timeout > 0.0f) view.invoke("timeout", spec.timeout, [v = &view] { v->end(AdEnd::Closed); });
+    if (spec.autoclose > 0.0f)
+        view.invoke("autoclose", spec.autoclose, [v = &view, how = spec.autocloseEnd] { v->end(how); });
+    return &view;
+}
+
+TestAdView* showStrip(Core& core, const std::string& text, glm::vec2 anchor, glm::vec2 size, bool fullWidth,
+                      const glm::vec4& color, const std::string& name) {
+    Object* host = core.hostObject();
+    if (!host) return nullptr;
+    carrot::World& w = host->world();
+    w.beginBuild();
+    Object& root = w.createObject(name, host);
+    root.addComponent<carrot::Canvas>().sortOrder = kStripSortOrder;
+    auto& view = root.addComponent<TestAdView>();
+    view.core_ = core.weak_from_this();
+    view.spec_.clickable = true;
+    glm::vec2 amin = anchor, amax = anchor;
+    if (fullWidth) {
+        amin.x = 0.0f;
+        amax.x = 1.0f;
+        size.x = 0.0f;
+    }
+    Object& strip = element(root, "Sandbox strip", amin, amax, anchor, {0, 0}, size);
+    fill(strip, color);
+    bind(strip, root, TestAdView::kClick);
+    label(stretched(strip, "Sandbox label"), text, 18.0f, carrot::TextAlignment::MiddleCenter);
+    w.endBuild();
+    return &view;
+}
+
+TestAdView* fillRect(Core& core, Object& rect, const std::string& text, const glm::vec4& color) {
+    if (!core.hostObject() || rect.destroyed()) return nullptr;
+    carrot::World& w = rect.world();
+    w.beginBuild();
+    Object& o = stretched(rect, "Sandbox ad content");
+    fill(o, color);
+    auto& view = o.addComponent<TestAdView>();
+    view.core_ = core.weak_from_this();
+    bind(o, o, TestAdView::kClick);
+    if (!text.empty()) label(stretched(o, "Sandbox label"), text, 16.0f, carrot::TextAlignment::MiddleCenter);
+    w.endBuild();
+    return &view;
+}
+
+void registerSdkTypes(carrot::Registry& r) {
+    r.component<TestAdView>("TestAdView")
+        .operation(TestAdView::kClose, &TestAdView::CloseTestAd)
+        .operation(TestAdView::kSkip, &TestAdView::SkipTestAd)
+        .operation(TestAdView::kClick, &TestAdView::ClickTestAd);
+    r.component<SandboxHost>("SandboxHost");
+}
+
+}  // namespace sdk
