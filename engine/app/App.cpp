@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/audio/AudioLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -25,6 +26,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
     world_ = std::make_unique<World>();
     scenes_ = std::make_unique<SceneManager>(*world_);
     click = [this](const std::string& op) { return Button::pressByOperation(*world_, op); };
+    addDumpSection("audio", [] { return AudioLog::toJson(); });
 }
 
 App::~App() {

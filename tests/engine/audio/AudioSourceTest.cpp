@@ -197,3 +197,26 @@ TEST_F(AudioTest, LogKeepsTheMostRecentPlaysAndDumpsThem) {
     EXPECT_TRUE(j["plays"][0].contains("volume"));
     EXPECT_TRUE(j["plays"][0].contains("time"));
 }
+
+TEST_F(AudioTest, HarnessDumpListsThePlaysInOrder) {
+    AudioSource& music = speaker("Music");
+    music.clip = "Sound/music";
+    music.loop = true;
+    music.volume = 0.4f;
+    music.play();
+    app.frames(3);
+    AudioSource& sfx = speaker("Sfx");
+    sfx.volume = 0.5f;
+    sfx.playOneShot(Resources::loadSound("Sound/coin_sound"));
+
+    Json audio = app->dump()["audio"];
+    ASSERT_EQ(audio["plays"].size(), 2u);
+    EXPECT_EQ(audio["plays"][0]["clip"], "Sound/music");
+    EXPECT_FLOAT_EQ(audio["plays"][0]["volume"].get<float>(), 0.4f);
+    EXPECT_EQ(audio["plays"][0]["loop"], true);
+    EXPECT_EQ(audio["plays"][1]["clip"], "Sound/coin_sound");
+    EXPECT_FLOAT_EQ(audio["plays"][1]["volume"].get<float>(), 0.5f);
+    EXPECT_EQ(audio["plays"][1]["oneShot"], true);
+    EXPECT_GT(audio["plays"][1]["time"].get<double>(), audio["plays"][0]["time"].get<double>());
+    EXPECT_EQ(audio["dropped"], 0);
+}
