@@ -89,7 +89,9 @@ TEST_F(Contacts, ARunnerMovedAlongZReportsEachVolumeOnce) {
             EXPECT_NEAR(rec(runner).log[0].step - start, 22, 2);
             EXPECT_NEAR(rec(runner).log[1].step - start, 30, 2);
         }
-        if (c.heldBack) EXPECT_LT(runner.transform().position().z + 0.25f, 4.5f + 0.1f) << "at the hurdle's face";
+        if (c.heldBack) {
+            EXPECT_LT(runner.transform().position().z + 0.25f, 4.5f + 0.1f) << "at the hurdle's face";
+        }
         // The other object is the one owning the runner's collider (its child "Part" when it sits there).
         const std::string runnerSide = collider(runner).object().name;
         EXPECT_EQ(rec(target).count("hit", runnerSide) + rec(target).count("enter", runnerSide), c.hits + c.enters)
