@@ -27,13 +27,12 @@ void CarScript::fixedUpdate() {
     if (!runner) return;
 
     carrot::Transform& t = transform();
-    const glm::vec3 me = t.position();
     const glm::vec3 them = runner->transform().position();
-    const float ahead = me.z - them.z;
-    if (t.localPosition.z > 0.0f && ahead < kDriveAhead)
+    if (t.localPosition.z > 0.0f && t.position().z - them.z < kDriveAhead)
         t.translate(glm::vec3(0.0f, 0.0f, -kStep * static_cast<float>(speedChanger)), carrot::Space::Self);
 
-    if (ahead < kWatchAhead) {
+    const glm::vec3 me = t.position();  // where the drive has just put it
+    if (me.z - them.z < kWatchAhead) {
         const Band mine = bandOf(me.x);
         const bool sameLane = mine != Band::None && mine == bandOf(them.x);
         if (carrot::Animator* a = anim.get()) a->setBool("onAnim", sameLane);

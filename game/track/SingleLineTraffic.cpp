@@ -25,7 +25,7 @@ float SingleLineTraffic::laneX(NoOfLane lanes, Line line) {
 }
 
 int SingleLineTraffic::clampedRange(int duration, int range) {
-    const int most = std::max(0, duration - kMinSpacing);
+    const int most = std::max(0, (duration - kMinSpacing) / 10 * 10);
     return std::clamp(range, 0, most);
 }
 
