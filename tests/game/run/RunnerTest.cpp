@@ -340,3 +340,100 @@ TEST_F(Runner, GliderPlaysItsRunClipEveryPhysicsStep) {
 }
 
 }  // namespace
+
+namespace {
+
+using game::BunnyScript;
+using game::NoOfLane;
+using game::PowerUpsTrigger;
+using game::SwipeDirection;
+
+TEST_F(Runner, JumpAndRollForcesDependOnTheGroundAndTheGlider) {
+    struct Case {
+        const char* what;
+        SwipeDirection swipe;
+        bool onGround, glider;
+        float force;  // along world up, applied in the next physics step
+        bool groundAfter;
+    };
+    const Case cases[] = {
+        {"jump from the ground", SwipeDirection::Up, true, false, 330.0f, false},
+        {"jump in the air", SwipeDirection::Up, false, false, 0.0f, false},
+        {"roll on the ground", SwipeDirection::Down, true, false, 0.0f, true},
+        {"roll in the air pushes down", SwipeDirection::Down, false, false, -330.0f, false},
+        {"jump while gliding", SwipeDirection::Up, true, true, 0.0f, true},
+        {"roll while gliding", SwipeDirection::Down, false, true, 0.0f, false},
+    };
+    gametest::Runner r = make({.physics = true});
+    goLive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        step();  // whatever was pending is applied
+        PowerUpsTrigger::glider = c.glider;
+        BunnyScript::onGround = c.onGround;
+        r.vertical->sSwipeDirection = c.swipe;
+        frameOnly();
+        EXPECT_EQ(r.body->pendingForce(), glm::vec3(0.0f, c.force, 0.0f));
+        EXPECT_EQ(BunnyScript::onGround, c.groundAfter);
+    }
+}
+
+TEST_F(Runner, AJumpLiftsTheRunnerOffThePhysicsWorld) {
+    gametest::Runner r = make({.physics = true});
+    box("Floor_Plane", glm::vec3(0.0f, -0.5f, 50.0f), glm::vec3(3.0f, 1.0f, 120.0f), false);
+    r.object->transform().setPosition(glm::vec3(0.0f, 0.05f, 0.0f));
+    for (int i = 0; i < 30; ++i) step();
+    ASSERT_TRUE(BunnyScript::onGround);
+    goLive();
+    r.vertical->sSwipeDirection = SwipeDirection::Up;
+    frameOnly();
+    float top = 0.0f;
+    for (int i = 0; i < 50; ++i) {
+        step();
+        top = std::max(top, r.position().y);
+    }
+    // One step of 330 on a 1 kg body: 6.6 up, about 2.2 high under a gravity of 9.81.
+    EXPECT_GT(top, 1.9f);
+    EXPECT_LT(top, 2.4f);
+    for (int i = 0; i < 100; ++i) step();
+    EXPECT_TRUE(BunnyScript::onGround) << "landed again";
+}
+
+// Real drags of the pointer, read by whichever of the runner's handlers comes first.
+TEST_F(Runner, SwipedLaneSequencesForEachLaneCount) {
+    struct Case {
+        NoOfLane lanes;
+        std::vector<SwipeDirection> swipes;
+        std::vector<float> targets;
+        std::vector<bool> clips;
+    };
+    const SwipeDirection L = SwipeDirection::Left, R = SwipeDirection::Right;
+    const Case cases[] = {
+        {NoOfLane::twoLane, {L, L, R, R}, {-0.375f, -0.375f, 0.375f, 0.375f}, {true, true, true, true}},
+        {NoOfLane::threeLane, {L, L, R, R, R}, {-0.75f, -0.75f, 0.0f, 0.75f, 0.75f}, {true, false, true, true, false}},
+        {NoOfLane::FourLane, {R, R, L, L, L, L, L}, {0.375f, 0.75f, 0.375f, -0.375f, -0.75f, -0.375f, -0.75f},
+         {true, true, true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.lanes));
+        world().unloadScene();
+        gametest::resetRunStatics();
+        gametest::Runner r = make({.lanes = c.lanes});
+        goLive();
+        for (size_t i = 0; i < c.swipes.size(); ++i) {
+            SCOPED_TRACE(i);
+            r.anim->play("Take 001");
+            float dx = c.swipes[i] == L ? -120.0f : 120.0f;
+            carrot::Input::pointerDown(500, 900);
+            app.frames(1);
+            carrot::Input::pointerMove(500 + dx, 900);
+            app.frames(1);
+            carrot::Input::pointerUp(500 + dx, 900);
+            app.frames(1);
+            EXPECT_EQ(r.bunny->targetx, c.targets[i]);
+            EXPECT_STREQ(r.clip(), c.clips[i] ? (dx < 0 ? "Left" : "Right") : "Take 001");
+        }
+    }
+}
+
+}  // namespace
