@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Content.h"
+#include "engine/physics/Collider.h"
+#include "game/RunFixture.h"
+#include "game/presentation/MeshCombine.h"
+#include "game/track/CarScript.h"
+#include "game/track/PassedCarRemover.h"
+#include "game/track/TruckAnim.h"
+
+namespace {
+
+using game::gamemanager;
+
+struct CarCase {
+    const char* path;
+    bool keepsLane;  // its name holds "B"
+};
+
+class CarTemplates : public gametest::RunFixture, public ::testing::WithParamInterface<CarCase> {
+protected:
+    carrot::Object& make(glm::vec3 at) {
+        return carrot::Content::instantiate(world(), carrot::Content::prefab(GetParam().path), at,
+                                            glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+};
+
+TEST_P(CarTemplates, AreDeadlySolidsThatDriveFlashAndGetRemoved) {
+    gametest::Runner r = makeRunner({.lanes = game::NoOfLane::threeLane});
+    carrot::Object& car = make({0.75f, 0.0f, 30.0f});
+    carrot::Ref<carrot::Object> ref = car.ref();
+    EXPECT_NE(car.name.find("Hurdle"), std::string::npos) << "the runner dies on it";
+    EXPECT_EQ(car.name.find('B') != std::string::npos, GetParam().keepsLane);
+    auto* collider = car.getComponent<carrot::Collider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_FALSE(collider->isTrigger);
+    auto* script = car.getComponent<game::CarScript>();
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->anim.get(), car.getComponent<carrot::Animator>());
+    ASSERT_NE(car.getComponent<game::PassedCarRemover>(), nullptr);
+
+    frameOnly();
+    goLive();
+    // The runner stands in the car's lane 15 short of it: the car drives at it and flashes.
+    r.object->transform().setPosition({0.75f, 0.0f, 15.0f});
+    step();
+    EXPECT_LT(car.transform().position().z, 30.0f);
+    frameOnly();
+    EXPECT_EQ(script->anim->currentStateName(), "Flash");
+    r.object->transform().setPosition({0.0f, 0.0f, 15.0f});
+    step();
+    frameOnly();
+    EXPECT_EQ(script->anim->currentStateName(), "Drive");
+    // Left behind: gone.
+    r.object->transform().setPosition({0.0f, 0.0f, 60.0f});
+    step();
+    EXPECT_FALSE(ref);
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, CarTemplates,
+                         ::testing::Values(CarCase{"templates/traffic/car_red", false},
+                                           CarCase{"templates/traffic/car_yellow", false},
+                                           CarCase{"templates/traffic/bus", true}),
+                         [](const auto& i) {
+                             std::string s = i.param.path;
+                             return s.substr(s.rfind('/') + 1);
+                         });
+
+class SceneryTemplates : public gametest::RunFixture {};
+
+TEST_F(SceneryTemplates, TheTruckLeavesAfterTheStartButton) {
+    gamemanager::startGame = true;
+    carrot::Object& truck = carrot::Content::instantiate(world(), carrot::Content::prefab("templates/scenery/truck"),
+                                                         {2.6f, 0.0f, 4.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    carrot::Ref<carrot::Object> ref = truck.ref();
+    app.seconds(1.0f);
+    EXPECT_EQ(truck.transform().position(), glm::vec3(2.6f, 0.0f, 4.0f));
+    gamemanager::startGame = false;
+    app.seconds(2.0f);
+    EXPECT_GT(truck.transform().position().z, 8.0f) << "driving off";
+    app.seconds(3.1f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(SceneryTemplates, TheStartBannerComesUpOnceTheMergesAreDone) {
+    const int saved = game::MeshCombine::count;
+    game::MeshCombine::count = 0;
+    carrot::Object& banner = carrot::Content::instantiate(
+        world(), carrot::Content::prefab("templates/scenery/start_banner"), {0.0f, -20.0f, 0.0f},
+        glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    app.frames(2);
+    EXPECT_EQ(banner.transform().position().y, -20.0f);
+    game::MeshCombine::count = 6;
+    app.frames(1);
+    EXPECT_EQ(banner.transform().position(), glm::vec3(0.0f, 0.0f, 9.0f));
+    game::MeshCombine::count = saved;
+}
+
+}  // namespace
