@@ -7,6 +7,12 @@ namespace game {
 
 using carrot::Log;
 
+// The network may keep the handles after we are gone; it must not call back into a dead wrapper.
+AdMob::~AdMob() {
+    if (bannerView) bannerView->events = AdEvents{};
+    if (interstitial) interstitial->events = AdEvents{};
+}
+
 AdRequest AdMob::createAdRequest() const { return AdRequest().addExtra("color_bg", "9B30FF"); }
 
 void AdMob::subscribe(AdEvents& e, bool banner) {
@@ -64,7 +70,11 @@ bool AdMob::ShowInterstitial() {
 }
 
 void AdMob::ReinitializeIterstitial() {
-    if (interstitial) interstitial->destroy();
+    if (interstitial) {
+        interstitial->destroy();
+        // A destroyed interstitial's late answers would count against its successor.
+        interstitial->events = AdEvents{};
+    }
     RequestInterstitial(interstitialID);
     interstitialShowed = false;
 }

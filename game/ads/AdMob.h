@@ -12,6 +12,11 @@ class AdMob {
 public:
     static constexpr int kMaxFailedReloads = 20;
 
+    AdMob() = default;
+    AdMob(const AdMob&) = delete;
+    AdMob& operator=(const AdMob&) = delete;
+    ~AdMob();
+
     std::shared_ptr<IBannerView> bannerView;
 
     void RequestBanner(const std::string& adID, AdSize adSize, AdPosition adPosition);

@@ -19,15 +19,23 @@ void AdViewScene::LoadBanner(NativeBannerPosition myBannerPosition) {
     adView = net->createBanner(placementID, NativeBannerSize::BANNER_HEIGHT_50);
     adView->Register(object());
     INativeBannerView* view = adView.get();
-    view->AdViewDidLoad = [this, view, myBannerPosition] {
+    carrot::Ref<AdViewScene> self(this);
+    auto live = [self, view] { return self && self->adView.get() == view; };
+    view->AdViewDidLoad = [this, view, live, myBannerPosition] {
+        if (!live()) return;
         view->Show(myBannerPosition);
         status(std::string("Banner loaded and is ") + (view->IsValid() ? "valid" : "invalid") + ".");
     };
-    view->AdViewDidFailWithError = [this](const std::string& error) {
+    view->AdViewDidFailWithError = [this, live](const std::string& error) {
+        if (!live()) return;
         status("Banner failed to load with error: " + error);
     };
-    view->AdViewWillLogImpression = [this] { status("Banner logged impression."); };
-    view->AdViewDidClick = [this] { status("Banner clicked."); };
+    view->AdViewWillLogImpression = [this, live] {
+        if (live()) status("Banner logged impression.");
+    };
+    view->AdViewDidClick = [this, live] {
+        if (live()) status("Banner clicked.");
+    };
     view->LoadAd();
 }
 

@@ -40,33 +40,42 @@ void FBManager::start() {
     releaseDate = releaseDateOf(Year, Month, Day);
 }
 
-// The handles belong to this component, so their callbacks can never outlive it.
+// Each handle's callbacks act on that handle: a replaced ad's late answer does not mark its successor
+// loaded, and closing a shown ad disposes that ad, not the fresh one the poll may have started since.
 void FBManager::LoadInterstitial() {
     INativeNetwork* net = Platform::nativeNetwork();
     if (!net) return;
-    // A replaced interstitial is dropped with its callbacks, so a late answer for it cannot mark the
-    // new one loaded.
     interstitialAd = net->createInterstitial(InitID);
     interstitialAd->Register(object());
     INativeInterstitialAd* ad = interstitialAd.get();
-    ad->InterstitialAdDidLoad = [this] {
-        Log::write("Interstitial ad loaded.");
-        isLoaded = true;
-        didClose = false;
+    carrot::Ref<FBManager> self(this);
+    auto current = [self, ad]() -> FBManager* {
+        FBManager* m = self.get();
+        return m && m->interstitialAd.get() == ad ? m : nullptr;
     };
-    ad->InterstitialAdDidFailWithError = [this](const std::string& error) {
-        isLoaded = false;
+    ad->InterstitialAdDidLoad = [current] {
+        Log::write("Interstitial ad loaded.");
+        if (FBManager* m = current()) {
+            m->isLoaded = true;
+            m->didClose = false;
+        }
+    };
+    ad->InterstitialAdDidFailWithError = [current](const std::string& error) {
+        if (FBManager* m = current()) m->isLoaded = false;
         Log::write("Interstitial ad failed to load with error: " + error);
     };
     ad->InterstitialAdWillLogImpression = [] { Log::write("Interstitial ad logged impression."); };
     ad->InterstitialAdDidClick = [] { Log::write("Interstitial ad clicked."); };
-    ad->InterstitialAdDidClose = [this] {
+    ad->InterstitialAdDidClose = [self, ad] {
         Log::write("Interstitial ad did close.");
-        didClose = true;
-        if (interstitialAd) interstitialAd->Dispose();
+        FBManager* m = self.get();
+        if (!m) return;
+        m->didClose = true;
+        ad->Dispose();
     };
-    ad->InterstitialAdActivityDestroyed = [this] {
-        if (!didClose) {
+    ad->InterstitialAdActivityDestroyed = [self] {
+        FBManager* m = self.get();
+        if (m && !m->didClose) {
             Log::write("Interstitial activity destroyed without being closed first.");
             Log::write("Game should resume.");
         }
@@ -81,26 +90,36 @@ void FBManager::LoadRewardedVideo() {
     rewardedVideoAd = net->createRewardedVideo(RewardedID);
     rewardedVideoAd->Register(object());
     INativeRewardedVideoAd* ad = rewardedVideoAd.get();
-    ad->RewardedVideoAdDidLoad = [this] {
-        Log::write("RewardedVideo ad loaded.");
-        isLoadedRewarded = true;
-        didCloseRewarded = false;
+    carrot::Ref<FBManager> self(this);
+    auto current = [self, ad]() -> FBManager* {
+        FBManager* m = self.get();
+        return m && m->rewardedVideoAd.get() == ad ? m : nullptr;
     };
-    ad->RewardedVideoAdDidFailWithError = [this](const std::string& error) {
-        isLoadedRewarded = false;
+    ad->RewardedVideoAdDidLoad = [current] {
+        Log::write("RewardedVideo ad loaded.");
+        if (FBManager* m = current()) {
+            m->isLoadedRewarded = true;
+            m->didCloseRewarded = false;
+        }
+    };
+    ad->RewardedVideoAdDidFailWithError = [current](const std::string& error) {
+        if (FBManager* m = current()) m->isLoadedRewarded = false;
         Log::write("RewardedVideo ad failed to load with error: " + error);
     };
     ad->RewardedVideoAdWillLogImpression = [] { Log::write("RewardedVideo ad logged impression."); };
     ad->RewardedVideoAdDidClick = [] { Log::write("RewardedVideo ad clicked."); };
     ad->RewardedVideoAdDidSucceed = [] { Log::write("Rewarded video ad validated by server"); };
     ad->RewardedVideoAdDidFail = [] { Log::write("Rewarded video ad not validated, or no response from server"); };
-    ad->RewardedVideoAdDidClose = [this] {
+    ad->RewardedVideoAdDidClose = [self, ad] {
         Log::write("Rewarded video ad did close.");
-        didCloseRewarded = true;
-        if (rewardedVideoAd) rewardedVideoAd->Dispose();
+        FBManager* m = self.get();
+        if (!m) return;
+        m->didCloseRewarded = true;
+        ad->Dispose();
     };
-    ad->RewardedVideoAdActivityDestroyed = [this] {
-        if (!didCloseRewarded) {
+    ad->RewardedVideoAdActivityDestroyed = [self] {
+        FBManager* m = self.get();
+        if (m && !m->didCloseRewarded) {
             Log::write("Rewarded video activity destroyed without being closed first.");
             Log::write("Game should resume. User should not get a reward.");
         }
@@ -119,6 +138,7 @@ void FBManager::update() {
 
 void FBManager::ShowInterstitial() {
     if (isLoaded && interstitialAd) {
+        shownInterstitial_ = interstitialAd;  // kept until the next show, whatever the poll loads meanwhile
         interstitialAd->Show();
         isLoaded = false;
     } else if (AdManager* m = AdManager::Instance()) {
@@ -129,6 +149,7 @@ void FBManager::ShowInterstitial() {
 void FBManager::ShowRewardedVideo() {
     if (!isRewardedUsed) return;
     if (isLoadedRewarded && rewardedVideoAd) {
+        shownRewardedVideo_ = rewardedVideoAd;
         rewardedVideoAd->Show();
         isLoadedRewarded = false;
     } else if (AdManager* m = AdManager::Instance()) {
@@ -144,7 +165,10 @@ void FBManager::ShowBanner(NativeBannerPosition myBannerPosition) {
     adView = net->createBanner(BannerID, NativeBannerSize::BANNER_HEIGHT_50);
     adView->Register(object());
     INativeBannerView* view = adView.get();
-    view->AdViewDidLoad = [view, myBannerPosition] { view->Show(myBannerPosition); };
+    carrot::Ref<FBManager> self(this);
+    view->AdViewDidLoad = [self, view, myBannerPosition] {
+        if (self) view->Show(myBannerPosition);
+    };
     view->AdViewDidFailWithError = [](const std::string& error) {
         Log::write("Banner failed to load with error: " + error);
     };

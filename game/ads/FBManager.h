@@ -46,6 +46,8 @@ private:
     bool isLoadedRewarded = false;
     bool didCloseRewarded = false;
     carrot::DateTime releaseDate{1, 1, 1, 0, 0, 0};
+    std::shared_ptr<INativeInterstitialAd> shownInterstitial_;
+    std::shared_ptr<INativeRewardedVideoAd> shownRewardedVideo_;
 
     static carrot::Ref<FBManager> _instance;
 };

@@ -50,7 +50,11 @@ void NativeAdScene::LoadAd() {
     nativeAd = net->createNativeAd(NativeAdID);
     nativeAd->Register(object());
     INativeAd* ad = nativeAd.get();
-    ad->NativeAdDidLoad = [this, ad] {
+    // Answers of an ad this panel has disposed or replaced, or that outlive the panel, are dropped.
+    carrot::Ref<NativeAdScene> self(this);
+    auto live = [self, ad] { return self && self->nativeAd.get() == ad; };
+    ad->NativeAdDidLoad = [this, ad, live] {
+        if (!live()) return;
         std::vector<carrot::Object*> rects;
         if (mediaView) rects.push_back(mediaView.get());
         if (callToActionButton) rects.push_back(&callToActionButton->object());
@@ -66,16 +70,22 @@ void NativeAdScene::LoadAd() {
             if (auto* t = callToActionButton->object().getComponentInChildren<carrot::Text>(true))
                 t->text = ad->CallToAction();
     };
-    ad->NativeAdDidDownloadMedia = [this] { Log("Native ad media downloaded"); };
-    ad->NativeAdDidFailWithError = [this](const std::string& error) {
+    ad->NativeAdDidDownloadMedia = [this, live] {
+        if (live()) Log("Native ad media downloaded");
+    };
+    ad->NativeAdDidFailWithError = [this, live](const std::string& error) {
+        if (!live()) return;
         Log("Native ad failed to load with error: " + error);
         isLoaded = false;
     };
-    ad->NativeAdWillLogImpression = [this] {
+    ad->NativeAdWillLogImpression = [this, live] {
+        if (!live()) return;
         Log("Native ad logged impression.");
         isLoaded = true;
     };
-    ad->NativeAdDidClick = [this] { Log("Native ad clicked."); };
+    ad->NativeAdDidClick = [this, live] {
+        if (live()) Log("Native ad clicked.");
+    };
     ad->LoadAd();
     Log("Native ad loading...");
 }

@@ -49,7 +49,11 @@ void NativeBannerAdScene::LoadAd() {
     nativeBannerAd = net->createNativeBannerAd(NativeBannerID);
     nativeBannerAd->Register(object());
     INativeAd* ad = nativeBannerAd.get();
-    ad->NativeAdDidLoad = [this, ad] {
+    // Answers of an ad this panel has disposed or replaced, or that outlive the panel, are dropped.
+    carrot::Ref<NativeBannerAdScene> self(this);
+    auto live = [self, ad] { return self && self->nativeBannerAd.get() == ad; };
+    ad->NativeAdDidLoad = [this, ad, live] {
+        if (!live()) return;
         std::vector<carrot::Object*> rects;
         if (iconImage) rects.push_back(iconImage.get());
         if (callToActionButton) rects.push_back(&callToActionButton->object());
@@ -62,16 +66,22 @@ void NativeBannerAdScene::LoadAd() {
             if (auto* t = callToActionButton->object().getComponentInChildren<carrot::Text>(true))
                 t->text = ad->CallToAction();
     };
-    ad->NativeAdDidDownloadMedia = [this] { Log("Native banner ad media downloaded"); };
-    ad->NativeAdDidFailWithError = [this](const std::string& error) {
+    ad->NativeAdDidDownloadMedia = [this, live] {
+        if (live()) Log("Native banner ad media downloaded");
+    };
+    ad->NativeAdDidFailWithError = [this, live](const std::string& error) {
+        if (!live()) return;
         Log("Native banner ad failed to load with error: " + error);
         isLoaded = false;
     };
-    ad->NativeAdWillLogImpression = [this] {
+    ad->NativeAdWillLogImpression = [this, live] {
+        if (!live()) return;
         Log("Native banner ad logged impression.");
         isLoaded = true;
     };
-    ad->NativeAdDidClick = [this] { Log("Native banner ad clicked."); };
+    ad->NativeAdDidClick = [this, live] {
+        if (live()) Log("Native banner ad clicked.");
+    };
     ad->LoadAd();
     Log("Native banner ad loading...");
 }

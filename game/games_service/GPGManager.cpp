@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/games_service/GPGSids.h"
 #include "game/platform/Platform.h"
 
 namespace game {
@@ -26,6 +27,7 @@ void GPGManager::awake() {
     if (!_instance || _instance->destroyed()) {
         _instance = carrot::Ref<GPGManager>(this);
         world().dontDestroyOnLoad(object());
+        GPGSids::load();
     } else if (_instance.get() != this) {
         world().destroy(object());
     }

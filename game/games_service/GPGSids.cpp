@@ -7,8 +7,12 @@ namespace game {
 std::string GPGSids::leaderboard_tulmo_run_tulmo_run;
 
 void GPGSids::load() {
-    carrot::Json j = carrot::Content::readJson("settings/GPGSids.json");
-    leaderboard_tulmo_run_tulmo_run = j.value("leaderboard_tulmo_run_tulmo_run", std::string());
+    const char* file = "settings/GPGSids.json";
+    carrot::Json j = carrot::Content::readJson(file);
+    auto it = j.is_object() ? j.find("leaderboard_tulmo_run_tulmo_run") : j.end();
+    if (!j.is_object() || it == j.end() || !it->is_string())
+        throw carrot::ContentError(file, "", "leaderboard_tulmo_run_tulmo_run", "expected a text");
+    leaderboard_tulmo_run_tulmo_run = it->get<std::string>();
 }
 
 }  // namespace game

@@ -11,7 +11,9 @@ class Object;
 namespace game {
 
 // The native network: interstitials, rewarded videos, banners and native ads by placement id.
-// Every handle is registered with the object that owns it; its callbacks come on the main thread.
+// Every handle is registered with the object that owns it; its callbacks come on the main thread, never
+// inside the call that asked. A callback may dispose or drop its own handle: the network keeps the handle
+// alive until the callback returns.
 
 using NativeCallback = std::function<void()>;
 using NativeErrorCallback = std::function<void(const std::string& error)>;
