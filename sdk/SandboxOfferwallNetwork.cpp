@@ -89,7 +89,7 @@ bool SandboxOfferwallNetwork::showAd(std::shared_ptr<game::IAdDisplayListener> l
         spec = interstitialSpec(core_->settings(), "Test offerwall", "offerwall network: test offers", kColor);
         spec.lines = {"Try Test Game A", "Watch a test video", "Answer a test survey", "Install Test App B"};
     } else {
-        spec = videoSpec(core_->settings(), "Test video ad", "offerwall network", kColor);
+        spec = videoSpec(core_->settings(), "Test video ad", "offerwall network", kColor, false);
     }
     TestAdView* v = showFullScreen(*core_, spec);
     if (!v) return false;

@@ -94,7 +94,7 @@ void SandboxVideoNetwork::play(const std::string& placement, std::function<void(
     std::string ad = p.ad;
     bool rewarded = placement != kDefaultPlacement;
     FullScreenSpec spec = videoSpec(core_->settings(), rewarded ? "Test rewarded video" : "Test video",
-                                    "video network, placement " + placement, kColor);
+                                    "video network, placement " + placement, kColor, rewarded);
     TestAdView* v = showFullScreen(*core_, spec);
     if (!v) return;
     view_ = carrot::Ref<TestAdView>(v);

@@ -79,8 +79,9 @@ Object& button(Object& parent, Object& target, const std::string& name, const ch
     return o;
 }
 
-std::string countdownText(float left) {
-    return "Reward in " + std::to_string(static_cast<int>(std::ceil(std::max(left, 0.0f)))) + " s";
+std::string countdownText(const FullScreenSpec& spec, float left) {
+    return (spec.rewarded ? "Reward in " : "Ends in ") + std::to_string(static_cast<int>(std::ceil(std::max(left, 0.0f)))) +
+           " s";
 }
 
 }  // namespace
@@ -120,11 +121,11 @@ void TestAdView::update() {
     left_ -= carrot::Time::deltaTime();
     if (left_ <= 0.0f) {
         videoDone_ = true;
-        if (auto* t = countdownText_.get()) t->text = spec_.skippable ? "Video finished" : "Reward earned";
+        if (auto* t = countdownText_.get()) t->text = spec_.rewarded ? "Reward earned" : "Video finished";
         if (auto* c = closeButton_.get()) c->setActive(true);
         if (auto* s = skipButton_.get()) s->setActive(false);
     } else if (auto* t = countdownText_.get()) {
-        t->text = countdownText(left_);
+        t->text = countdownText(spec_, left_);
     }
 }
 
@@ -137,9 +138,11 @@ FullScreenSpec interstitialSpec(const SandboxSettings& s, std::string title, std
     return spec;
 }
 
-FullScreenSpec videoSpec(const SandboxSettings& s, std::string title, std::string subtitle, glm::vec4 color) {
+FullScreenSpec videoSpec(const SandboxSettings& s, std::string title, std::string subtitle, glm::vec4 color,
+                         bool rewarded) {
     FullScreenSpec spec = interstitialSpec(s, std::move(title), std::move(subtitle), color);
     spec.video = true;
+    spec.rewarded = rewarded;
     spec.skippable = true;
     spec.failsToPlay = s.reward == RewardEnd::Fail;
     spec.autocloseEnd = s.reward == RewardEnd::Finish ? AdEnd::Finished
@@ -187,7 +190,7 @@ TestAdView* showFullScreen(Core& core, const FullScreenSpec& spec) {
     view.closeButton_ = close.ref();
     if (spec.video && !spec.failsToPlay) {
         auto& t = label(element(root, "Sandbox countdown", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 200}, {440, 40}),
-                        countdownText(spec.countdown), 24.0f, carrot::TextAlignment::MiddleCenter);
+                        countdownText(spec, spec.countdown), 24.0f, carrot::TextAlignment::MiddleCenter);
         view.countdownText_ = carrot::Ref<carrot::Text>(&t);
         close.setActive(false);  // a video is closed once it has played
         if (spec.skippable)

@@ -28,6 +28,7 @@ struct FullScreenSpec {
     std::vector<std::string> lines;   // body text, one label a line (offers, scores, achievements)
     glm::vec4 color{0.2f, 0.5f, 0.9f, 1.0f};  // the ad's picture
     bool video = false;               // a countdown runs before it can be closed
+    bool rewarded = false;            // the countdown is to a reward
     bool skippable = false;           // a skip button while the countdown runs
     bool failsToPlay = false;         // shows that it could not play; closing it ends in Failed
     float countdown = 5.0f;           // seconds of the video
@@ -79,7 +80,8 @@ private:
 // time; a rewarded (or skippable) video counts down and, closing by itself, ends as the reward setting
 // says; with reward=fail it cannot be played at all.
 FullScreenSpec interstitialSpec(const SandboxSettings& s, std::string title, std::string subtitle, glm::vec4 color);
-FullScreenSpec videoSpec(const SandboxSettings& s, std::string title, std::string subtitle, glm::vec4 color);
+FullScreenSpec videoSpec(const SandboxSettings& s, std::string title, std::string subtitle, glm::vec4 color,
+                         bool rewarded = true);
 
 // A full-screen test ad over everything else, under the sandbox's own object (it outlives scene loads).
 TestAdView* showFullScreen(Core& core, const FullScreenSpec& spec);
