@@ -259,6 +259,7 @@ public:
     void Register(Object& owner) override { doRegister(owner); }
     void LoadAd() override {
         clearContent();
+        impressed_ = false;  // each load brings a new ad
         startLoad(shared_from_this(), [](NativeAd& s, bool filled) {
             if (!filled) {
                 s.fireError(s.NativeAdDidFailWithError, kNoFill);
