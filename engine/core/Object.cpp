@@ -29,12 +29,14 @@ void Object::refreshActive() {
     bool now = activeSelf_ && (!p || p->activeInHierarchy_);
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
-        for (auto& c : components_) {
-            if (!now) world_.scheduler().stopCoroutines(c.get());
-            world_.componentStateChanged(*c);
+        // By index: an awake or enable step may add components or children here.
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component& c = *components_[i];
+            if (!now) world_.scheduler().stopCoroutines(&c);
+            world_.componentStateChanged(c);
         }
     }
-    for (Transform* c : transform_.children()) c->object().refreshActive();
+    for (size_t i = 0; i < transform_.children().size(); ++i) transform_.children()[i]->object().refreshActive();
 }
 
 void Object::attach(std::shared_ptr<Component> c) {

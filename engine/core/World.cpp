@@ -147,14 +147,14 @@ void World::frame(float dt) {
     clock_.deltaTime = dt;
     clock_.time += dt;
     clock_.accumulator += std::min(dt, kMaxCatchUp);
-    // By index: a system's handler (a button press) may create another system.
+    // Systems by index throughout: a system's step (a button press, a contact, a scene switch) may add others.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameStart();
     while (clock_.accumulator >= kFixedStep - 1e-5f) {
         clock_.accumulator -= kFixedStep;
         clock_.inPhysics = true;
         startPending();
         dispatch([](Component& c) { c.fixedUpdate(); });
-        for (WorldSystem* s : systems_) s->physicsStep(kFixedStep);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(kFixedStep);
         clock_.inPhysics = false;
     }
     startPending();
@@ -162,7 +162,7 @@ void World::frame(float dt) {
     scheduler_.run(clock_.time, clock_.frameCount);
     startPending();
     dispatch([](Component& c) { c.lateUpdate(); });
-    for (WorldSystem* s : systems_) s->draw();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw();
     flushDestroyed();
     while (!endOfFrame_.empty()) {
         auto actions = std::move(endOfFrame_);
@@ -170,7 +170,7 @@ void World::frame(float dt) {
         for (auto& a : actions) a();
         flushDestroyed();
     }
-    for (WorldSystem* s : systems_) s->endFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
     Input::endFrame();
     ++clock_.frameCount;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "Fixtures.h"
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
@@ -51,6 +54,49 @@ TEST_F(Lifecycle, PhysicsStepsThenPerFrameThenLateThenDrawAcrossComponents) {
     EXPECT_EQ(events(), (Events{"A:fixed", "B:fixed", "system:physics 0.02", "A:fixed", "B:fixed",
                                 "system:physics 0.02", "A:update", "B:update", "A:late", "B:late", "system:draw",
                                 "system:end"}));
+}
+
+// A system that, in one of its steps, brings in more systems than the world had room for.
+struct Spawning : carrot::WorldSystem {
+    enum class In { Physics, Draw, End } in;
+    carrot::World* world = nullptr;
+    std::vector<std::unique_ptr<StepRecorder>> made;
+    explicit Spawning(In i) : in(i) {}
+    void spawn() {
+        if (!made.empty()) return;
+        for (int i = 0; i < 16; ++i) {
+            made.push_back(std::make_unique<StepRecorder>());
+            world->addSystem(made.back().get());
+        }
+    }
+    void physicsStep(float) override {
+        if (in == In::Physics) spawn();
+    }
+    void draw() override {
+        if (in == In::Draw) spawn();
+    }
+    void endFrame() override {
+        if (in == In::End) spawn();
+    }
+};
+
+TEST_F(Lifecycle, SystemAddedDuringAnEngineStepTakesPartFromThenOn) {
+    for (Spawning::In in : {Spawning::In::Physics, Spawning::In::Draw, Spawning::In::End}) {
+        Spawning s(in);
+        s.world = &world();
+        StepRecorder after;  // walked after the spawning one in the same step
+        world().addSystem(&s);
+        world().addSystem(&after);
+        app.frames(1, 0.02f);
+        ASSERT_EQ(s.made.size(), 16u);
+        events().clear();
+        app.frames(1, 0.02f);
+        EXPECT_EQ(std::count(events().begin(), events().end(), "system:draw"), 17);
+        EXPECT_EQ(std::count(events().begin(), events().end(), "system:end"), 17);
+        world().removeSystem(&s);
+        world().removeSystem(&after);
+        for (auto& m : s.made) world().removeSystem(m.get());
+    }
 }
 
 struct StepCase {
@@ -191,6 +237,27 @@ TEST_F(Lifecycle, InactiveObjectsComponentIsAwokenOnlyAtFirstActivation) {
     parent.setActive(true);
     EXPECT_EQ(eventsOf("Parent"), (Events{"awake", "enable", "start", "fixed", "update", "late", "disable", "enable"}))
         << "awake runs once";
+}
+
+// Adds parts to its own object and children under it when it wakes, as a builder component does.
+struct Builder : carrot::Component {
+    void awake() override {
+        for (int i = 0; i < 8; ++i) object().addComponent<Probe>();
+        for (int i = 0; i < 8; ++i) world().createObject("Part", &object()).addComponent<Probe>();
+    }
+};
+
+TEST_F(Lifecycle, ComponentsAndChildrenAddedWhileAnObjectIsActivatedAreAwokenOnce) {
+    carrot::Object& parent = world().createObject("Parent");
+    parent.setActive(false);
+    carrot::Object& holder = world().createObject("Holder", &parent);
+    world().createObject("Sibling", &parent).addComponent<Probe>();
+    holder.addComponent<Builder>();
+    holder.addComponent<Probe>();
+    parent.setActive(true);
+    EXPECT_EQ(eventsOf("Holder").size(), 18u) << "nine probes, each awoken and enabled once";
+    EXPECT_EQ(eventsOf("Part").size(), 16u);
+    EXPECT_EQ(eventsOf("Sibling"), (Events{"awake", "enable"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectInSceneDataIsNotAwokenUntilActivated) {

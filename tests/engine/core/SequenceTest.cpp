@@ -125,8 +125,9 @@ TEST_F(Sequences, DoNotResumeOnceTheirComponentIsDestroyedInTheSameFrame) {
     app.frames(1);
     ASSERT_EQ(t.frames.size(), 1u);
     // Destroyed in the per-frame pass; the sequence would resume after it, in the same frame.
+    carrot::Ref<carrot::Component> target(&c);
     killer.onUpdateHook = [&](coretest::Probe&) {
-        if (!c.destroyed()) world().destroy(c);
+        if (target && !target->destroyed()) world().destroy(*target);
     };
     app.frames(2);
     EXPECT_EQ(t.frames.size(), 1u);
