@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "game/platform/Platform.h"
+#include "sdk/Sandbox.h"
+#include "sdk/SandboxGamesService.h"
+#include "sdk/TestAdView.h"
+#include "support/TestApp.h"
+
+using game::IGamesService;
+using game::Platform;
+using sdk::SandboxGamesService;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One run of the game on a data folder that outlives it.
+struct Session {
+    std::unique_ptr<carrot::App> app;
+    sdk::Sandbox* sandbox = nullptr;
+    Session(const fs::path& dir, bool signIn = true) {
+        testing_support::registerAllTypes();
+        carrot::AppOptions o;
+        o.headless = true;
+        o.seed = 1;
+        o.dataDir = dir.string();
+        app = std::make_unique<carrot::App>(o);
+        sdk::SandboxSettings s;
+        s.latency = 0.5;
+        s.signIn = signIn;
+        sandbox = &sdk::setupSandbox(*app, s);
+    }
+    IGamesService& service() { return *Platform::gamesService(); }
+    SandboxGamesService& games() { return sandbox->games(); }
+    void seconds(double s) {
+        for (int i = 0, n = static_cast<int>(std::ceil(s * 60.0 - 1e-6)); i < n; ++i) app->step(1.0f / 60.0f);
+    }
+    bool signIn() {
+        auto ok = std::make_shared<int>(-1);
+        service().authenticate([ok](bool r) { *ok = r; });
+        seconds(0.6);
+        return *ok == 1;
+    }
+    // Reports and waits for the answer: 1 accepted, 0 refused, -1 no answer.
+    int score(int64_t s, const std::string& board = "board") {
+        auto ok = std::make_shared<int>(-1);
+        service().reportScore(s, board, [ok](bool r) { *ok = r; });
+        seconds(0.6);
+        return *ok;
+    }
+    int progress(const std::string& id, double p) {
+        auto ok = std::make_shared<int>(-1);
+        service().reportProgress(id, p, [ok](bool r) { *ok = r; });
+        seconds(0.6);
+        return *ok;
+    }
+    std::vector<std::string> texts() {
+        std::vector<std::string> out;
+        for (auto& it : app->world().ensureSystem<carrot::UiSystem>().collectDrawItems())
+            if (it.kind == carrot::UiDrawItem::Kind::Text) out.push_back(it.text);
+        return out;
+    }
+    bool showing(const std::string& t) {
+        auto all = texts();
+        return std::find(all.begin(), all.end(), t) != all.end();
+    }
+};
+
+TEST(GamesService, ARefusedSignInIsAnsweredFalseAndNothingIsStored) {
+    testing_support::TempDir dir;
+    Session s(dir.path, false);
+    auto ok = std::make_shared<int>(-1);
+    s.service().activate();
+    s.service().authenticate([ok](bool r) { *ok = r; });
+    EXPECT_EQ(*ok, -1) << "never inside the call";
+    s.seconds(0.4);
+    EXPECT_EQ(*ok, -1) << "not before the latency";
+    s.seconds(0.2);
+    EXPECT_EQ(*ok, 0);
+    EXPECT_FALSE(s.games().signedIn());
+    EXPECT_EQ(s.score(10), 0) << "the service refuses scores of a player who is not signed in";
+    EXPECT_EQ(s.progress("ach", 100.0), 0);
+    EXPECT_FALSE(fs::exists(dir.path / SandboxGamesService::kFileName));
+    s.service().showLeaderboardUI("board");
+    EXPECT_TRUE(s.showing("Sign in to see the leaderboard"));
+}
+
+TEST(GamesService, ASignInIsGreetedByAPopupThatGoesByItself) {
+    testing_support::TempDir dir;
+    Session s(dir.path);
+    ASSERT_TRUE(s.signIn());
+    EXPECT_TRUE(s.showing("Signed in as Sandbox Player"));
+    s.seconds(SandboxGamesService::kPopupSeconds + 0.1);
+    EXPECT_FALSE(s.showing("Signed in as Sandbox Player"));
+}
+
+TEST(GamesService, ScoresSurviveARestartBestFirstAndNegativesStayNegative) {
+    testing_support::TempDir dir;
+    {
+        Session s(dir.path);
+        ASSERT_TRUE(s.signIn());
+        EXPECT_EQ(s.score(100), 1);
+        EXPECT_EQ(s.score(-5), 1);
+        EXPECT_EQ(s.score(INT64_C(-2147483648)), 1);
+        EXPECT_EQ(s.score(300), 1);
+        EXPECT_EQ(s.score(7, "other board"), 1);
+    }
+    Session again(dir.path);
+    EXPECT_EQ(again.games().scores("board"), (std::vector<int64_t>{300, 100, -5, INT64_C(-2147483648)}));
+    EXPECT_EQ(again.games().scores("other board"), std::vector<int64_t>{7});
+}
+
+TEST(GamesService, ALeaderboardKeepsItsTenBest) {
+    testing_support::TempDir dir;
+    Session s(dir.path);
+    ASSERT_TRUE(s.signIn());
+    for (int i = 1; i <= 12; ++i) ASSERT_EQ(s.score(i * 10), 1);
+    auto kept = s.games().scores("board");
+    ASSERT_EQ(kept.size(), SandboxGamesService::kKeptScores);
+    EXPECT_EQ(kept.front(), 120);
+    EXPECT_EQ(kept.back(), 30);
+}
+
+TEST(GamesService, AchievementsSurviveARestartAndNeverGoBack) {
+    testing_support::TempDir dir;
+    {
+        Session s(dir.path);
+        ASSERT_TRUE(s.signIn());
+        EXPECT_EQ(s.progress("first", 100.0), 1);
+        EXPECT_EQ(s.progress("second", 40.0), 1);
+        EXPECT_EQ(s.progress("second", 10.0), 1) << "accepted; the progress stays where it was";
+        EXPECT_EQ(s.progress("bad", std::nan("")), 0);
+        EXPECT_EQ(s.progress("bad", -1.0), 0);
+    }
+    Session again(dir.path);
+    ASSERT_TRUE(again.signIn());
+    EXPECT_TRUE(again.games().unlocked("first"));
+    EXPECT_FALSE(again.games().unlocked("second"));
+    EXPECT_DOUBLE_EQ(again.games().progress("second"), 40.0);
+    EXPECT_DOUBLE_EQ(again.games().progress("bad"), 0.0);
+    EXPECT_EQ(again.progress("first", 100.0), 1) << "unlocking twice is answered like the first time";
+    EXPECT_TRUE(again.games().unlocked("first"));
+}
+
+TEST(GamesService, AFirstUnlockPopsUpWhereTheGameAsked) {
+    testing_support::TempDir dir;
+    Session s(dir.path);
+    ASSERT_TRUE(s.signIn());
+    s.seconds(SandboxGamesService::kPopupSeconds + 0.1);
+    s.service().setGravityForPopups(IGamesService::kGravityBottom);
+    s.service().reportProgress("first", 100.0, nullptr);
+    s.seconds(0.6);
+    EXPECT_TRUE(s.showing("Achievement unlocked: first"));
+    for (auto& it : s.app->world().ensureSystem<carrot::UiSystem>().collectDrawItems())
+        if (it.kind == carrot::UiDrawItem::Kind::Image && it.source && it.source->name == "Sandbox strip")
+            EXPECT_EQ(it.rect.min.y, 0.0f) << "gravity 80 is the bottom edge";
+    s.seconds(SandboxGamesService::kPopupSeconds);
+    s.service().reportProgress("first", 100.0, nullptr);
+    s.seconds(0.6);
+    EXPECT_FALSE(s.showing("Achievement unlocked: first")) << "only the first unlock is news";
+}
+
+TEST(GamesService, ItsScreensShowWhatItKeeps) {
+    testing_support::TempDir dir;
+    Session s(dir.path);
+    ASSERT_TRUE(s.signIn());
+    s.score(300);
+    s.score(100);
+    s.progress("first", 100.0);
+    s.progress("second", 40.0);
+    s.seconds(SandboxGamesService::kPopupSeconds);
+    s.service().showLeaderboardUI("board");
+    EXPECT_TRUE(s.showing("Leaderboard"));
+    EXPECT_TRUE(s.showing("1.  Sandbox Player   300"));
+    EXPECT_TRUE(s.showing("2.  Sandbox Player   100"));
+    ASSERT_TRUE(carrot::Button::pressByOperation(s.app->world(), sdk::TestAdView::kClose));
+    s.seconds(0.1);
+    EXPECT_FALSE(s.showing("Leaderboard"));
+    s.service().showAchievementsUI();
+    EXPECT_TRUE(s.showing("Unlocked   first"));
+    EXPECT_TRUE(s.showing("40 %   second"));
+}
+
+TEST(GamesService, EveryChangeLeavesAWholeFileAndNoTemporary) {
+    testing_support::TempDir dir;
+    Session s(dir.path);
+    ASSERT_TRUE(s.signIn());
+    fs::path file = dir.path / SandboxGamesService::kFileName;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(s.score(i), 1);
+        std::ifstream in(file);
+        carrot::Json j = carrot::Json::parse(in);
+        EXPECT_EQ(j["leaderboards"]["board"].size(), static_cast<size_t>(i + 1));
+        EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    }
+}
+
+TEST(GamesService, AWriteCutShortLeavesTheStoredDataAsItWas) {
+    testing_support::TempDir dir;
+    fs::path file = dir.path / SandboxGamesService::kFileName;
+    {
+        Session s(dir.path);
+        ASSERT_TRUE(s.signIn());
+        ASSERT_EQ(s.score(42), 1);
+    }
+    // A crash in the middle of the next write leaves only a half temporary file behind.
+    std::ofstream(file.string() + ".tmp") << R"({"leaderboards": {"board": [{"player": "Sand)";
+    Session again(dir.path);
+    EXPECT_EQ(again.games().scores("board"), std::vector<int64_t>{42});
+}
+
+TEST(GamesService, AnUnreadableFileIsKeptAsideAndTheServiceStartsAfresh) {
+    testing_support::TempDir dir;
+    fs::path file = dir.path / SandboxGamesService::kFileName;
+    for (const char* text : {"{ broken", R"({"leaderboards": {"board": [{"score": "high"}]}, "achievements": {}})"}) {
+        carrot::Log::clear();
+        std::ofstream(file) << text;
+        Session s(dir.path);
+        EXPECT_TRUE(carrot::Log::contains("games service data " + file.string() + " could not be read")) << text;
+        EXPECT_TRUE(s.games().scores("board").empty());
+        std::vector<fs::path> kept;
+        for (auto& e : fs::directory_iterator(dir.path))
+            if (e.path().filename().string().rfind(std::string(SandboxGamesService::kFileName) + ".unreadable-", 0) == 0)
+                kept.push_back(e.path());
+        ASSERT_EQ(kept.size(), 1u) << text;
+        std::ifstream in(kept[0]);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), text);
+        ASSERT_TRUE(s.signIn());
+        EXPECT_EQ(s.score(5), 1);
+        fs::remove(kept[0]);
+    }
+}
+
+TEST(GamesService, TheDumpSaysWhatItKeeps) {
+    testing_support::TempDir dir;
+    Session s(dir.path);
+    ASSERT_TRUE(s.signIn());
+    s.score(-3);
+    carrot::Json d = s.app->dump()["gamesService"];
+    EXPECT_TRUE(d["signedIn"].get<bool>());
+    EXPECT_EQ(d["leaderboards"]["board"][0]["score"].get<int64_t>(), -3);
+    ASSERT_GE(d["requests"].size(), 3u);
+    EXPECT_EQ(d["requests"][0]["request"], "authenticate");
+    EXPECT_EQ(d["requests"][1]["answer"], "signed in");
+    EXPECT_EQ(d["requests"][2]["request"], "report score");
+    EXPECT_EQ(d["requests"][2]["score"].get<int64_t>(), -3);
+}
+
+}  // namespace
