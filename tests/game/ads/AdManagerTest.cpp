@@ -158,6 +158,21 @@ TEST_F(AdManagerTest, SameCodeFailoverIsNotAskedAgain) {
     EXPECT_TRUE(shows.empty());
 }
 
+TEST_F(AdManagerTest, DefaultFailoverIsTheLastRequestedSequences) {
+    AdManager& m = manager(R"([{"adSequence": ["EMPTY"], "failOver": "VIDEOADS", "skipFirst": false},
+                              {"adSequence": ["EMPTY"], "failOver": "CHARTBOOST", "skipFirst": false}])");
+    video->defaultReady = true;
+    cached->interstitialReady = true;
+    m.ShowSequence(0);
+    m.ShowDefaultFailover(game::AdNetwork::CHARTBOOST);
+    m.ShowDefaultFailover(game::AdNetwork::VIDEOADS);  // the same code: nothing
+    EXPECT_EQ(shows, Shows{"video"});
+    shows.clear();
+    m.ShowSequence(1);
+    m.ShowDefaultFailover(game::AdNetwork::VIDEOADS);
+    EXPECT_EQ(shows, Shows{"cached-ad interstitial"});
+}
+
 TEST_F(AdManagerTest, IdsOutsideTheSequencesAndEmptyListsDoNothing) {
     AdManager& m = manager(R"([{"adSequence": ["EMPTY"], "skipFirst": false}, {"adSequence": []}])");
     m.ShowSequence(0);
