@@ -5,6 +5,7 @@
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
+#include "game/track/TrackDump.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ void registerGameTypes(carrot::Registry& r) {
 }
 
 void setupGame(carrot::App& app) {
+    addTrackDump(app);
     app.addDumpSection("run", [] {
         return carrot::Json{{"gamepaused", gamemanager::gamepaused},   {"gamefailed", gamemanager::gamefailed},
                             {"startGame", gamemanager::startGame},     {"runBunny", gamemanager::runBunny},
