@@ -24,7 +24,8 @@ void Scheduler::clear() {
 
 void Scheduler::invoke(Component* owner, const std::string& name, double due, float interval,
                        std::function<void()> fn) {
-    calls_.push_back(Call{owner->weak_from_this(), owner, name, due, interval, std::move(fn)});
+    calls_.push_back(Call{owner->weak_from_this(), owner, name, due, interval,
+                          std::make_shared<const std::function<void()>>(std::move(fn))});
 }
 
 void Scheduler::cancel(const Component* owner, const std::string& name) {
@@ -112,13 +113,13 @@ void Scheduler::run(double now, long frame) {
             c.dead = true;
             continue;
         }
-        auto fn = c.fn;  // the call may cancel itself or add calls
+        auto fn = c.fn;  // kept alive here: the call may cancel itself or add calls
         if (c.interval >= 0.0f) {
             c.due += std::max(c.interval, 1e-6f);
         } else {
             c.dead = true;
         }
-        fn();
+        (*fn)();
     }
     size_t m = routines_.size();
     for (size_t i = 0; i < m; ++i) {

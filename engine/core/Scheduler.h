@@ -35,7 +35,7 @@ private:
         std::string name;
         double due;
         float interval;  // < 0: once
-        std::function<void()> fn;
+        std::shared_ptr<const std::function<void()>> fn;  // shared: a repeating call runs without copying it
         bool dead = false;
     };
     struct Routine {
