@@ -59,6 +59,17 @@ void Core::add(carrot::Json& list, Net n, const std::string& ad, const char* sid
     if (extra.is_object())
         for (auto& [k, v] : extra.items()) e[k] = v;
     list.push_back(std::move(e));
+    if (list.size() > kMaxRecord) {
+        size_t drop = kMaxRecord / 10, before = 0;
+        if (list[0].contains("leftOut")) {
+            before = list[0]["leftOut"].get<size_t>();
+            ++drop;  // the old note goes too
+        }
+        list.erase(list.begin(), list.begin() + static_cast<long>(drop));
+        size_t leftOut = before + drop - (before ? 1 : 0);
+        list.insert(list.begin(), carrot::Json{{"time", list[0]["time"]}, {"network", list[0]["network"]},
+                                               {"leftOut", leftOut}});
+    }
 }
 
 void Core::request(Net n, const std::string& ad, const std::string& what, carrot::Json extra) {

@@ -124,8 +124,9 @@ void TestAdView::update() {
         if (auto* t = countdownText_.get()) t->text = spec_.rewarded ? "Reward earned" : "Video finished";
         if (auto* c = closeButton_.get()) c->setActive(true);
         if (auto* s = skipButton_.get()) s->setActive(false);
-    } else if (auto* t = countdownText_.get()) {
-        t->text = countdownText(spec_, left_);
+    } else if (int whole = static_cast<int>(std::ceil(left_)); whole != shownSeconds_) {
+        shownSeconds_ = whole;  // the label changes once a second, not every frame
+        if (auto* t = countdownText_.get()) t->text = countdownText(spec_, left_);
     }
 }
 

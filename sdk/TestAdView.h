@@ -70,6 +70,7 @@ private:
     std::weak_ptr<Core> core_;
     FullScreenSpec spec_;
     float left_ = 0.0f;
+    int shownSeconds_ = -1;
     bool ended_ = false;
     bool videoDone_ = false;
     carrot::Ref<carrot::Text> countdownText_;

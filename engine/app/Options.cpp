@@ -14,6 +14,7 @@ std::string usage() {
            "  --script FILE   timed inputs, one JSON object a line\n"
            "  --autoplay      the built-in player\n"
            "  --ads SPEC      sandbox ad networks, e.g. fill=0.5,latency=0.3,reward=finish,autoclose=2\n"
+           "                  (reward=finish|skip|fail, autoclose=off, signin=ok|fail, video.fill=0 for one network)\n"
            "  --data-dir DIR  where the preference store and sandbox data live\n"
            "  --dump FILE     write the final state as JSON\n";
 }

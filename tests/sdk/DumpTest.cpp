@@ -5,6 +5,7 @@
 #include <set>
 
 #include "SandboxFixture.h"
+#include "sdk/SandboxCore.h"
 #include "sdk/TestAdView.h"
 
 using namespace game;
@@ -66,6 +67,19 @@ TEST_F(AdsDump, NeverHoldsTheCachedNetworksSignature) {
     EXPECT_EQ(init["request"], "initialize");
     EXPECT_EQ(init["id"], "app-id");
     EXPECT_EQ(init["signature"], "given");
+}
+
+TEST_F(AdsDump, ALongRunKeepsItsLatestEntriesAndSaysHowManyWentBefore) {
+    install();
+    auto inter = Platform::bannerNetwork()->createInterstitial("u");  // one entry
+    const size_t asked = sdk::Core::kMaxRecord + 50;
+    for (size_t i = 0; i < asked; ++i) inter->isLoaded();
+    const carrot::Json& rec = sandbox->adsRecord();
+    ASSERT_LE(rec.size(), sdk::Core::kMaxRecord + 1);
+    ASSERT_TRUE(rec[0].contains("leftOut"));
+    EXPECT_EQ(rec[0]["leftOut"].get<size_t>() + rec.size() - 1, asked + 1) << "every entry is kept or counted";
+    EXPECT_EQ(rec.back()["request"], "isLoaded");
+    EXPECT_FALSE(rec[1].contains("leftOut")) << "one note, not one per trim";
 }
 
 // The harness end to end: the game's first scene starts its networks under the --ads settings.
