@@ -88,12 +88,16 @@ struct HarnessRun {
     carrot::Json dump;
 };
 
-HarnessRun harness(const std::string& ads, const std::string& seed = "5") {
+HarnessRun harness(const std::string& ads, const std::string& seed = "5", const std::string& script = "") {
     testing_support::TempDir dir;
     std::string dump = (dir.path / "dump.json").string();
     std::string cmd = std::string(CARROT_BINARY) + " --headless --seed " + seed + " --seconds 4 --data-dir " +
-                      (dir.path / "data").string() + " --ads " + ads + " --dump " + dump + " > " +
-                      (dir.path / "out.txt").string() + " 2>&1";
+                      (dir.path / "data").string() + " --ads " + ads + " --dump " + dump;
+    if (!script.empty()) {
+        std::ofstream((dir.path / "script.jsonl").string()) << script;
+        cmd += " --script " + (dir.path / "script.jsonl").string();
+    }
+    cmd += " > " + (dir.path / "out.txt").string() + " 2>&1";
     HarnessRun r;
     int s = std::system(cmd.c_str());
     r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
@@ -167,6 +171,15 @@ TEST(AdsHarness, ARefusedSignInIsInTheDump) {
     bool logged = false;
     for (auto& l : r.dump["log"]) logged = logged || l == "Login Failed";
     EXPECT_TRUE(logged);
+}
+
+TEST(AdsHarness, AScriptCanPressATestAdsButtons) {
+    HarnessRun r = harness("latency=0.3", "5", R"({"t":1.0,"click":"CloseTestAd"})" "\n");
+    ASSERT_EQ(r.status, 0) << "the splash's close button is there to press";
+    double closed = -1.0;
+    for (auto& e : r.dump["ads"])
+        if (e.value("ad", "") == "splash 1" && e.value("answer", "") == "closed") closed = e["time"].get<double>();
+    EXPECT_NEAR(closed, 1.0, 0.05);
 }
 
 }  // namespace
