@@ -201,6 +201,7 @@ public:
     void Register(Object& owner) override { doRegister(owner); }
     void LoadAd() override {
         takeDown();
+        impressed_ = false;
         startLoad(shared_from_this(), [](Banner& s, bool filled) {
             if (filled)
                 s.fire("loaded", s.AdViewDidLoad);
@@ -228,8 +229,12 @@ public:
             TestAdView* view = s ? s->strip_.get() : nullptr;
             return view && !view->ended() && onScreen(view->object());
         };
-        watch.impression = [w] {
-            if (auto s = w.lock()) s->fire("impression", s->AdViewWillLogImpression);
+        // One impression per loaded banner, however often it is shown.
+        watch.impression = [w, gen = gen_] {
+            auto s = w.lock();
+            if (!s || s->gen_ != gen || s->impressed_) return;
+            s->impressed_ = true;
+            s->fire("impression", s->AdViewWillLogImpression);
         };
         core_->watch(std::move(watch));
     }
@@ -249,6 +254,7 @@ private:
         strip_.reset();
     }
     Ref<TestAdView> strip_;
+    bool impressed_ = false;
 };
 
 class NativeAd : public game::INativeAd, public Handle, public std::enable_shared_from_this<NativeAd> {

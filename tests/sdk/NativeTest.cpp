@@ -172,6 +172,9 @@ TEST_F(NativeAds, ANativeBannerIsAStripThatCountsItsImpression) {
     EXPECT_EQ(impressions, 0);
     seconds(0.15);
     EXPECT_EQ(impressions, 1);
+    banner->Show(NativeBannerPosition::TOP);
+    seconds(1.5);
+    EXPECT_EQ(impressions, 1) << "one impression per loaded banner";
     banner->Dispose();
     frames(1);
     EXPECT_TRUE(rectsOf("Sandbox strip").empty());
