@@ -223,8 +223,8 @@ TEST_F(Contacts, OnlyMovingApartEndsATouchWithAnExit) {
         const char* ended = c.trigger ? "exit" : "unhit";
         ASSERT_EQ(rec(self).count(began), 1);
         ASSERT_EQ(rec(other).count(began), 1);
-        Recorder& selfLog = rec(self);
-        Recorder& otherLog = rec(other);
+        const std::string selfName = self.name, otherName = other.name;
+        gHeard.clear();
         switch (c.ending) {
             case Ending::DestroyOther: world().destroy(other); break;
             case Ending::DestroySelf: world().destroy(self); break;
@@ -233,14 +233,15 @@ TEST_F(Contacts, OnlyMovingApartEndsATouchWithAnExit) {
             case Ending::DisableOtherCollider: collider(other).setEnabled(false); break;
             case Ending::MoveAway: self.transform().setPosition({20, 20, 0}); break;
         }
-        // Count before the frame ends, while destroyed objects still exist.
+        // Counted from the journal: a destroyed object's recorder is gone once the frame ends.
         long at = gStep;
         app->step(carrot::World::kFixedStep);
-        int selfEnds = selfLog.count(ended), otherEnds = otherLog.count(ended);
+        int selfEnds = heard(selfName, ended), otherEnds = heard(otherName, ended);
         if (c.ending == Ending::MoveAway) {
             EXPECT_EQ(selfEnds, 1) << "at the next step";
             EXPECT_EQ(otherEnds, 1);
-            EXPECT_EQ(selfLog.log.back().step, at + 1);
+            ASSERT_FALSE(gHeard.empty());
+            EXPECT_EQ(gHeard.back().step, at + 1);
         } else {
             EXPECT_EQ(selfEnds, 0);
             EXPECT_EQ(otherEnds, 0);
@@ -311,18 +312,23 @@ TEST_F(Contacts, LivenessIsCheckedBeforeEveryHandler) {
         runner.addComponent<carrot::RigidBody>().useGravity = false;
         runner.addComponent<carrot::BoxCollider>().size = glm::vec3(0.5f);
         auto& first = runner.addComponent<FirstHandler>();
-        first.act = [&](carrot::Collider& o) { c.act(first, o); };
-        Recorder& second = runner.addComponent<Recorder>();
+        int acted = 0;
+        first.act = [&](carrot::Collider& o) {
+            ++acted;
+            c.act(first, o);
+        };
+        runner.addComponent<Recorder>();
         Object& pickup = box({.name = "Carrot_for_Game", .position = {0, 0, 3}, .trigger = true});
-        Recorder& pickupLog = rec(pickup);
         runner.addComponent<Mover>();
-        for (int i = 0; i < 20 && second.count("enter") + pickupLog.count("enter") == 0; ++i)
-            app->step(carrot::World::kFixedStep);
-        // Within the frame of the entry: destroyed parts still answer.
-        EXPECT_EQ(second.count("enter"), c.secondReceives);
-        EXPECT_EQ(pickupLog.count("enter"), c.pickupReceives);
-        world().destroy(runner);
-        world().destroy(pickup);
+        carrot::Ref<Object> runnerRef = runner.ref(), pickupRef = pickup.ref();
+        gHeard.clear();
+        // Counted from the journal: what a handler destroyed is gone once its frame ends.
+        for (int i = 0; i < 20 && acted == 0; ++i) app->step(carrot::World::kFixedStep);
+        ASSERT_EQ(acted, 1) << "the first handler saw the entry";
+        EXPECT_EQ(heard("Runner", "enter"), c.secondReceives);
+        EXPECT_EQ(heard("Carrot_for_Game", "enter"), c.pickupReceives);
+        for (carrot::Ref<Object> left : {runnerRef, pickupRef})
+            if (Object* o = left.get()) world().destroy(*o);
         steps(1);
     }
 }

@@ -18,6 +18,18 @@ struct StepCounter : carrot::Component {
     void fixedUpdate() override { ++gStep; }
 };
 
+// Every recorder's entries by receiver, kept after the recorders' objects are gone.
+struct Heard {
+    std::string receiver, kind, other;
+    long step;
+};
+inline std::vector<Heard> gHeard;
+inline int heard(const std::string& receiver, const std::string& kind) {
+    int n = 0;
+    for (auto& h : gHeard) n += h.receiver == receiver && h.kind == kind;
+    return n;
+}
+
 // Everything an object is told about its contacts, in order.
 struct Recorder : carrot::Component {
     struct Entry {
@@ -31,6 +43,7 @@ struct Recorder : carrot::Component {
 
     void note(const char* kind, const std::string& other) {
         log.push_back({kind, other, gStep, world().clock().inPhysics});
+        gHeard.push_back({object().name, kind, other, gStep});
     }
     void onCollisionEnter(const carrot::Collision& c) override {
         note("hit", c.other->name);
@@ -71,6 +84,7 @@ struct PhysicsTest : ::testing::Test {
 
     PhysicsTest() {
         gStep = 0;
+        gHeard.clear();
         world().createObject("Clock").addComponent<StepCounter>();
     }
     carrot::World& world() { return app.world(); }
