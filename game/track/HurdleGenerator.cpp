@@ -55,9 +55,9 @@ carrot::Object* HurdleGenerator::slot(int b) const {
     return child[b].get();
 }
 
-void HurdleGenerator::warnOnce(const std::string& line) {
-    if (warned_) return;
-    warned_ = true;
+void HurdleGenerator::warnOnce(Warning w, const std::string& line) {
+    if (warned_ & w) return;
+    warned_ |= w;
     carrot::Log::write(object().name + ": " + line);
 }
 
@@ -78,7 +78,7 @@ int HurdleGenerator::drawObstacleWithoutCoin() {
     bool any = false;
     for (const auto& h : hurdles) any = any || !contains(h.name(), "Coin");
     if (!any) {
-        warnOnce("every obstacle template is a carrot group; the slot stays empty");
+        warnOnce(kOnlyGroups, "every obstacle template is a carrot group; the slot stays empty");
         return -1;
     }
     int c;
@@ -98,11 +98,11 @@ void HurdleGenerator::layout(bool atStart) {
     containBig = false;
     if (atStart) capture();
     if (hurdles.empty()) {
-        warnOnce("no obstacle templates; the row stays empty");
+        warnOnce(kNoObstacles, "no obstacle templates; the row stays empty");
         return;
     }
     if (child.size() < 4) {
-        warnOnce("a row needs three slots; the row stays empty");
+        warnOnce(kNoSlots, "a row needs three slots; the row stays empty");
         return;
     }
 
@@ -152,7 +152,7 @@ void HurdleGenerator::layout(bool atStart) {
     } else if (!coins.empty()) {
         pick = &coins[carrot::Random::range(0, static_cast<int>(coins.size()))];
     } else {
-        warnOnce("no carrot row templates; the third slot stays empty");
+        warnOnce(kNoRows, "no carrot row templates; the third slot stays empty");
     }
     if (pick)
         if (carrot::Object* item = place(*pick, third)) item->transform().setParent(&slot(third)->transform(), true);

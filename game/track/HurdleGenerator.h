@@ -33,10 +33,11 @@ private:
     void clearSlots(const std::string* logAs);
     int drawObstacleWithoutCoin();  // -1 when every template is a carrot group
     carrot::Object* place(const carrot::Prefab& p, int b);
-    void warnOnce(const std::string& line);
+    enum Warning { kNoObstacles = 1, kNoSlots = 2, kOnlyGroups = 4, kNoRows = 8 };
+    void warnOnce(Warning w, const std::string& line);
 
     bool captured_ = false;
-    bool warned_ = false;
+    int warned_ = 0;  // each data problem is said once per row
 };
 
 // A copy's world rotation is its template's own.
