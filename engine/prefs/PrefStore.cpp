@@ -89,12 +89,20 @@ void PrefStore::load() {
     for (int n = 1; std::filesystem::exists(aside, ec); ++n)
         aside = file_.string() + ".unreadable-" + stamp + "-" + std::to_string(n);
     std::filesystem::rename(file_, aside, ec);
-    Log::write("preference store " + file_.string() + " could not be read (" + problem + "); kept it as " +
-               aside.string() + " and started with defaults");
+    if (ec) {
+        // It could not be moved aside: leave it untouched and keep this run's values in memory only.
+        readOnly_ = true;
+        Log::write("preference store " + file_.string() + " could not be read (" + problem +
+                   ") nor moved aside (" + ec.message() + "); left it untouched, preferences are kept in memory only");
+    } else {
+        Log::write("preference store " + file_.string() + " could not be read (" + problem + "); kept it as " +
+                   aside.string() + " and started with defaults");
+    }
     values_.clear();
 }
 
 void PrefStore::save() {
+    if (readOnly_) return;
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : values_) j[k] = v;
     std::string data = j.dump() + "\n";

@@ -32,6 +32,7 @@ private:
     std::filesystem::path file_;
     std::map<std::string, int32_t> values_;
     bool saveFailed_ = false;
+    bool readOnly_ = false;  // an unreadable file that could not be moved aside is never overwritten
 };
 
 // Short forms on the current store.

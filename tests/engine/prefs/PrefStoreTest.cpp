@@ -165,6 +165,19 @@ TEST_F(Prefs, SecondCorruptionDoesNotOverwriteTheFirstKeptCopy) {
     EXPECT_EQ(kept, (std::set<std::string>{"first broken", "second broken"}));
 }
 
+TEST_F(Prefs, UnreadableStoreThatCannotBeMovedAsideIsLeftUntouched) {
+    // A name at the length limit: the aside name would be longer, so the move fails.
+    fs::path f = dir.path / std::string(250, 'p');
+    writeFile(f, "broken");
+    PrefStore s(f);
+    s.setInt("A", 7);
+    EXPECT_EQ(s.getInt("A"), 7);
+    EXPECT_EQ(readFile(f), "broken");
+    EXPECT_TRUE(asideFiles(dir.path).empty());
+    EXPECT_EQ(logLinesWith("nor moved aside"), 1);
+    EXPECT_EQ(logLinesWith("kept it as"), 0);
+}
+
 TEST_F(Prefs, UnwritableFolderIsReportedOnceAndValuesStayInMemory) {
     writeFile(dir.path / "blocker", "a file where the folder should be");
     PrefStore s(dir.path / "blocker" / PrefStore::kFileName);
