@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 
 #include "engine/animation/Animation.h"
@@ -10,6 +12,7 @@
 #include "game/presentation/MeshCombine.h"
 #include "game/track/CarScript.h"
 #include "game/track/PassedCarRemover.h"
+#include "game/track/SingleLineTraffic.h"
 #include "game/track/TruckAnim.h"
 
 namespace {
@@ -98,6 +101,46 @@ TEST_F(SceneryTemplates, TheStartBannerComesUpOnceTheMergesAreDone) {
     app.frames(1);
     EXPECT_EQ(banner.transform().position(), glm::vec3(0.0f, 0.0f, 9.0f));
     game::MeshCombine::count = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The game scene as shipped: its runner spawns traffic that comes and goes, and the scenery is merged.
+class GameScene : public gametest::RunFixture {};
+
+TEST_F(GameScene, TrafficComesAndGoesOnALongRun) {
+    app->scenes().loadList();
+    app->scenes().switchTo(1);
+    frameOnly();
+    auto* runner = world().findComponent<game::BunnyScript>();
+    ASSERT_NE(runner, nullptr);
+    ASSERT_NE(runner->getComponent<game::SingleLineTraffic>(), nullptr) << "the spawners sit on the runner";
+    goLive();
+    std::set<carrot::Object*> seen;
+    size_t most = 0;
+    for (int f = 0; f < 60 * 120; ++f) {
+        game::PowerUpsTrigger::shield = true;  // hurdles and cars break instead of ending the run
+        app.frames(1);
+        size_t live = 0;
+        for (auto& o : world().objects()) {
+            if (o->destroyed() || !o->getComponent<game::CarScript>()) continue;
+            ++live;
+            seen.insert(o.get());
+            EXPECT_GE(o->transform().position().z, game::BunnyScript::posZ - 21.0f) << o->name;
+        }
+        most = std::max(most, live);
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_FALSE(gamemanager::gamefailed);
+    EXPECT_GT(game::BunnyScript::posZ, 1000.0f);
+    EXPECT_GT(seen.size(), 50u);
+    EXPECT_LE(most, 12u);
+    EXPECT_GE(game::MeshCombine::count, 6);
+    carrot::Object* banner = world().find("StartBanner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->transform().position().y, 0.0f) << "up once the merges were done";
 }
 
 }  // namespace
