@@ -4,10 +4,12 @@
 //
 //   bench_long_run --benchmark_counters_tabular=true
 //
-// A run that does not pile up objects or work shows the same cost and count at both minutes.
+// A run that does not pile up objects or work shows the same cost and count at both minutes. `objects` is
+// the mean number of live objects over the ten seconds measured; `median_us` the median frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -113,13 +115,25 @@ void BM_FrameAtMinute(benchmark::State& state) {
     }
     const double minute = static_cast<double>(state.range(0));
     r.runTo(minute);
-    const size_t objects = r.objects();
     const float z0 = r.runnerZ();
     const int cars = r.count("Hurdle3_Car") + r.count("Hurdle4_Bus");
     const int carrots = r.count("Carrot_for_Game");
     const int effects = r.count("Fx (Clone)");
-    for (auto _ : state) r.frame();
-    state.counters["objects"] = static_cast<double>(objects);
+    // Each frame is timed on its own as well: on a busy machine the median frame is a steadier figure
+    // than the mean, which a few preempted frames can pull up.
+    std::vector<double> frameUs;
+    frameUs.reserve(static_cast<size_t>(state.max_iterations));
+    double objects = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        r.frame();
+        frameUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        objects += static_cast<double>(r.objects());
+    }
+    std::sort(frameUs.begin(), frameUs.end());
+    state.counters["median_us"] = frameUs[frameUs.size() / 2];
+    state.counters["p90_us"] = frameUs[frameUs.size() * 9 / 10];
+    state.counters["objects"] = objects / static_cast<double>(frameUs.size());
     state.counters["cars"] = cars;
     state.counters["carrots"] = carrots;
     state.counters["effects"] = effects;

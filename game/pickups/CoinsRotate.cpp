@@ -29,7 +29,7 @@ void CoinsRotate::fixedUpdate() {
 
     if (attractedBy && runner) {
         t.setPosition(carrot::math::moveTowards(here, runner->transform().position(), kPull));
-    } else {
+    } else if (here.y != orignalY) {  // a carrot at its height is left alone: most are, every step
         t.setPosition(glm::vec3(here.x, orignalY, here.z));
     }
 }
