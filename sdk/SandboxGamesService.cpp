@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "sdk/AtomicFile.h"
+#include "engine/core/AtomicFile.h"
 #include "sdk/SandboxCore.h"
 #include "sdk/TestAdView.h"
 
@@ -78,15 +78,22 @@ void SandboxGamesService::load() {
     } else {
         why = "cannot be opened";
     }
-    std::filesystem::path aside = keepAside(file);
-    carrot::Log::write("games service data " + file.string() + " could not be read (" + why + "); kept it as " +
-                       aside.string() + " and started afresh");
+    std::string error;
+    if (auto aside = carrot::keepAside(file, error)) {
+        carrot::Log::write("games service data " + file.string() + " could not be read (" + why + "); kept it as " +
+                           aside->string() + " and started afresh");
+    } else {
+        readOnly_ = true;  // never overwrite what could not be moved aside
+        carrot::Log::write("games service data " + file.string() + " could not be read (" + why +
+                           ") nor moved aside (" + error + "); left it untouched, this run keeps its data in memory");
+    }
 }
 
 bool SandboxGamesService::save() {
+    if (readOnly_) return false;
     std::string error;
     std::filesystem::path file = core_->dataDir() / kFileName;
-    if (writeFileAtomically(file, data_.dump(2) + "\n", error)) {
+    if (carrot::writeFileAtomically(file, data_.dump(2) + "\n", error)) {
         saveFailed_ = false;
         return true;
     }

@@ -54,6 +54,7 @@ private:
     int gravity_ = kGravityTop;
     carrot::Json data_;
     bool saveFailed_ = false;
+    bool readOnly_ = false;
 };
 
 }  // namespace sdk

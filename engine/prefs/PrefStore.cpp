@@ -1,34 +1,18 @@
 #include "engine/prefs/PrefStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
 namespace carrot {
 namespace {
 PrefStore* gCurrent = nullptr;
 
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 }  // namespace
 
 PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
@@ -82,21 +66,15 @@ void PrefStore::load() {
         }
     }
     // Keep the unreadable file aside, never overwrite it, and start from defaults.
-    std::time_t t = std::time(nullptr);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
-    std::filesystem::path aside = file_.string() + ".unreadable-" + stamp;
-    for (int n = 1; std::filesystem::exists(aside, ec); ++n)
-        aside = file_.string() + ".unreadable-" + stamp + "-" + std::to_string(n);
-    std::filesystem::rename(file_, aside, ec);
-    if (ec) {
+    std::string error;
+    if (auto aside = keepAside(file_, error)) {
+        Log::write("preference store " + file_.string() + " could not be read (" + problem + "); kept it as " +
+                   aside->string() + " and started with defaults");
+    } else {
         // It could not be moved aside: leave it untouched and keep this run's values in memory only.
         readOnly_ = true;
-        Log::write("preference store " + file_.string() + " could not be read (" + problem +
-                   ") nor moved aside (" + ec.message() + "); left it untouched, preferences are kept in memory only");
-    } else {
-        Log::write("preference store " + file_.string() + " could not be read (" + problem + "); kept it as " +
-                   aside.string() + " and started with defaults");
+        Log::write("preference store " + file_.string() + " could not be read (" + problem + ") nor moved aside (" +
+                   error + "); left it untouched, preferences are kept in memory only");
     }
     values_.clear();
 }
@@ -105,24 +83,12 @@ void PrefStore::save() {
     if (readOnly_) return;
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : values_) j[k] = v;
-    std::string data = j.dump() + "\n";
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    std::string tmp = file_.string() + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    if (fd >= 0) ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), file_.c_str()) == 0;
-    if (ok) {
-        int dfd = ::open(file_.parent_path().empty() ? "." : file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
+    std::string error;
+    if (writeFileAtomically(file_, j.dump() + "\n", error)) {
         saveFailed_ = false;
     } else if (!saveFailed_) {
         saveFailed_ = true;  // said once; the values stay in memory and the next write tries again
-        Log::write("preference store " + file_.string() + " could not be written: " + std::strerror(errno));
+        Log::write("preference store " + file_.string() + " could not be written: " + error);
     }
 }
 

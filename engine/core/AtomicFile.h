@@ -1,15 +1,17 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 
-namespace sdk {
+namespace carrot {
 
 // Replaces the file with `data` so that a crash or a power cut leaves the old or the new contents,
 // never a mix: a temporary file beside it, flushed to disk, renamed over it, and the folder flushed.
 // False with the reason when it could not be done (the old file is then untouched).
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& error);
 
-// Moves an unreadable file aside under a new name (never over another file) and returns that name.
-std::filesystem::path keepAside(const std::filesystem::path& file);
+// Moves an unreadable file aside under a new name (never over another file) and returns that name;
+// none, with the reason, when it could not be moved (the caller must then leave it untouched).
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string& error);
 
-}  // namespace sdk
+}  // namespace carrot

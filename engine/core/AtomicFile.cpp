@@ -1,4 +1,4 @@
-#include "sdk/AtomicFile.h"
+#include "engine/core/AtomicFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-namespace sdk {
+namespace carrot {
 
 namespace {
 bool writeAll(int fd, const std::string& data) {
@@ -53,7 +53,7 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& d
     return true;
 }
 
-std::filesystem::path keepAside(const std::filesystem::path& file) {
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string& error) {
     std::time_t t = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
@@ -62,7 +62,11 @@ std::filesystem::path keepAside(const std::filesystem::path& file) {
     for (int n = 1; std::filesystem::exists(aside, ec); ++n)
         aside = file.string() + ".unreadable-" + stamp + "-" + std::to_string(n);
     std::filesystem::rename(file, aside, ec);
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
     return aside;
 }
 
-}  // namespace sdk
+}  // namespace carrot
