@@ -168,7 +168,9 @@ TEST(HarnessDump, TheAppSignatureIsNotInTheDumpOrTheOutput) {
         std::stringstream ss;
         ss << in.rdbuf();
         EXPECT_EQ(ss.str().find(secret), std::string::npos) << file;
-        if (file == dump) EXPECT_NE(ss.str().find("\"ads\""), std::string::npos);
+        if (file == dump) {
+            EXPECT_NE(ss.str().find("\"ads\""), std::string::npos);
+        }
     }
 }
 

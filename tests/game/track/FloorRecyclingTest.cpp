@@ -103,7 +103,9 @@ TEST_F(Floors, AFreePieceJumpsToTheFreedPiecesPlace) {
         MoveFloorScript* moved = passed.isUsed ? &passed : &spare;
         EXPECT_FALSE((passed.isUsed ? spare : passed).isUsed);
         EXPECT_EQ(z(*moved), 600.0f);
-        if (moved == &spare) EXPECT_EQ(spare.transform().position(), glm::vec3(3.0f, 0.5f, 600.0f));
+        if (moved == &spare) {
+            EXPECT_EQ(spare.transform().position(), glm::vec3(3.0f, 0.5f, 600.0f));
+        }
         drawn.insert(moved);
     }
     EXPECT_EQ(drawn.size(), 2u);

@@ -54,7 +54,9 @@ protected:
         EXPECT_EQ(carrots, 1);
         EXPECT_EQ(h.ContainCoins, has(held(h, h.arr[0])[0]->name, "Coin") || has(held(h, h.arr[1])[0]->name, "Coin"));
         // With no carrot group among the first two, the third slot gets a carrot row.
-        if (!h.ContainCoins) EXPECT_EQ(held(h, h.arr[2])[0]->name, clone(kLine));
+        if (!h.ContainCoins) {
+            EXPECT_EQ(held(h, h.arr[2])[0]->name, clone(kLine));
+        }
     }
 };
 
@@ -156,7 +158,9 @@ TEST_F(Rows, BigObstacleSecondClearsTheFirstItem) {
                 EXPECT_EQ(tracktest::logLinesWith("clean"), c.reset ? 0 : 1);
                 EXPECT_EQ(liveNamed(clone(kPlain)), 0);
             }
-            if (h.containBig) EXPECT_EQ(plainHeld, 0);
+            if (h.containBig) {
+                EXPECT_EQ(plainHeld, 0);
+            }
             world().destroy(h.object());
             frameOnly();
         }

@@ -129,13 +129,24 @@ TEST_F(Chain, TokenBarsTheSameDirectionNext) {
         int i = extend(p, m);
         ASSERT_GE(i, 0);
         const std::string name = p.instantiatedTracks[i]->name;
-        if (has(previous, "Left")) EXPECT_FALSE(has(name, "Left")) << previous << " then " << name;
-        if (has(previous, "Righ")) EXPECT_FALSE(has(name, "Righ")) << previous << " then " << name;
-        if (!previous.empty() && !InstnatiatePath::isTurn(previous) && previousYaw == 0.0f)
+        if (has(previous, "Left")) {
+            EXPECT_FALSE(has(name, "Left")) << previous << " then " << name;
+        }
+        if (has(previous, "Righ")) {
+            EXPECT_FALSE(has(name, "Righ")) << previous << " then " << name;
+        }
+        if (!previous.empty() && !InstnatiatePath::isTurn(previous) && previousYaw == 0.0f) {
             EXPECT_FALSE(has(name, "Right")) << previous << " then " << name;
-        if (has(name, "Left")) EXPECT_EQ(p.str, "Left");
-        if (has(name, "Righ")) EXPECT_EQ(p.str, "Righ");
-        if (!has(name, "Left") && !has(name, "Righ") && yawBefore[i] == 0.0f) EXPECT_EQ(p.str, "Right");
+        }
+        if (has(name, "Left")) {
+            EXPECT_EQ(p.str, "Left");
+        }
+        if (has(name, "Righ")) {
+            EXPECT_EQ(p.str, "Righ");
+        }
+        if (!has(name, "Left") && !has(name, "Righ") && yawBefore[i] == 0.0f) {
+            EXPECT_EQ(p.str, "Right");
+        }
         previous = name;
         previousYaw = yawBefore[i];
         ++drawn[name.substr(0, name.find(' '))];
@@ -279,7 +290,9 @@ TEST_F(Chain, EveryFreePieceHoldingTheTokenLaysTheOneFreedLast) {
         ASSERT_FALSE(at(p, first).isUsed);
         ASSERT_FALSE(at(p, last).isUsed);
         for (int i = 0; i < 8; ++i)
-            if (i != first && i != last) ASSERT_TRUE(at(p, i).isUsed);
+            if (i != first && i != last) {
+                ASSERT_TRUE(at(p, i).isUsed);
+            }
         p.str = "Left";
         carrot::Log::clear();
         EXPECT_EQ(extend(p, marker("Plane", 0.0f)), last);
