@@ -99,12 +99,39 @@ protected:
     int gen_ = 0;
 };
 
-class Interstitial : public game::INativeInterstitialAd, public Handle, public std::enable_shared_from_this<Interstitial> {
-public:
-    Interstitial(std::shared_ptr<Core> core, std::string placement) : Handle(std::move(core), std::move(placement), "native interstitial") {}
-    ~Interstitial() override {
+// A handle whose show puts up a full-screen test ad.
+class FullScreenHandle : public Handle {
+protected:
+    using Handle::Handle;
+    ~FullScreenHandle() { dismiss(); }
+    void dismiss() {
         if (TestAdView* v = view_.get()) v->dismiss();
     }
+    // Shows a loaded ad once; its clicks and its impression go to the given callbacks of `self`.
+    template <class Self, class Callback>
+    TestAdView* present(const std::shared_ptr<Self>& self, const FullScreenSpec& spec, Callback click, Callback impression) {
+        core_->request(Net::Native, ad_, "show");
+        if (!loaded_ || disposed_) return nullptr;
+        loaded_ = false;
+        TestAdView* v = showFullScreen(*core_, spec);
+        if (!v) return nullptr;
+        view_ = Ref<TestAdView>(v);
+        std::weak_ptr<Self> w = self;
+        v->onClick = [w, click] {
+            if (auto s = w.lock()) s->fire("clicked", (*s).*click);
+        };
+        core_->post(0.0, [w, impression] {
+            if (auto s = w.lock()) s->fire("impression", (*s).*impression);
+        });
+        return v;
+    }
+
+    Ref<TestAdView> view_;
+};
+
+class Interstitial : public game::INativeInterstitialAd, public FullScreenHandle, public std::enable_shared_from_this<Interstitial> {
+public:
+    Interstitial(std::shared_ptr<Core> core, std::string placement) : FullScreenHandle(std::move(core), std::move(placement), "native interstitial") {}
     void Register(Object& owner) override { doRegister(owner); }
     void LoadAd() override {
         startLoad(shared_from_this(), [](Interstitial& s, bool filled) {
@@ -115,42 +142,26 @@ public:
         });
     }
     bool Show() override {
-        core_->request(Net::Native, ad_, "show");
-        if (!loaded_ || disposed_) return false;
-        loaded_ = false;
-        TestAdView* v = showFullScreen(*core_, interstitialSpec(core_->settings(), "Test interstitial", "native network", kColor));
+        TestAdView* v = present(shared_from_this(), interstitialSpec(core_->settings(), "Test interstitial", "native network", kColor),
+                                &Interstitial::InterstitialAdDidClick, &Interstitial::InterstitialAdWillLogImpression);
         if (!v) return false;
-        view_ = Ref<TestAdView>(v);
-        auto w = weak_from_this();
-        v->onEnd = [w](AdEnd) {
+        v->onEnd = [w = weak_from_this()](AdEnd) {
             if (auto s = w.lock()) {
                 s->fire("closed", s->InterstitialAdDidClose);
                 s->fire("activity destroyed", s->InterstitialAdActivityDestroyed);
             }
         };
-        v->onClick = [w] {
-            if (auto s = w.lock()) s->fire("clicked", s->InterstitialAdDidClick);
-        };
-        core_->post(0.0, [w] {
-            if (auto s = w.lock()) s->fire("impression", s->InterstitialAdWillLogImpression);
-        });
         return true;
     }
     void Dispose() override {
         doDispose();
-        if (TestAdView* v = view_.get()) v->dismiss();
+        dismiss();
     }
-
-private:
-    Ref<TestAdView> view_;
 };
 
-class RewardedVideo : public game::INativeRewardedVideoAd, public Handle, public std::enable_shared_from_this<RewardedVideo> {
+class RewardedVideo : public game::INativeRewardedVideoAd, public FullScreenHandle, public std::enable_shared_from_this<RewardedVideo> {
 public:
-    RewardedVideo(std::shared_ptr<Core> core, std::string placement) : Handle(std::move(core), std::move(placement), "native rewardedVideo") {}
-    ~RewardedVideo() override {
-        if (TestAdView* v = view_.get()) v->dismiss();
-    }
+    RewardedVideo(std::shared_ptr<Core> core, std::string placement) : FullScreenHandle(std::move(core), std::move(placement), "native rewardedVideo") {}
     void Register(Object& owner) override { doRegister(owner); }
     void LoadAd() override {
         startLoad(shared_from_this(), [](RewardedVideo& s, bool filled) {
@@ -161,14 +172,10 @@ public:
         });
     }
     bool Show() override {
-        core_->request(Net::Native, ad_, "show");
-        if (!loaded_ || disposed_) return false;
-        loaded_ = false;
-        TestAdView* v = showFullScreen(*core_, videoSpec(core_->settings(), "Test rewarded video", "native network", kColor));
+        TestAdView* v = present(shared_from_this(), videoSpec(core_->settings(), "Test rewarded video", "native network", kColor),
+                                &RewardedVideo::RewardedVideoAdDidClick, &RewardedVideo::RewardedVideoAdWillLogImpression);
         if (!v) return false;
-        view_ = Ref<TestAdView>(v);
-        auto w = weak_from_this();
-        v->onEnd = [w](AdEnd how) {
+        v->onEnd = [w = weak_from_this()](AdEnd how) {
             auto s = w.lock();
             if (!s) return;
             // The server confirms a reward for a video watched to the end, and refuses one that failed.
@@ -177,21 +184,12 @@ public:
             s->fire("closed", s->RewardedVideoAdDidClose);
             s->fire("activity destroyed", s->RewardedVideoAdActivityDestroyed);
         };
-        v->onClick = [w] {
-            if (auto s = w.lock()) s->fire("clicked", s->RewardedVideoAdDidClick);
-        };
-        core_->post(0.0, [w] {
-            if (auto s = w.lock()) s->fire("impression", s->RewardedVideoAdWillLogImpression);
-        });
         return true;
     }
     void Dispose() override {
         doDispose();
-        if (TestAdView* v = view_.get()) v->dismiss();
+        dismiss();
     }
-
-private:
-    Ref<TestAdView> view_;
 };
 
 class Banner : public game::INativeBannerView, public Handle, public std::enable_shared_from_this<Banner> {
