@@ -33,31 +33,72 @@ protected:
     adstest::FakeNativeInterstitial& interstitial() { return *native->interstitials.back(); }
     adstest::FakeNativeRewarded& rewarded() { return *native->rewarded.back(); }
     AdManager& adManager() { return *find<AdManager>(); }
+    // Every interstitial still waiting for its answer is told there is no fill.
+    void failPendingInterstitials() {
+        for (auto& i : native->interstitials)
+            if (!i->disposed) i->InterstitialAdDidFailWithError("No fill");
+    }
 };
 
-TEST_F(FBManagerTest, LoadsAtOnceAndRetriesAboutOnceASecondUntilLoaded) {
-    start();
+// A slow network (an answer after several checks) still gets to answer: the checks leave the load be.
+TEST_F(FBManagerTest, ALoadStillInFlightIsNotReplaced) {
+    FBManager& m = start();
     ASSERT_EQ(native->interstitials.size(), 1u);
     ASSERT_EQ(native->rewarded.size(), 1u);
     EXPECT_EQ(interstitial().placementId, "fb-interstitial");
     EXPECT_EQ(rewarded().placementId, "fb-rewarded");
-    EXPECT_EQ(interstitial().loads, 1);
     EXPECT_EQ(interstitial().owner, &find<FBManager>()->object());
+    app.seconds(5.0f);
+    EXPECT_EQ(native->interstitials.size(), 1u);
+    EXPECT_EQ(native->rewarded.size(), 1u);
+    EXPECT_EQ(interstitial().loads, 1);
+    EXPECT_EQ(rewarded().loads, 1);
+    EXPECT_FALSE(interstitial().disposed);
+    interstitial().InterstitialAdDidLoad();
+    rewarded().RewardedVideoAdDidLoad();
+    EXPECT_TRUE(m.interstitialLoadedForTest());
+    EXPECT_TRUE(m.rewardedLoadedForTest());
+    app.seconds(3.0f);
+    EXPECT_EQ(native->interstitials.size(), 1u) << "a loaded ad is kept";
+    EXPECT_EQ(native->rewarded.size(), 1u);
+}
+
+// A failed load is retried by the next check, about a second later, not at once; the failed ad is
+// disposed when its successor takes its place.
+TEST_F(FBManagerTest, AFailedLoadIsRetriedByTheNextCheck) {
+    start();
     // A check falls once the second is used up: with frames of 1/64 s, every 65th frame.
     struct Check {
         int frames;
         size_t loads;
     };
     int done = 0;
+    size_t answered = 0;
     for (const Check& c : {Check{60, 1}, Check{66, 2}, Check{129, 2}, Check{131, 3}, Check{196, 4}}) {
         SCOPED_TRACE(c.frames);
-        app.frames(c.frames - done, 1.0f / 64.0f);
-        done = c.frames;
+        for (; done < c.frames; ++done) {
+            // Each new load fails as soon as it is made.
+            for (; answered < native->interstitials.size(); ++answered) {
+                native->interstitials[answered]->InterstitialAdDidFailWithError("No fill");
+                native->rewarded[answered]->RewardedVideoAdDidFailWithError("No fill");
+            }
+            app.frames(1, 1.0f / 64.0f);
+        }
         EXPECT_EQ(native->interstitials.size(), c.loads);
         EXPECT_EQ(native->rewarded.size(), c.loads);
     }
-    // A replaced ad is not disposed.
-    EXPECT_FALSE(native->interstitials[0]->disposed);
+    for (size_t i = 0; i < native->interstitials.size(); ++i) {
+        SCOPED_TRACE(i);
+        bool last = i + 1 == native->interstitials.size();
+        EXPECT_EQ(native->interstitials[i]->disposed, !last);
+        EXPECT_EQ(native->rewarded[i]->disposed, !last);
+        EXPECT_EQ(native->interstitials[i]->loads, 1);
+    }
+    // The retry that answers is kept.
+    interstitial().InterstitialAdDidLoad();
+    app.seconds(2.0f);
+    EXPECT_EQ(native->interstitials.size(), 4u);
+    EXPECT_TRUE(adstest::logHas("RewardedVideo ad failed to load with error: No fill"));
 }
 
 TEST_F(FBManagerTest, ALoadedAdIsKeptAndAFailedOneRetried) {
@@ -66,7 +107,8 @@ TEST_F(FBManagerTest, ALoadedAdIsKeptAndAFailedOneRetried) {
     rewarded().RewardedVideoAdDidFailWithError("No fill");
     app.seconds(3.5f);
     EXPECT_EQ(native->interstitials.size(), 1u);
-    EXPECT_EQ(native->rewarded.size(), 4u);
+    EXPECT_EQ(native->rewarded.size(), 2u) << "one retry, still loading";
+    EXPECT_TRUE(native->rewarded[0]->disposed);
     EXPECT_TRUE(adstest::logHas("Interstitial ad loaded."));
     EXPECT_TRUE(adstest::logHas("RewardedVideo ad failed to load with error: No fill"));
 }
@@ -121,9 +163,12 @@ TEST_F(FBManagerTest, NothingLoadedFallsBackToTheAdManager) {
 
 TEST_F(FBManagerTest, RewardedVideosAreNeverLoadedWhenNotUsed) {
     start(false);
-    app.seconds(3.5f);
+    for (int i = 0; i < 3; ++i) {
+        failPendingInterstitials();
+        app.seconds(1.1f);
+    }
     EXPECT_TRUE(native->rewarded.empty());
-    EXPECT_EQ(native->interstitials.size(), 4u);
+    EXPECT_EQ(native->interstitials.size(), 4u) << "the interstitial is still checked";
 }
 
 TEST_F(FBManagerTest, ACompletedRewardedVideoGivesNothing) {
@@ -175,12 +220,15 @@ TEST_F(FBManagerTest, CallbackLogLines) {
 TEST_F(FBManagerTest, ALateAnswerOfAReplacedAdDoesNotMarkItsSuccessorLoaded) {
     FBManager& m = start();
     auto& first = interstitial();
+    first.InterstitialAdDidFailWithError("Timeout");
     app.seconds(1.1f);
     ASSERT_EQ(native->interstitials.size(), 2u);
     first.InterstitialAdDidLoad();
     EXPECT_FALSE(m.interstitialLoadedForTest());
     app.seconds(1.0f);
-    EXPECT_EQ(native->interstitials.size(), 3u);
+    EXPECT_EQ(native->interstitials.size(), 2u) << "the successor is still loading";
+    interstitial().InterstitialAdDidLoad();
+    EXPECT_TRUE(m.interstitialLoadedForTest());
 }
 
 TEST_F(FBManagerTest, BannerIsReplacedAndShownWhereTheLastCallAsked) {
@@ -232,6 +280,7 @@ TEST_F(FBManagerTest, LaterCopiesStayAliveAndPoll) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(FBManager::Instance(), copy);  // the last to start is recorded
     size_t before = native->interstitials.size();
+    failPendingInterstitials();
     app.seconds(1.1f);
     EXPECT_EQ(native->interstitials.size(), before + 2);  // both poll
     // The recorded copy goes with its scene; the survivor is found again.
