@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
 #include "game/ads/AdsFixture.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/FBManager.h"
@@ -288,5 +292,69 @@ TEST_F(FBManagerTest, LaterCopiesStayAliveAndPoll) {
     app.frames(1);
     EXPECT_EQ(FBManager::Instance(), &first);
 }
+
+// The harness against a native network that answers after 1.5 s: the interstitial loads; with no fill
+// a failed load is retried by the next check, one load at a time, each failed ad disposed.
+struct SlowNetworkCase {
+    const char* what;
+    const char* ads;
+    bool fills;
+};
+
+class FBManagerHarness : public ::testing::TestWithParam<SlowNetworkCase> {};
+
+TEST_P(FBManagerHarness, ASlowNetworkGetsToAnswer) {
+    const SlowNetworkCase& c = GetParam();
+    testing_support::TempDir dir;
+    std::string dump = (dir.path / "dump.json").string();
+    std::string cmd = std::string(CARROT_BINARY) + " --headless --seconds 20 --seed 2 --ads " + c.ads +
+                      " --data-dir " + (dir.path / "data").string() + " --dump " + dump + " > " +
+                      (dir.path / "out.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(dump);
+    carrot::Json d = carrot::Json::parse(in);
+    struct Ad {
+        double created = -1, answered = -1, disposed = -1;
+        std::string answer;
+    };
+    std::map<std::string, Ad> ads;
+    std::vector<std::string> order;
+    for (auto& e : d["ads"]) {
+        if (e.value("network", "") != "native") continue;
+        std::string name = e.value("ad", "");
+        if (name.rfind("native interstitial", 0) != 0) continue;
+        Ad& a = ads[name];
+        double t = e.value("time", -1.0);
+        if (e.value("request", "") == "create") a.created = t, order.push_back(name);
+        if (e.value("request", "") == "dispose") a.disposed = t;
+        if (e.contains("answer")) a.answered = t, a.answer = e["answer"];
+    }
+    ASSERT_FALSE(order.empty());
+    if (c.fills) {
+        ASSERT_EQ(order.size(), 1u) << "one interstitial, kept";
+        EXPECT_EQ(ads[order[0]].answer, "loaded");
+        EXPECT_NEAR(ads[order[0]].answered, 1.5, 0.05);
+        return;
+    }
+    // One load every two seconds at most: 1.5 s in flight, then the next check.
+    EXPECT_GE(order.size(), 9u);
+    EXPECT_LE(order.size(), 11u);
+    for (size_t i = 0; i + 1 < order.size(); ++i) {
+        SCOPED_TRACE(order[i]);
+        const Ad& a = ads[order[i]];
+        const Ad& next = ads[order[i + 1]];
+        EXPECT_EQ(a.answer, "failed");
+        EXPECT_GT(next.created, a.answered) << "no load while one is in flight";
+        EXPECT_LE(next.created, a.answered + 1.05) << "retried by the next check";
+        EXPECT_GE(a.disposed, a.answered) << "disposed once replaced";
+        EXPECT_LE(a.disposed, next.created);
+    }
+    EXPECT_LT(ads[order.back()].disposed, 0.0) << "the latest one is still the manager's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FBManagerHarness,
+                         ::testing::Values(SlowNetworkCase{"fills", "native.latency=1.5", true},
+                                           SlowNetworkCase{"never_fills", "native.latency=1.5,native.fill=0", false}),
+                         [](const auto& i) { return std::string(i.param.what); });
 
 }  // namespace
