@@ -118,6 +118,20 @@ TEST_F(StartUp, TheChainReachesTheGameSceneByItself) {
     EXPECT_EQ(loadingAds(), 1u);
 }
 
+TEST_F(StartUp, AnIntermediateSceneMissingFromTheListIsADataErrorNamingTheSetting) {
+    scene(0, R"([{"name": "Splash", "components": [{"type": "SplashScriptNew", "startUpScene": "StartUp"}]}])");
+    try {
+        app.frames(1);
+        FAIL() << "no error";
+    } catch (const carrot::ContentError& e) {
+        EXPECT_EQ(e.file, "scenes/first.json");
+        EXPECT_EQ(e.object, "Splash");
+        EXPECT_EQ(e.field, "startUpScene");
+        EXPECT_NE(std::string(e.what()).find("'StartUp'"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(active(), "First");
+}
+
 TEST_F(StartUp, TheLoadingSceneStartsTheSmallInverseWheel) {
     enterLoadingScene();
     EXPECT_TRUE(BusyIndicator::isRunning());
