@@ -11,6 +11,9 @@ struct Utf8Case {
     std::string kept;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
+
 const std::string kBad = "\xEF\xBF\xBD";  // U+FFFD
 
 class LogLines : public ::testing::TestWithParam<Utf8Case> {};
