@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -82,7 +83,9 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool pendingAwake_ = false;
+    bool startQueued_ = false;  // waits in the world's list of components to start
     bool gone_ = false;
+    uint64_t order_ = 0;  // registration order: components start in it
 };
 
 }  // namespace carrot

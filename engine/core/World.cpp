@@ -34,6 +34,7 @@ Object& World::createObject(std::string name, Object* parent) {
 void World::removeSystem(WorldSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
 
 void World::registerComponent(Component& c) {
+    c.order_ = ++nextOrder_;
     components_.push_back(&c);
     componentStateChanged(c);
 }
@@ -58,6 +59,10 @@ void World::componentStateChanged(Component& c) {
     bool live = active && c.enabled_;
     if (live && !c.live_) {
         c.live_ = true;
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            toStart_.push_back(&c);
+        }
         c.onEnable();
     } else if (!live && c.live_) {
         c.live_ = false;
@@ -126,18 +131,27 @@ size_t World::liveObjectCount() const {
 }
 
 void World::startPending() {
-    snapshot_.assign(components_.begin(), components_.end());
-    for (Component* c : snapshot_) {
+    if (toStart_.empty()) return;
+    // Those queued when the pass begins, in registration order; a start step that creates components
+    // queues them for the next pass. One disabled meanwhile is queued again when it is enabled.
+    const size_t n = toStart_.size();
+    std::sort(toStart_.begin(), toStart_.end(), [](Component* a, Component* b) { return a->order_ < b->order_; });
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = toStart_[i];
+        c->startQueued_ = false;
         if (c->destroyed_ || !c->live_ || c->started_) continue;
         c->started_ = true;
         c->start();
     }
+    toStart_.erase(toStart_.begin(), toStart_.begin() + static_cast<long>(n));
 }
 
 template <class F>
 void World::dispatch(F&& f) {
-    snapshot_.assign(components_.begin(), components_.end());
-    for (Component* c : snapshot_) {
+    // By index over what existed when the pass began: registration only appends during a frame.
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
         if (c->destroyed_ || !c->live_ || !c->started_) continue;
         f(*c);
     }
@@ -209,8 +223,9 @@ void World::flushDestroyed() {
         for (Object* o : objs)
             if (!o->gone_) destroyNow(*o);
     }
-    components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->gone_; }),
-                      components_.end());
+    auto gone = [](Component* c) { return c->gone_; };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(), gone), toStart_.end());
     for (auto& o : objects_) {
         auto& cs = o->components_;
         if (!o->gone_)

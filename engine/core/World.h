@@ -124,8 +124,11 @@ private:
     void destroyComponentNow(Component& c);
 
     std::vector<std::shared_ptr<Object>> objects_;
+    // Appended to on registration and compacted only at the end of a frame, so a pass over the first n
+    // entries sees exactly the components that existed when it began.
     std::vector<Component*> components_;
-    std::vector<Component*> snapshot_;
+    std::vector<Component*> toStart_;  // live and not started, by the time they became live
+    uint64_t nextOrder_ = 0;
     std::vector<Component*> pendingAwake_;
     std::vector<Object*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

@@ -159,7 +159,7 @@ void Engine::place(ColliderRecord& r) {
     r.parent = c.transform().parent();
     r.root = c.object().root();
     r.handle = Handle{&r, r.body};
-    r.box = boxOf(r);
+    setBox(r, boxOf(r));
     setHalfExtents(*r.shape, r.box.half);
     if (r.body && !r.trigger) {
         r.body->solids.push_back(&r);
@@ -351,26 +351,38 @@ void Engine::syncCollider(ColliderRecord& r) {
         r.needsResolve = false;
     }
 
+    if (r.object && (filtersDirty_ || clampLayer(c.object().layer) != r.layer)) {
+        world_.removeCollisionObject(r.object.get());
+        addOwnObject(r);
+    }
+    if (!boxMayHaveChanged(r)) return;  // Bullet hears only of colliders that moved or changed
     Box box = boxOf(r);
     if (r.object) {
-        if (filtersDirty_ || clampLayer(c.object().layer) != r.layer) {
-            world_.removeCollisionObject(r.object.get());
-            addOwnObject(r);
-        }
-        if (box == r.box) return;
+        if (box == r.box) return setBox(r, box);
         bool resized = box.half != r.box.half;
         if (resized) setHalfExtents(*r.shape, box.half);
         r.object->setWorldTransform(bt(box.position, box.rotation));
         world_.updateSingleAabb(r.object.get());
         if (resized) flush(r.object.get());
-        r.box = box;
     } else if (r.body) {
-        if (box == r.box) return;
+        if (box == r.box) return setBox(r, box);
         if (box.half != r.box.half) setHalfExtents(*r.shape, box.half);
         r.body->compound->updateChildTransform(r.childIndex, bt(box.position, box.rotation), false);
         r.body->shapeChanged = true;
-        r.box = box;
     }
+    setBox(r, box);
+}
+
+bool Engine::boxMayHaveChanged(const ColliderRecord& r) const {
+    const Collider& c = *r.collider;
+    return c.transform().worldVersion() != r.boxVersion || c.center != r.boxCenter || c.size != r.boxSize;
+}
+
+void Engine::setBox(ColliderRecord& r, const Box& box) {
+    r.box = box;
+    r.boxVersion = r.collider->transform().worldVersion();
+    r.boxCenter = r.collider->center;
+    r.boxSize = r.collider->size;
 }
 
 void Engine::writeBack() {

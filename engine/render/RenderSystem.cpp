@@ -59,8 +59,10 @@ const DrawList& RenderSystem::collect() {
 }
 
 void RenderSystem::draw() {
+    // Headless nothing draws, so no list is made; collect() makes one for whoever asks.
+    if (!presenter()) return;
     collect();
-    if (presenter()) presenter()(list_);
+    presenter()(list_);
 }
 
 void RenderSystem::setPresenter(Presenter p) { presenter() = std::move(p); }
