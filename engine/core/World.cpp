@@ -35,7 +35,7 @@ void World::removeSystem(WorldSystem* s) { systems_.erase(std::remove(systems_.b
 
 void World::registerComponent(Component& c) {
     c.order_ = ++nextOrder_;
-    components_.push_back(&c);
+    for (auto& list : passes_) list.push_back(&c);
     componentStateChanged(c);
 }
 
@@ -147,13 +147,26 @@ void World::startPending() {
 }
 
 template <class F>
-void World::dispatch(F&& f) {
+void World::dispatch(Pass pass, uint8_t lacks, F&& f) {
     // By index over what existed when the pass began: registration only appends during a frame.
-    const size_t n = components_.size();
+    std::vector<Component*>& list = passes_[pass];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->destroyed_ || !c->live_ || !c->started_) continue;
+        Component* c = list[i];
+        if ((c->lacks_ & lacks) || c->destroyed_ || !c->live_ || !c->started_) continue;
         f(*c);
+        if (c->lacks_ & lacks) passHasCallless_[pass] = true;
+    }
+}
+
+void World::dropCallless() {
+    static constexpr uint8_t kLacks[kPasses] = {Component::kLacksFixedUpdate, Component::kLacksUpdate,
+                                                Component::kLacksLateUpdate};
+    for (int p = 0; p < kPasses; ++p) {
+        if (!passHasCallless_[p]) continue;
+        passHasCallless_[p] = false;
+        uint8_t lacks = kLacks[p];
+        std::erase_if(passes_[p], [lacks](Component* c) { return (c->lacks_ & lacks) != 0; });
     }
 }
 
@@ -167,15 +180,15 @@ void World::frame(float dt) {
         clock_.accumulator -= kFixedStep;
         clock_.inPhysics = true;
         startPending();
-        dispatch([](Component& c) { c.fixedUpdate(); });
+        dispatch(kFixedPass, Component::kLacksFixedUpdate, [](Component& c) { c.fixedUpdate(); });
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(kFixedStep);
         clock_.inPhysics = false;
     }
     startPending();
-    dispatch([](Component& c) { c.update(); });
+    dispatch(kUpdatePass, Component::kLacksUpdate, [](Component& c) { c.update(); });
     scheduler_.run(clock_.time, clock_.frameCount);
     startPending();
-    dispatch([](Component& c) { c.lateUpdate(); });
+    dispatch(kLatePass, Component::kLacksLateUpdate, [](Component& c) { c.lateUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw();
     flushDestroyed();
     while (!endOfFrame_.empty()) {
@@ -184,6 +197,7 @@ void World::frame(float dt) {
         for (auto& a : actions) a();
         flushDestroyed();
     }
+    dropCallless();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
     Input::endFrame();
     ++clock_.frameCount;
@@ -224,7 +238,7 @@ void World::flushDestroyed() {
             if (!o->gone_) destroyNow(*o);
     }
     auto gone = [](Component* c) { return c->gone_; };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    for (auto& list : passes_) std::erase_if(list, gone);
     toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(), gone), toStart_.end());
     for (auto& o : objects_) {
         auto& cs = o->components_;

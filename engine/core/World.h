@@ -117,16 +117,20 @@ private:
     void registerComponent(Component& c);
     void componentStateChanged(Component& c);  // re-evaluate awake / enable / disable
     void startPending();
+    enum Pass { kFixedPass, kUpdatePass, kLatePass, kPasses };
     template <class F>
-    void dispatch(F&& f);
+    void dispatch(Pass pass, uint8_t lacks, F&& f);
+    void dropCallless();
     void flushDestroyed();
     void destroyNow(Object& o);
     void destroyComponentNow(Component& c);
 
     std::vector<std::shared_ptr<Object>> objects_;
-    // Appended to on registration and compacted only at the end of a frame, so a pass over the first n
-    // entries sees exactly the components that existed when it began.
-    std::vector<Component*> components_;
+    // For each pass, the components that may have that call, in registration order. Appended to on
+    // registration and compacted only at the end of a frame, so a pass over the first n entries sees
+    // exactly the components that existed when it began.
+    std::vector<Component*> passes_[kPasses];
+    bool passHasCallless_[kPasses] = {};
     std::vector<Component*> toStart_;  // live and not started, by the time they became live
     uint64_t nextOrder_ = 0;
     std::vector<Component*> pendingAwake_;
