@@ -1,8 +1,9 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
@@ -38,9 +39,11 @@ glm::mat4 Transform::localMatrix() const {
 namespace {
 uint64_t gNextVersion = 0;
 
+// Equal to the bit (so -0 differs from 0 and a NaN equals itself), without a call per comparison.
 template <class T>
 bool sameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    using Words = std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>;
+    return std::bit_cast<Words>(a) == std::bit_cast<Words>(b);
 }
 }  // namespace
 

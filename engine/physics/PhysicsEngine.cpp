@@ -337,6 +337,12 @@ void Engine::syncBody(BodyRecord& b) {
 
 void Engine::syncCollider(ColliderRecord& r) {
     Collider& c = *r.collider;
+    // Unmoved and unchanged: nothing to tell Bullet. An unchanged world version also means no transform on
+    // the way up was given another parent, so the body it belongs to is the same.
+    const bool moved = boxMayHaveChanged(r);
+    if (!moved && !r.needsResolve && r.placed && c.isTrigger == r.trigger && !filtersDirty_ &&
+        (!r.object || clampLayer(c.object().layer) == r.layer))
+        return;
     if (r.needsResolve || !r.placed || c.isTrigger != r.trigger || c.transform().parent() != r.parent ||
         c.object().root() != r.root) {
         bool kindChanged = r.placed && c.isTrigger != r.trigger;
@@ -355,7 +361,7 @@ void Engine::syncCollider(ColliderRecord& r) {
         world_.removeCollisionObject(r.object.get());
         addOwnObject(r);
     }
-    if (!boxMayHaveChanged(r)) return;  // Bullet hears only of colliders that moved or changed
+    if (!moved && r.placed) return;  // Bullet hears only of colliders that moved or changed
     Box box = boxOf(r);
     if (r.object) {
         if (box == r.box) return setBox(r, box);
