@@ -81,6 +81,7 @@ private:
     static constexpr uint8_t kLacksFixedUpdate = 1, kLacksUpdate = 2, kLacksLateUpdate = 4;
     Object* object_ = nullptr;
     uint8_t lacks_ = 0;
+    uint8_t listed_ = 0;  // the passes whose lists hold it (the same bits, by pass)
     bool enabled_ = true;
     bool awoken_ = false;
     bool live_ = false;  // onEnable has run and onDisable has not

@@ -38,18 +38,34 @@ glm::mat4 Transform::localMatrix() const {
 
 namespace {
 uint64_t gNextVersion = 0;
+uint64_t gScope = 0;  // the open read-only scope, 0: none
+uint64_t gLastScope = 0;
+int gScopeDepth = 0;
 
 // Equal to the bit (so -0 differs from 0 and a NaN equals itself), without a call per comparison.
 template <class T>
-bool sameBits(const T& a, const T& b) {
+inline bool sameBits(const T& a, const T& b) {
     using Words = std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>;
-    return std::bit_cast<Words>(a) == std::bit_cast<Words>(b);
+    const Words x = std::bit_cast<Words>(a), y = std::bit_cast<Words>(b);
+    uint32_t diff = 0;
+    for (size_t i = 0; i < x.size(); ++i) diff |= x[i] ^ y[i];
+    return diff == 0;
 }
 }  // namespace
 
+Transform::ReadOnlyScope::ReadOnlyScope() {
+    if (gScopeDepth++ == 0) gScope = ++gLastScope;
+}
+
+Transform::ReadOnlyScope::~ReadOnlyScope() {
+    if (--gScopeDepth == 0) gScope = 0;
+}
+
 const Transform::WorldCache& Transform::cached() const {
-    const WorldCache* up = parent_ ? &parent_->cached() : nullptr;
     WorldCache& c = cache_;
+    if (gScope != 0 && c.checkedInScope == gScope) return c;
+    c.checkedInScope = gScope;
+    const WorldCache* up = parent_ ? &parent_->cached() : nullptr;
     uint64_t parentVersion = up ? up->version : 0;
     if (c.version != 0 && c.parent == parent_ && c.parentVersion == parentVersion &&
         sameBits(c.position, localPosition) && sameBits(c.rotation, localRotation) && sameBits(c.scale, localScale))

@@ -61,6 +61,16 @@ public:
     // ancestor's); equal values mean an unchanged world matrix. Unique across transforms.
     uint64_t worldVersion() const;
 
+    // While one lives, no transform changes (the physics sync, collecting a draw list): each transform's
+    // world values are checked against its ancestors once, not again for every descendant that asks.
+    class ReadOnlyScope {
+    public:
+        ReadOnlyScope();
+        ~ReadOnlyScope();
+        ReadOnlyScope(const ReadOnlyScope&) = delete;
+        ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
+    };
+
 private:
     friend class World;
     // The world values are kept with the local values and the parent's version they were made from, and
@@ -73,6 +83,7 @@ private:
         const Transform* parent = nullptr;
         uint64_t parentVersion = 0;
         uint64_t version = 0;  // 0: never made
+        uint64_t checkedInScope = 0;  // the read-only scope it was last checked in
         glm::mat4 localToWorld{1.0f};
         glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 lossyScale{1.0f};

@@ -35,7 +35,6 @@ void World::removeSystem(WorldSystem* s) { systems_.erase(std::remove(systems_.b
 
 void World::registerComponent(Component& c) {
     c.order_ = ++nextOrder_;
-    for (auto& list : passes_) list.push_back(&c);
     componentStateChanged(c);
 }
 
@@ -59,6 +58,7 @@ void World::componentStateChanged(Component& c) {
     bool live = active && c.enabled_;
     if (live && !c.live_) {
         c.live_ = true;
+        list(c);
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
             toStart_.push_back(&c);
@@ -146,27 +146,59 @@ void World::startPending() {
     toStart_.erase(toStart_.begin(), toStart_.begin() + static_cast<long>(n));
 }
 
-template <class F>
-void World::dispatch(Pass pass, uint8_t lacks, F&& f) {
-    // By index over what existed when the pass began: registration only appends during a frame.
-    std::vector<Component*>& list = passes_[pass];
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if ((c->lacks_ & lacks) || c->destroyed_ || !c->live_ || !c->started_) continue;
-        f(*c);
-        if (c->lacks_ & lacks) passHasCallless_[pass] = true;
+void World::list(Component& c) {
+    static_assert(Component::kLacksFixedUpdate == passBit(kFixedPass) && Component::kLacksUpdate == passBit(kUpdatePass) &&
+                  Component::kLacksLateUpdate == passBit(kLatePass));
+    for (int p = 0; p < kPasses; ++p) {
+        const uint8_t bit = passBit(p);
+        if ((c.listed_ & bit) || (c.lacks_ & bit)) continue;
+        c.listed_ |= bit;
+        std::vector<Component*>& l = passes_[p];
+        if (l.empty() || l.back()->order_ < c.order_) {
+            l.push_back(&c);
+            continue;
+        }
+        // Enabled again after it left: back in its place, and the active pass keeps its position.
+        auto at = std::lower_bound(l.begin(), l.end(), c.order_,
+                                   [](const Component* x, uint64_t order) { return x->order_ < order; });
+        const size_t index = static_cast<size_t>(at - l.begin());
+        l.insert(at, &c);
+        if (activePass_ == p && index <= passCursor_) ++passCursor_;
     }
 }
 
-void World::dropCallless() {
-    static constexpr uint8_t kLacks[kPasses] = {Component::kLacksFixedUpdate, Component::kLacksUpdate,
-                                                Component::kLacksLateUpdate};
+template <class F>
+void World::dispatch(Pass pass, F&& f) {
+    // In registration order over those registered before the pass began; the cursor is a member because
+    // a component enabled again during the pass goes back into this list at its place.
+    const uint8_t bit = passBit(pass);
+    const uint64_t last = nextOrder_;
+    std::vector<Component*>& l = passes_[pass];
+    activePass_ = pass;
+    for (passCursor_ = 0; passCursor_ < l.size(); ++passCursor_) {
+        Component* c = l[passCursor_];
+        if (c->order_ > last) break;
+        if (!c->live_ || c->destroyed_ || (c->lacks_ & bit)) {
+            passNeedsCompacting_[pass] = true;
+            continue;
+        }
+        if (!c->started_) continue;
+        f(*c);
+        if (c->lacks_ & bit) passNeedsCompacting_[pass] = true;
+    }
+    activePass_ = -1;
+}
+
+void World::compactPasses() {
     for (int p = 0; p < kPasses; ++p) {
-        if (!passHasCallless_[p]) continue;
-        passHasCallless_[p] = false;
-        uint8_t lacks = kLacks[p];
-        std::erase_if(passes_[p], [lacks](Component* c) { return (c->lacks_ & lacks) != 0; });
+        if (!passNeedsCompacting_[p]) continue;
+        passNeedsCompacting_[p] = false;
+        const uint8_t bit = passBit(p);
+        std::erase_if(passes_[p], [bit](Component* c) {
+            if (c->live_ && !c->destroyed_ && !(c->lacks_ & bit)) return false;
+            c->listed_ &= static_cast<uint8_t>(~bit);
+            return true;
+        });
     }
 }
 
@@ -180,15 +212,15 @@ void World::frame(float dt) {
         clock_.accumulator -= kFixedStep;
         clock_.inPhysics = true;
         startPending();
-        dispatch(kFixedPass, Component::kLacksFixedUpdate, [](Component& c) { c.fixedUpdate(); });
+        dispatch(kFixedPass, [](Component& c) { c.fixedUpdate(); });
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(kFixedStep);
         clock_.inPhysics = false;
     }
     startPending();
-    dispatch(kUpdatePass, Component::kLacksUpdate, [](Component& c) { c.update(); });
+    dispatch(kUpdatePass, [](Component& c) { c.update(); });
     scheduler_.run(clock_.time, clock_.frameCount);
     startPending();
-    dispatch(kLatePass, Component::kLacksLateUpdate, [](Component& c) { c.lateUpdate(); });
+    dispatch(kLatePass, [](Component& c) { c.lateUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw();
     flushDestroyed();
     while (!endOfFrame_.empty()) {
@@ -197,7 +229,7 @@ void World::frame(float dt) {
         for (auto& a : actions) a();
         flushDestroyed();
     }
-    dropCallless();
+    compactPasses();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
     Input::endFrame();
     ++clock_.frameCount;

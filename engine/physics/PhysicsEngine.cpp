@@ -31,16 +31,21 @@ void setHalfExtents(btBoxShape& shape, glm::vec3 half) {
     shape.setImplicitShapeDimensions(bt(half) - btVector3(margin, margin, margin));
 }
 
-// The box of a collider under a matrix that maps its object's local space (with scale) to the target frame.
-Box boxUnder(const glm::mat4& m, const Collider& c) {
+// The box of a collider under a matrix that maps its object's local space (with scale) to the target frame;
+// its rotation is the one given (the transform's own, which it keeps anyway) or else read from the matrix.
+Box boxUnder(const glm::mat4& m, const Collider& c, const glm::quat* rotation = nullptr) {
     glm::vec3 axes[3] = {glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2])};
     glm::vec3 scale(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
-    glm::mat3 rot(1.0f);
-    for (int i = 0; i < 3; ++i)
-        if (scale[i] > 0.0f) rot[i] = axes[i] / scale[i];
     Box b;
     b.position = glm::vec3(m * glm::vec4(c.center, 1.0f));
-    b.rotation = glm::normalize(glm::quat_cast(rot));
+    if (rotation) {
+        b.rotation = glm::normalize(*rotation);
+    } else {
+        glm::mat3 rot(1.0f);
+        for (int i = 0; i < 3; ++i)
+            if (scale[i] > 0.0f) rot[i] = axes[i] / scale[i];
+        b.rotation = glm::normalize(glm::quat_cast(rot));
+    }
     b.half = glm::abs(c.size * scale) * 0.5f;
     return b;
 }
@@ -263,7 +268,10 @@ void Engine::flush(btCollisionObject* o) {
 
 Box Engine::boxOf(const ColliderRecord& r) const {
     Collider& c = *r.collider;
-    if (!r.body || r.trigger) return boxUnder(c.transform().localToWorld(), c);
+    if (!r.body || r.trigger) {
+        const glm::quat rotation = c.transform().rotation();
+        return boxUnder(c.transform().localToWorld(), c, &rotation);
+    }
     // A compound child: its object's local matrices up to the body's object, so that moving the body does not
     // disturb the child's placement by rounding.
     Object& bodyObject = r.body->body->object();
@@ -283,6 +291,7 @@ void Engine::step(float dt) {
 }
 
 void Engine::syncBeforeStep() {
+    Transform::ReadOnlyScope reading;  // bringing Bullet up to date reads transforms and writes none
     for (auto& b : bodies_) syncBody(*b);
     for (auto& r : colliders_) syncCollider(*r);
     for (auto& b : bodies_)

@@ -324,6 +324,31 @@ TEST_F(Lifecycle, ComponentsWithOnlySomeCallsGetThoseEveryFrameInCreationOrder) 
     EXPECT_EQ(events(), (Events{"U:update", "P:update", "U2:update", "P:late", "L:late"}));
 }
 
+// As with a snapshot of the pass: one enabled again during a pass is called by it if it comes after the
+// component that enabled it, and from the next pass if it comes before.
+TEST_F(Lifecycle, ComponentEnabledAgainDuringAPassIsCalledByItWhenItComesLater) {
+    Probe& before = probe("Before");
+    Probe& enabler = probe("Enabler");
+    Probe& after = probe("After");
+    app.frames(1, 0.001f);
+    before.setEnabled(false);
+    after.setEnabled(false);
+    app.frames(2, 0.001f);  // both left the passes while off
+    enabler.onUpdateHook = [&](Probe&) {
+        before.setEnabled(true);
+        after.setEnabled(true);
+        enabler.onUpdateHook = nullptr;
+    };
+    events().clear();
+    app.frames(1, 0.001f);
+    EXPECT_EQ(events(), (Events{"Enabler:update", "Before:enable", "After:enable", "After:update", "Before:late",
+                                "Enabler:late", "After:late"}));
+    events().clear();
+    app.frames(1, 0.001f);
+    EXPECT_EQ(events(), (Events{"Before:update", "Enabler:update", "After:update", "Before:late", "Enabler:late",
+                                "After:late"}));
+}
+
 TEST_F(Lifecycle, ComponentsStartInCreationOrderWhateverOrderTheyWereEnabledIn) {
     Probe& first = probe("First");
     first.setEnabled(false);
