@@ -3,7 +3,8 @@
 //
 //   bench_game_frame --benchmark_format=json
 //
-//   frameUs         the median frame (logic and physics; nothing draws headless)
+//   frameUs         the median frame of the world (logic and physics; nothing draws headless)
+//   playerUs        the median time the built-in player took to look and act before it, not in frameUs
 //   bareStepUs      the median step of a bare Bullet world holding the same active colliders, built from the
 //                   scene at that moment, its one dynamic body moving as the runner does
 //   frameOverBare   frameUs / bareStepUs
@@ -251,9 +252,19 @@ struct GameRun {
     }
 
     double minutes() const { return (app->world().clock().time - runStart) / 60.0; }
-    void frame() {
-        if (byHand) game::PowerUpsTrigger::shield = true;
-        app->step(kFrame);
+    // One frame as App::step runs it: the player looks and acts, then the world's frame. Returns the
+    // microseconds of the world's frame alone; the player's share goes to playerUs.
+    double frame(double* playerUs = nullptr) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (byHand)
+            game::PowerUpsTrigger::shield = true;
+        else
+            app->autoplay();
+        const auto t1 = std::chrono::steady_clock::now();
+        app->world().frame(kFrame);
+        const auto t2 = std::chrono::steady_clock::now();
+        if (playerUs) *playerUs = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        return std::chrono::duration<double, std::micro>(t2 - t1).count();
     }
     void runTo(double minute) {
         while (minutes() < minute) frame();
@@ -273,21 +284,23 @@ void BM_GameFrame(benchmark::State& state) {
     }
     r.runTo(static_cast<double>(state.range(0)));
     for (int i = 0; i < 60; ++i) r.frame();  // warm: whatever this second brings is built once
-    std::vector<double> frameUs;
+    std::vector<double> frameUs, playerUs;
     frameUs.reserve(kWindowFrames);
+    playerUs.reserve(kWindowFrames);
     double objects = 0.0;
     uint64_t allocs = 0;
     for (auto _ : state) {
         frameUs.clear();
+        playerUs.clear();
         objects = 0.0;
         const uint64_t allocs0 = gAllocs.load();
         for (int i = 0; i < kWindowFrames; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
-            r.frame();
-            frameUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            double player = 0.0;
+            frameUs.push_back(r.frame(&player));
+            playerUs.push_back(player);
             objects += static_cast<double>(r.app->world().liveObjectCount());
         }
-        allocs = gAllocs.load() - allocs0;
+        allocs = gAllocs.load() - allocs0;  // the player's own included: it runs in the frame too
     }
     BareWorld bare(r.app->world());
     const double bareUs = bare.medianStepUs(2000);
@@ -300,6 +313,7 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["colliders"] = bare.colliders();
     state.counters["rssMiB"] = statusMiB("VmRSS:");
     state.counters["peakRssMiB"] = statusMiB("VmHWM:");
+    state.counters["playerUs"] = medianOf(playerUs);
     state.counters["byHand"] = r.byHand ? 1 : 0;
     state.counters["runnerZ"] = game::BunnyScript::posZ;
 }
