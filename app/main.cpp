@@ -3,6 +3,7 @@
 
 #include "engine/app/App.h"
 #include "engine/app/EngineTypes.h"
+#include "engine/app/Recording.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::printf("%s", carrot::usage().c_str());
         return 0;
+    }
+    if (!carrot::prepareRecording(options, error)) {
+        std::fprintf(stderr, "carrot-lane: %s\n", error.c_str());
+        return 2;
     }
     try {
         carrot::registerEngineTypes(carrot::Registry::instance());

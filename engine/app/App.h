@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/Options.h"
+#include "engine/app/Recording.h"
 #include "engine/app/Script.h"
 #include "engine/core/Content.h"
 #include "engine/core/SceneManager.h"
@@ -49,6 +50,7 @@ public:
 
 private:
     void feedScript(double now, float dt);
+    bool pressOperation(const std::string& operation);  // a click, written down when recording
     AppOptions options_;
     std::string dataDir_;
     std::unique_ptr<PrefStore> prefs_;
@@ -64,6 +66,8 @@ private:
     };
     std::vector<Pending> pending_;
     int scriptFailures_ = 0;
+    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<Replayer> replayer_;
 };
 
 }  // namespace carrot

@@ -6,7 +6,7 @@ namespace carrot {
 
 std::string usage() {
     return "usage: carrot-lane [--headless] [--seed N] [--seconds S] [--fps N] [--script FILE] [--autoplay]\n"
-           "                   [--ads SPEC] [--data-dir DIR] [--dump FILE]\n"
+           "                   [--ads SPEC] [--data-dir DIR] [--dump FILE] [--record FILE] [--replay FILE]\n"
            "  --headless      run with no window and no sound (the test harness)\n"
            "  --seed N        random seed (default: from the clock)\n"
            "  --seconds S     game time to run headless (default 10)\n"
@@ -16,7 +16,9 @@ std::string usage() {
            "  --ads SPEC      sandbox ad networks, e.g. fill=0.5,latency=0.3,reward=finish,autoclose=2\n"
            "                  (reward=finish|skip|fail, autoclose=off, signin=ok|fail, video.fill=0 for one network)\n"
            "  --data-dir DIR  where the preference store and sandbox data live\n"
-           "  --dump FILE     write the final state as JSON\n";
+           "  --dump FILE     write the final state as JSON\n"
+           "  --record FILE   write the seed and every input with its frame\n"
+           "  --replay FILE   play a recording back: its seed, frame rate, ads, length and inputs\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
@@ -72,6 +74,10 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             if (!value(o.dataDir)) return false;
         } else if (a == "--dump") {
             if (!value(o.dump)) return false;
+        } else if (a == "--record") {
+            if (!value(o.record)) return false;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return false;
         } else {
             error = "unknown argument '" + a + "'";
             return false;

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace carrot {
+
+struct Recording;
 
 struct AppOptions {
     bool headless = false;
@@ -16,6 +19,9 @@ struct AppOptions {
     std::string ads;
     std::string dataDir;
     std::string dump;
+    std::string record;  // write the seed and every input here
+    std::string replay;  // play a recording back
+    std::shared_ptr<const Recording> replayed;  // its contents, read before the run (prepareRecording)
     bool help = false;
 };
 

@@ -1,9 +1,18 @@
 #pragma once
+#include <functional>
 #include <glm/glm.hpp>
 
 namespace carrot {
 
 enum class Key { Space, Escape };
+
+// One input as it was fed, so that a run's inputs can be written down and fed again.
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ScreenSize };
+    Kind kind = Kind::PointerDown;
+    float x = 0.0f, y = 0.0f;  // pointer position; the width and height for ScreenSize
+    Key key = Key::Space;
+};
 
 // The primary pointer and the keys the game reads. Positions are pixels with y growing upward.
 // Back ends (SDL events, the harness script) feed it; edges last for one frame.
@@ -25,8 +34,12 @@ public:
     static void pointerUp(float x, float y);
     static void keyDown(Key k);
     static void keyUp(Key k);
+    static void feed(const InputEvent& e);  // any of the above, as an event
     static void endFrame();  // clears this frame's edges
-    static void reset();
+    static void reset();     // keeps the screen size and the listener
+
+    // Hears every input fed from now on, after it has taken effect; an empty function stops it.
+    static void setListener(std::function<void(const InputEvent&)> fn);
 };
 
 }  // namespace carrot
