@@ -8,6 +8,8 @@ struct State {
     bool keyDown[2] = {false, false};
     bool keyUp[2] = {false, false};
     int width = 540, height = 960;
+    bool focused = true;
+    bool focusLost = false, focusGained = false;
 };
 State s;
 int idx(Key k) { return k == Key::Space ? 0 : 1; }
@@ -21,6 +23,9 @@ bool Input::keyWentDown(Key k) { return s.keyDown[idx(k)]; }
 bool Input::keyWentUp(Key k) { return s.keyUp[idx(k)]; }
 int Input::screenWidth() { return s.width; }
 int Input::screenHeight() { return s.height; }
+bool Input::hasFocus() { return s.focused; }
+bool Input::focusLost() { return s.focusLost; }
+bool Input::focusGained() { return s.focusGained; }
 
 void Input::setScreenSize(int w, int h) {
     s.width = w;
@@ -39,7 +44,13 @@ void Input::pointerUp(float x, float y) {
 }
 void Input::keyDown(Key k) { s.keyDown[idx(k)] = true; }
 void Input::keyUp(Key k) { s.keyUp[idx(k)] = true; }
+void Input::setFocus(bool focused) {
+    if (focused == s.focused) return;
+    s.focused = focused;
+    (focused ? s.focusGained : s.focusLost) = true;
+}
 void Input::endFrame() {
+    s.focusLost = s.focusGained = false;
     s.down = s.up = false;
     s.keyDown[0] = s.keyDown[1] = false;
     s.keyUp[0] = s.keyUp[1] = false;

@@ -17,6 +17,10 @@ public:
     static bool keyWentUp(Key k);
     static int screenWidth();
     static int screenHeight();
+    // Whether the window (or the app, on a phone) has the user's attention; edges last for one frame.
+    static bool hasFocus();
+    static bool focusLost();
+    static bool focusGained();
 
     // Feeding.
     static void setScreenSize(int w, int h);
@@ -25,6 +29,7 @@ public:
     static void pointerUp(float x, float y);
     static void keyDown(Key k);
     static void keyUp(Key k);
+    static void setFocus(bool focused);  // a repeat of the current state is no edge
     static void endFrame();  // clears this frame's edges
     static void reset();
 };
