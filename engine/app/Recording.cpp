@@ -46,13 +46,18 @@ std::string parseEntry(const json& j, Recording::Entry& e) {
         if (phase != "down" && phase != "up") return "a key input needs \"phase\", down or up";
         in.key = key == "space" ? Key::Space : Key::Escape;
         in.kind = phase == "down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+    } else if (text("focus")) {
+        const std::string f = j["focus"];
+        if (f != "lost" && f != "gained") return "a focus input is lost or gained";
+        in.kind = InputEvent::Kind::Focus;
+        in.focused = f == "gained";
     } else if (j.contains("screen") && j["screen"].is_array() && j["screen"].size() == 2 &&
                j["screen"][0].is_number_integer() && j["screen"][1].is_number_integer()) {
         in.kind = InputEvent::Kind::ScreenSize;
         in.x = static_cast<float>(j["screen"][0].get<int>());
         in.y = static_cast<float>(j["screen"][1].get<int>());
     } else {
-        return "needs one of \"pointer\", \"key\", \"click\", \"screen\"";
+        return "needs one of \"pointer\", \"key\", \"click\", \"screen\", \"focus\"";
     }
     e.input = in;
     return {};
@@ -75,6 +80,8 @@ std::string Recording::entryLine(const Entry& e) {
         j["pointer"] = phase;
         j["x"] = in.x;
         j["y"] = in.y;
+    } else if (in.kind == InputEvent::Kind::Focus) {
+        j["focus"] = in.focused ? "gained" : "lost";
     } else if (in.kind == InputEvent::Kind::ScreenSize) {
         j["screen"] = {static_cast<int>(in.x), static_cast<int>(in.y)};
     } else {

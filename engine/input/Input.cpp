@@ -8,6 +8,8 @@ struct State {
     bool keyDown[2] = {false, false};
     bool keyUp[2] = {false, false};
     int width = 540, height = 960;
+    bool focused = true;
+    bool focusLost = false, focusGained = false;
 };
 State s;
 std::function<void(const InputEvent&)> listener;
@@ -25,6 +27,9 @@ bool Input::keyWentDown(Key k) { return s.keyDown[idx(k)]; }
 bool Input::keyWentUp(Key k) { return s.keyUp[idx(k)]; }
 int Input::screenWidth() { return s.width; }
 int Input::screenHeight() { return s.height; }
+bool Input::hasFocus() { return s.focused; }
+bool Input::focusLost() { return s.focusLost; }
+bool Input::focusGained() { return s.focusGained; }
 
 void Input::setScreenSize(int w, int h) {
     s.width = w;
@@ -55,6 +60,17 @@ void Input::keyUp(Key k) {
     s.keyUp[idx(k)] = true;
     heard(InputEvent::Kind::KeyUp, 0.0f, 0.0f, k);
 }
+void Input::setFocus(bool focused) {
+    if (focused == s.focused) return;
+    s.focused = focused;
+    (focused ? s.focusGained : s.focusLost) = true;
+    if (listener) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Focus;
+        e.focused = focused;
+        listener(e);
+    }
+}
 void Input::feed(const InputEvent& e) {
     switch (e.kind) {
     case InputEvent::Kind::PointerDown: pointerDown(e.x, e.y); break;
@@ -63,10 +79,12 @@ void Input::feed(const InputEvent& e) {
     case InputEvent::Kind::KeyDown: keyDown(e.key); break;
     case InputEvent::Kind::KeyUp: keyUp(e.key); break;
     case InputEvent::Kind::ScreenSize: setScreenSize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
+    case InputEvent::Kind::Focus: setFocus(e.focused); break;
     }
 }
 void Input::setListener(std::function<void(const InputEvent&)> fn) { listener = std::move(fn); }
 void Input::endFrame() {
+    s.focusLost = s.focusGained = false;
     s.down = s.up = false;
     s.keyDown[0] = s.keyDown[1] = false;
     s.keyUp[0] = s.keyUp[1] = false;
