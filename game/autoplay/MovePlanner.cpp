@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "game/run/BunnyScript.h"
+#include "game/run/Lanes.h"
 
 namespace game {
 namespace {
@@ -68,7 +69,7 @@ MovePlanner::Outcome MovePlanner::playOut(const RoadSight& sight, const Plan& pl
             break;
         case SwipeDirection::Left:
         case SwipeDirection::Right: {
-            LaneChange c = d == SwipeDirection::Left ? laneAfterLeft(lanes_, r.tx) : laneAfterRight(lanes_, r.tx);
+            LaneChange c = d == SwipeDirection::Left ? laneAfterLeft(me.lanes, r.tx) : laneAfterRight(me.lanes, r.tx);
             r.tx = c.targetx;
             if (c.playClip) r.lowFrom = r.lowUntil = 0.0f;  // the side clip ends the roll
             break;

@@ -1,6 +1,5 @@
 #pragma once
 #include "game/autoplay/RoadSight.h"
-#include "game/run/Lanes.h"
 #include "game/run/SwipeDirection.h"
 
 namespace game {
@@ -13,8 +12,6 @@ class MovePlanner {
 public:
     static constexpr float kHorizon = 1.6f;  // seconds looked ahead
     static constexpr float kLatency = 2.0f / 60.0f;  // a swipe's effect starts two frames after its press
-
-    explicit MovePlanner(NoOfLane lanes = NoOfLane::threeLane) : lanes_(lanes) {}
 
     struct Choice {
         SwipeDirection now = SwipeDirection::Null;
@@ -37,9 +34,6 @@ public:
         float endTargetx = 0.0f;
     };
     Outcome playOut(const RoadSight& sight, const Plan& plan) const;
-
-private:
-    NoOfLane lanes_;
 };
 
 }  // namespace game

@@ -50,7 +50,7 @@ bool underRunner(const carrot::Object& o, const carrot::Object* runner) {
 
 }  // namespace
 
-RoadEyes::CarTrack& RoadEyes::track(const carrot::Object& o, double now) {
+RoadEyes::CarTrack& RoadEyes::track(carrot::Object& o, double now) {
     for (CarTrack& t : cars_)
         if (t.key == &o && t.car.get() == &o) return t;
     cars_.push_back(CarTrack{o.ref(), &o, o.transform().position(), now, false, false});
@@ -68,6 +68,7 @@ void RoadEyes::look(carrot::World& world, RoadSight& out) {
     const carrot::Object& runner = bunny->object();
     SeenRunner& me = out.me;
     me.position = runner.transform().position();
+    me.lanes = bunny->noOfLanes;
     me.targetx = bunny->targetx;
     me.speed = bunny->speed;
     me.onGround = BunnyScript::onGround;
@@ -88,7 +89,7 @@ void RoadEyes::look(carrot::World& world, RoadSight& out) {
     for (CarTrack& t : cars_) t.seen = false;
     const float zFrom = me.position.z - kBehind, zTo = me.position.z + kAhead;
     for (const auto& holder : world.objects()) {
-        const carrot::Object& o = *holder;
+        carrot::Object& o = *holder;
         if (o.destroyed() || !o.activeInHierarchy()) continue;
         const carrot::BoxCollider* c = o.getComponent<carrot::BoxCollider>();
         if (!c || !c->isActiveAndEnabled()) continue;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "game/run/Lanes.h"
 
 namespace carrot {
 class World;
@@ -25,6 +26,7 @@ struct SeenBox {
 
 struct SeenRunner {
     glm::vec3 position{0.0f};
+    NoOfLane lanes = NoOfLane::threeLane;
     float targetx = 0.0f;
     float speed = 0.2f;      // forward distance per physics step
     float verticalSpeed = 0.0f;
@@ -62,7 +64,7 @@ private:
         bool moving = false;
         bool seen = false;
     };
-    CarTrack& track(const carrot::Object& o, double now);
+    CarTrack& track(carrot::Object& o, double now);
     std::vector<CarTrack> cars_;
 };
 
