@@ -38,6 +38,7 @@ void Autoplayer::frame() {
             carrot::Input::pointerUp(t.at.x, t.at.y);
             break;
         case Touch::Kind::Up: carrot::Input::pointerUp(t.at.x, t.at.y); break;
+        case Touch::Kind::Wait: break;
         }
         return;
     }
@@ -101,6 +102,7 @@ void Autoplayer::tap(const carrot::Button& b) {
     const glm::vec2 c = carrot::UiRect::screenRectOf(b.object()).center();
     carrot::Input::pointerDown(c.x, c.y);
     gesture_.push_back({Touch::Kind::Up, c});
+    for (int i = 0; i < kWatchFrames; ++i) gesture_.push_back({Touch::Kind::Wait, c});
 }
 
 void Autoplayer::steer() {
@@ -127,6 +129,7 @@ void Autoplayer::swipe(SwipeDirection d) {
     }
     carrot::Input::pointerDown(from.x, from.y);
     gesture_.push_back({Touch::Kind::MoveUp, from + delta});
+    for (int i = 0; i < kWatchFrames; ++i) gesture_.push_back({Touch::Kind::Wait, from});
 }
 
 }  // namespace game

@@ -27,6 +27,9 @@ public:
     static constexpr float kRetapAfter = 3.0f;     // the same button again, when the first tap did nothing
     static constexpr int kReviveTries = 2;         // then the revive offer is declined
     static constexpr int kMenuEvery = 3;           // every third game over goes back through the menu
+    // Frames it waits after a gesture before it looks again: by then the runner shows what it did
+    // (a frame may hold no physics step), so the same swipe is not made twice.
+    static constexpr int kWatchFrames = 2;
 
     explicit Autoplayer(carrot::World& world) : world_(world) {}
 
@@ -38,7 +41,7 @@ public:
 private:
     // One frame's pointer action of a gesture.
     struct Touch {
-        enum class Kind { Down, MoveUp, Up } kind;
+        enum class Kind { Down, MoveUp, Up, Wait } kind;
         glm::vec2 at;
     };
     bool runIsLive() const;

@@ -19,10 +19,12 @@ constexpr float kHalfWidth = 0.15f, kTall = 0.5f, kRolledTall = 0.22f;
 constexpr float kRollLowFrom = 0.1f, kRollLowUntil = 0.6f;
 // Room kept around every hurdle, for what the plan does not model exactly (contact margins, a step late).
 constexpr float kMarginX = 0.06f, kMarginZ = 0.08f, kMarginY = 0.04f;
+constexpr float kSafeSlamHeight = 1.2f;
 constexpr float kSwipeCost = 0.25f;
 constexpr float kWaitCost = 0.05f;  // of two equal plans, the one that acts now leaves more room
 constexpr float kPickupValue = 6.0f;
 constexpr float kOffCentreCost = 0.3f;  // the middle lane keeps both ways out open
+constexpr float kComfortable = 0.25f, kCloseCost = 2.0f;
 
 struct Runner {
     float x, y, z, vy, tx;
@@ -51,7 +53,7 @@ MovePlanner::Outcome MovePlanner::playOut(const RoadSight& sight, const Plan& pl
     std::array<bool, 64> taken{};
     uint64_t carrotsTaken = 0;
 
-    auto apply = [&](SwipeDirection d, float t) {
+    auto apply = [&](SwipeDirection d, float t) -> bool {
         switch (d) {
         case SwipeDirection::Up:
             if (r.ground && !me.glider) {
@@ -61,7 +63,14 @@ MovePlanner::Outcome MovePlanner::playOut(const RoadSight& sight, const Plan& pl
             }
             break;
         case SwipeDirection::Down:
-            if (!r.ground && !me.glider) r.vy -= kJumpSpeed;
+            if (!r.ground && !me.glider) {
+                // Pushed down this hard near the floor the runner sinks into it before it is held.
+                if (r.y < kSafeSlamHeight) {
+                    out.survives = false;
+                    return false;
+                }
+                r.vy -= kJumpSpeed;
+            }
             if (me.canRollClip) {
                 r.lowFrom = t + kRollLowFrom;
                 r.lowUntil = t + kRollLowUntil;
@@ -76,12 +85,15 @@ MovePlanner::Outcome MovePlanner::playOut(const RoadSight& sight, const Plan& pl
         }
         case SwipeDirection::Null: break;
         }
+        return true;
     };
 
     for (int j = 0; j < steps; ++j) {
         const float t = static_cast<float>(j) * kDt;
-        if (j == firstStep) apply(plan.first, t);
-        if (j == secondStep) apply(plan.second, t);
+        if ((j == firstStep && !apply(plan.first, t)) || (j == secondStep && !apply(plan.second, t))) {
+            out.deathStep = j;
+            return out;
+        }
 
         // The runner faces the point 0.85 ahead in its target lane and moves its step toward it.
         const float dx = r.tx - r.x;
@@ -101,8 +113,11 @@ MovePlanner::Outcome MovePlanner::playOut(const RoadSight& sight, const Plan& pl
         const float tEnd = t + kDt;
         const bool low = tEnd >= r.lowFrom && tEnd <= r.lowUntil;
         const float top = r.y + (low ? kRolledTall : kTall);
-        const float x0 = r.x - kHalfWidth, x1 = r.x + kHalfWidth;
-        const float z0 = zBefore - kHalfWidth, z1 = r.z + kHalfWidth;
+        // The runner turns toward the look-at point, so its square box reaches further out sideways.
+        const float cosA = kLookAhead / len, sinA = std::abs(dx) / len;
+        const float half = kHalfWidth * (cosA + sinA);
+        const float x0 = r.x - half, x1 = r.x + half;
+        const float z0 = zBefore - half, z1 = r.z + half;
 
         for (size_t i = 0; i < sight.hurdles.size(); ++i) {
             const SeenBox& b = sight.hurdles[i];
@@ -119,6 +134,8 @@ MovePlanner::Outcome MovePlanner::playOut(const RoadSight& sight, const Plan& pl
                 hi = glm::max(b.max + a, b.max + c);
             }
             if (hi.z + kMarginZ < z0 || lo.z - kMarginZ > z1) continue;
+            const float gap = std::max(std::max(lo.x - x1, x0 - hi.x), std::max(lo.y - top, r.y - hi.y));
+            out.closest = std::min(out.closest, gap);
             if (!overlaps(x0, x1, lo.x - kMarginX, hi.x + kMarginX)) continue;
             if (!overlaps(r.y, top, lo.y - kMarginY, hi.y + kMarginY)) continue;
             out.survives = false;
@@ -153,11 +170,28 @@ MovePlanner::Choice MovePlanner::choose(const RoadSight& sight) const {
     static constexpr SwipeDirection kSwipes[] = {SwipeDirection::Null, SwipeDirection::Left, SwipeDirection::Right,
                                                  SwipeDirection::Up, SwipeDirection::Down};
     static constexpr float kLater[] = {0.1f, 0.2f, 0.3f, 0.45f, 0.6f, 0.8f, 1.0f};
+    // Only what the runner can reach within the horizon, or what can drive into its way.
+    const float reach = kHorizon * (sight.me.speed + 0.05f) / kDt;
+    const float z0 = sight.me.position.z - 1.0f, z1 = sight.me.position.z + reach + 1.0f;
+    auto within = [&](const std::vector<SeenBox>& from, std::vector<SeenBox>& to, size_t most) {
+        to.clear();
+        for (const SeenBox& b : from) {
+            const float drive = b.car ? b.speedMax * kHorizon : 0.0f;
+            if (b.max.z >= z0 && b.min.z - drive <= z1 && to.size() < most) to.push_back(b);
+        }
+    };
+    near_.runner = sight.runner;
+    near_.me = sight.me;
+    within(sight.hurdles, near_.hurdles, 64);
+    within(sight.carrots, near_.carrots, 64);
+    within(sight.pickups, near_.pickups, 64);
+    const RoadSight& view = near_;
+
     Choice best;
     float bestValue = -INFINITY;
     int bestDeath = -1;
     auto consider = [&](const Plan& p) {
-        Outcome o = playOut(sight, p);
+        Outcome o = playOut(view, p);
         if (!o.survives) {
             // With no way through, the plan that is hit last leaves the most time to find one.
             if (!best.safe && o.deathStep > bestDeath) {
@@ -167,6 +201,8 @@ MovePlanner::Choice MovePlanner::choose(const RoadSight& sight) const {
             return;
         }
         float v = o.collected - kOffCentreCost * std::abs(o.endTargetx) / 0.75f;
+        // A plan that passes a hurdle by a hair fails when the runner does not quite do what it models.
+        v -= kCloseCost * std::max(0.0f, kComfortable - o.closest) / kComfortable;
         if (p.first != SwipeDirection::Null) v -= kSwipeCost;
         if (p.second != SwipeDirection::Null) v -= kSwipeCost + (p.first == SwipeDirection::Null ? kWaitCost : 0.0f);
         if (!best.safe || v > bestValue + 1e-4f) {

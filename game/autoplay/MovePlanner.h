@@ -32,8 +32,12 @@ public:
         int deathStep = 0;  // the physics step of the hit, when it does not survive
         float collected = 0.0f;
         float endTargetx = 0.0f;
+        float closest = 1e9f;  // the smallest gap to a hurdle it passes, sideways or in height
     };
     Outcome playOut(const RoadSight& sight, const Plan& plan) const;
+
+private:
+    mutable RoadSight near_;  // what the horizon can reach, kept between calls for its storage
 };
 
 }  // namespace game
