@@ -18,8 +18,8 @@ constexpr float kCloseAdAfter = 5.0f;   // a test ad that does not close by itse
 
 }  // namespace
 
-void Autoplayer::attach(carrot::App& app) {
-    auto player = std::make_shared<Autoplayer>(app.world());
+void Autoplayer::attach(carrot::App& app, Settings settings) {
+    auto player = std::make_shared<Autoplayer>(app.world(), settings);
     app.autoplay = [player] { player->frame(); };
 }
 
@@ -28,6 +28,8 @@ bool Autoplayer::runIsLive() const {
 }
 
 void Autoplayer::frame() {
+    const bool live = runIsLive();
+    liveFor_ = live ? liveFor_ + world_.clock().deltaTime : 0.0;
     if (!gesture_.empty()) {
         const Touch t = gesture_.front();
         gesture_.erase(gesture_.begin());
@@ -42,8 +44,8 @@ void Autoplayer::frame() {
         }
         return;
     }
-    if (runIsLive()) {
-        steer();
+    if (live) {
+        if (settings_.lapseAfter <= 0.0f || liveFor_ < settings_.lapseAfter) steer();
         return;
     }
     eyes_.forget();

@@ -15,6 +15,11 @@ class World;
 
 namespace game {
 
+// A player that never tires dies rarely; a soak run wants deaths, revives and game overs to see.
+struct AutoplayerSettings {
+    float lapseAfter = 0.0f;  // seconds of live running after which it stops steering until a death; 0 never
+};
+
 // The built-in player. It has what a person has: it looks at the screen and the road, and it acts only
 // through the pointer, by tapping the screen's buttons where they are drawn and by swiping. It presses
 // start, steers the runner round hurdles and cars toward carrots and pick-ups, takes every revive offered
@@ -31,12 +36,14 @@ public:
     // (a frame may hold no physics step), so the same swipe is not made twice.
     static constexpr int kWatchFrames = 2;
 
-    explicit Autoplayer(carrot::World& world) : world_(world) {}
+    using Settings = AutoplayerSettings;
+
+    explicit Autoplayer(carrot::World& world, Settings settings = {}) : world_(world), settings_(settings) {}
 
     void frame();
 
     // Attaches a player to the app's autoplay hook.
-    static void attach(carrot::App& app);
+    static void attach(carrot::App& app, Settings settings = {});
 
 private:
     // One frame's pointer action of a gesture.
@@ -52,6 +59,8 @@ private:
     carrot::Button* visible(const char* operation) const;
 
     carrot::World& world_;
+    Settings settings_;
+    double liveFor_ = 0.0;  // running time since the run last went live
     std::vector<Touch> gesture_;  // the rest of the gesture under way, one entry a frame
     RoadEyes eyes_;
     RoadSight sight_;

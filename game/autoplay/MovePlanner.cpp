@@ -36,7 +36,8 @@ bool overlaps(float a0, float a1, float b0, float b1) { return a0 < b1 && b0 < a
 
 }  // namespace
 
-MovePlanner::Outcome MovePlanner::playOut(const RoadSight& sight, const Plan& plan) const {
+MovePlanner::Outcome MovePlanner::playOut(const Plan& plan) const {
+    const RoadSight& sight = near_;
     Outcome out;
     const SeenRunner& me = sight.me;
     Runner r{me.position.x, me.position.y, me.position.z, me.verticalSpeed, me.targetx, me.onGround,
@@ -52,6 +53,7 @@ MovePlanner::Outcome MovePlanner::playOut(const RoadSight& sight, const Plan& pl
     carStart.fill(-1.0f);
     std::array<bool, 64> taken{};
     uint64_t carrotsTaken = 0;
+    size_t firstHurdle = 0, firstCarrot = 0;  // those before have been left behind
 
     auto apply = [&](SwipeDirection d, float t) -> bool {
         switch (d) {
@@ -119,8 +121,13 @@ MovePlanner::Outcome MovePlanner::playOut(const RoadSight& sight, const Plan& pl
         const float x0 = r.x - half, x1 = r.x + half;
         const float z0 = zBefore - half, z1 = r.z + half;
 
-        for (size_t i = 0; i < sight.hurdles.size(); ++i) {
+        while (firstHurdle < standing_ && sight.hurdles[firstHurdle].max.z + kMarginZ < z0) ++firstHurdle;
+        for (size_t i = firstHurdle; i < sight.hurdles.size(); ++i) {
             const SeenBox& b = sight.hurdles[i];
+            if (i < standing_ && b.min.z - kMarginZ > z1) {
+                i = standing_ - 1;  // the rest that stand are further up the road; on to the cars
+                continue;
+            }
             glm::vec3 lo = b.min, hi = b.max;
             if (b.car) {
                 float since = tEnd;
@@ -143,8 +150,10 @@ MovePlanner::Outcome MovePlanner::playOut(const RoadSight& sight, const Plan& pl
             out.endTargetx = r.tx;
             return out;
         }
-        for (size_t i = 0; i < sight.carrots.size() && i < 64; ++i) {
+        while (firstCarrot < sight.carrots.size() && sight.carrots[firstCarrot].max.z < z0) ++firstCarrot;
+        for (size_t i = firstCarrot; i < sight.carrots.size(); ++i) {
             const SeenBox& b = sight.carrots[i];
+            if (b.min.z > z1) break;
             if ((carrotsTaken >> i) & 1u) continue;
             if (overlaps(z0, z1, b.min.z, b.max.z) && overlaps(x0, x1, b.min.x, b.max.x) &&
                 overlaps(r.y, top, b.min.y, b.max.y)) {
@@ -185,13 +194,17 @@ MovePlanner::Choice MovePlanner::choose(const RoadSight& sight) const {
     within(sight.hurdles, near_.hurdles, 64);
     within(sight.carrots, near_.carrots, 64);
     within(sight.pickups, near_.pickups, 64);
-    const RoadSight& view = near_;
+    auto byNearEnd = [](const SeenBox& a, const SeenBox& b) { return a.min.z < b.min.z; };
+    auto cars = std::stable_partition(near_.hurdles.begin(), near_.hurdles.end(), [](const SeenBox& b) { return !b.car; });
+    standing_ = static_cast<size_t>(cars - near_.hurdles.begin());
+    std::sort(near_.hurdles.begin(), cars, byNearEnd);
+    std::sort(near_.carrots.begin(), near_.carrots.end(), byNearEnd);
 
     Choice best;
     float bestValue = -INFINITY;
     int bestDeath = -1;
     auto consider = [&](const Plan& p) {
-        Outcome o = playOut(view, p);
+        Outcome o = playOut(p);
         if (!o.survives) {
             // With no way through, the plan that is hit last leaves the most time to find one.
             if (!best.safe && o.deathStep > bestDeath) {
@@ -212,9 +225,21 @@ MovePlanner::Choice MovePlanner::choose(const RoadSight& sight) const {
             bestValue = v;
         }
     };
-    for (SwipeDirection first : kSwipes) consider(Plan{first, 0.0f, SwipeDirection::Null, 0.0f});
+    // A swipe that would change nothing now plays out as no swipe: not worth playing out twice.
+    const SeenRunner& me = near_.me;
+    auto idle = [&](SwipeDirection d) {
+        switch (d) {
+        case SwipeDirection::Up: return !me.onGround || me.glider;
+        case SwipeDirection::Left: return laneAfterLeft(me.lanes, me.targetx).targetx == me.targetx;
+        case SwipeDirection::Right: return laneAfterRight(me.lanes, me.targetx).targetx == me.targetx;
+        default: return false;
+        }
+    };
+    for (SwipeDirection first : kSwipes)
+        if (!idle(first)) consider(Plan{first, 0.0f, SwipeDirection::Null, 0.0f});
     for (SwipeDirection first : kSwipes)
         for (SwipeDirection second : kSwipes) {
+            if (idle(first)) continue;
             if (second == SwipeDirection::Null) continue;
             for (float at : kLater) consider(Plan{first, 0.0f, second, at});
         }

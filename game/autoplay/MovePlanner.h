@@ -20,6 +20,7 @@ public:
     };
     Choice choose(const RoadSight& sight) const;
 
+private:
     // One plan: a swipe `first` after `firstAt` seconds and `second` after `secondAt`, either Null.
     struct Plan {
         SwipeDirection first = SwipeDirection::Null;
@@ -34,10 +35,13 @@ public:
         float endTargetx = 0.0f;
         float closest = 1e9f;  // the smallest gap to a hurdle it passes, sideways or in height
     };
-    Outcome playOut(const RoadSight& sight, const Plan& plan) const;
+    // Plays a plan out against near_.
+    Outcome playOut(const Plan& plan) const;
 
-private:
-    mutable RoadSight near_;  // what the horizon can reach, kept between calls for its storage
+    // What the horizon can reach, kept between calls for its storage: the hurdles that stand, by their
+    // near end, then the cars; the carrots by their near end.
+    mutable RoadSight near_;
+    mutable size_t standing_ = 0;
 };
 
 }  // namespace game
