@@ -15,7 +15,7 @@
 #include "game/GameSetup.h"
 #include "game/RunFixture.h"
 #include "game/autoplay/Autoplayer.h"
-#include "game/run/BunnyScript.h"
+#include "game/autoplay/SoakWatch.h"
 #include "game/run/gamemanager.h"
 #include "game/screens/CanvasController.h"
 #include "game/screens/GamesRecord.h"
@@ -26,16 +26,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kSoakSeconds = 600.0;
-constexpr double kDeathToScreen = 3.0;   // a death shows the revive offer or game over within this
-constexpr double kOverToRun = 15.0;      // a game over is followed by a running game within this
-constexpr double kOfferAtMost = 20.0;    // the revive offer leads somewhere within this
-constexpr float kUnderTheRoad = -0.5f;   // a runner this low has gone through the road: a run without end
-
-// Log lines that tell of a fault, whoever writes them.
-const char* const kFaultLines[] = {"resource not found", "resource not readable", "no clip", "no part",
-                                   "has no BoxCollider", "has no operation", "is gone", "cannot ",
-                                   "could not be", "script line", "not in the scene list", "InstnatiatePath: no",
-                                   "not in the registry", "nor moved aside", "no screen"};
 
 struct Soak : ::testing::Test {
     Soak() {
@@ -70,12 +60,6 @@ struct Soak : ::testing::Test {
         app->scenes().switchTo(0);
     }
 
-    bool shown(carrot::Ref<carrot::Object> game::CanvasController::*panel) const {
-        auto* c = app->world().findComponent<game::CanvasController>(true);
-        carrot::Object* p = c ? (c->*panel).get() : nullptr;
-        return p && p->activeInHierarchy();
-    }
-
     testing_support::TempDir dir;
     std::unique_ptr<carrot::App> app;
 };
@@ -83,61 +67,20 @@ struct Soak : ::testing::Test {
 TEST_F(Soak, TenMinutesWithHalfTheAdLoadsFailing) {
     // A player that lapses after 40 s of running, so that the ten minutes hold many deaths.
     launch("fill=0.5", {40.0f});
-    std::vector<std::string> stuck;
-    double deathAt = -1.0, overAt = -1.0, offerSince = -1.0;
-    bool wasFailed = false, wasOver = false, wasRunning = false;
-    int deaths = 0, offers = 0;
-    bool fell = false;
+    game::SoakWatch watch(app->world());
     while (app->world().clock().time < kSoakSeconds) {
         app->step(kFrame);
-        const double now = app->world().clock().time;
-        if (auto* b = app->world().findComponent<game::BunnyScript>(); b && !fell &&
-                                                                         b->transform().position().y < kUnderTheRoad) {
-            stuck.push_back("the runner fell through the road at " + std::to_string(now) + " s");
-            fell = true;
-        }
-        const bool failed = game::gamemanager::gamefailed && game::gamemanager::runBunny;
-        const bool offer = shown(&game::CanvasController::RetrivePanel);
-        const bool over = shown(&game::CanvasController::GameOverPanel);
-        const bool running = game::gamemanager::runBunny && !game::gamemanager::gamefailed;
-        if (failed && !wasFailed) {
-            deathAt = now;
-            ++deaths;
-        }
-        if (deathAt >= 0.0 && (offer || over)) deathAt = -1.0;
-        if (deathAt >= 0.0 && now - deathAt > kDeathToScreen) {
-            stuck.push_back("a death at " + std::to_string(now) + " s showed neither the revive offer nor game over");
-            deathAt = -1.0;
-        }
-        if (over && !wasOver) overAt = now;
-        if (running && !wasRunning) overAt = -1.0;
-        if (overAt >= 0.0 && now - overAt > kOverToRun) {
-            stuck.push_back("the game over at " + std::to_string(overAt) + " s was not followed by a new run");
-            overAt = -1.0;
-        }
-        if (offer && offerSince < 0.0) {
-            offerSince = now;
-            ++offers;
-        }
-        if (!offer) offerSince = -1.0;
-        if (offerSince >= 0.0 && now - offerSince > kOfferAtMost) {
-            stuck.push_back("the revive offer from " + std::to_string(offerSince) + " s stayed up");
-            offerSince = -1.0;
-        }
-        wasFailed = failed;
-        wasOver = over;
-        wasRunning = running;
+        watch.afterFrame();
     }
-    for (const std::string& s : stuck) ADD_FAILURE() << s;
-
-    for (const std::string& line : carrot::Log::lines())
-        for (const char* fault : kFaultLines) EXPECT_EQ(line.find(fault), std::string::npos) << line;
+    for (const std::string& s : watch.problems()) ADD_FAILURE() << s;
+    for (const std::string& line : game::SoakWatch::faultLines(carrot::Log::lines())) ADD_FAILURE() << line;
 
     // Every part of the flow was seen, more than once.
     std::printf("soak: %d deaths, %d revive offers, games %d started, %d revives, %d game overs, best %lld\n",
-                deaths, offers, game::GamesRecord::started, game::GamesRecord::revives, game::GamesRecord::gameOvers,
-                game::GamesRecord::best);
-    EXPECT_GE(deaths, 8);
+                watch.deaths(), watch.offers(), game::GamesRecord::started, game::GamesRecord::revives,
+                game::GamesRecord::gameOvers, game::GamesRecord::best);
+    EXPECT_GE(watch.deaths(), 8);
+    EXPECT_GE(watch.offers(), 4);
     EXPECT_GE(game::GamesRecord::started, 3);
     EXPECT_GE(game::GamesRecord::revives, 1);
     EXPECT_GE(game::GamesRecord::gameOvers, 2);
@@ -146,6 +89,38 @@ TEST_F(Soak, TenMinutesWithHalfTheAdLoadsFailing) {
     const carrot::Json dump = app->dump();
     EXPECT_EQ(dump["games"]["best"], game::GamesRecord::best);
     EXPECT_EQ(dump["games"]["gameOvers"], game::GamesRecord::gameOvers);
+}
+
+// The watch catches a flow that sticks: with the screen controller gone deaf, a death shows nothing.
+TEST_F(Soak, TheWatchTellsADeathThatShowsNoScreen) {
+    launch("", {2.0f});
+    game::SoakWatch watch(app->world());
+    while (!game::gamemanager::runBunny && app->world().clock().time < 20.0) app->step(kFrame);
+    ASSERT_TRUE(game::gamemanager::runBunny);
+    app->world().findComponent<game::CanvasController>()->setEnabled(false);
+    while (watch.deaths() == 0 && app->world().clock().time < 60.0) {
+        app->step(kFrame);
+        watch.afterFrame();
+    }
+    ASSERT_EQ(watch.deaths(), 1) << "the lapsing player runs into something";
+    for (int i = 0; i < 60 * 4; ++i) {
+        app->step(kFrame);
+        watch.afterFrame();
+    }
+    ASSERT_EQ(watch.problems().size(), 1u);
+    EXPECT_NE(watch.problems()[0].find("showed neither the revive offer nor game over"), std::string::npos)
+        << watch.problems()[0];
+}
+
+// The watch itself: a fault line is told from the ad networks' ordinary failures.
+TEST(SoakWatchLog, FaultLinesAreTheEnginesAndGamesNotTheAdNetworks) {
+    const std::vector<std::string> log = {"Interstitial ad failed to load with error: no fill",
+                                          "HandleFailedToReceiveAd event received with message: No fill",
+                                          "resource not found: Sound/Missing",
+                                          "Button ReviveBtn: Canvas has no operation 'ReviveBtn'",
+                                          "Ad skipped. Son, I am dissapointed in you"};
+    const std::vector<std::string> want = {log[2], log[3]};
+    EXPECT_EQ(game::SoakWatch::faultLines(log), want);
 }
 
 }  // namespace
