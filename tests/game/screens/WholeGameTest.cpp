@@ -267,3 +267,47 @@ TEST_F(WholeGame, TheReadmeExampleStartsTheRunAndTheDumpSaysWhereItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace screenstest;
+
+class Sounds : public GameScene {
+protected:
+    // A copy of a content template on the runner's lane, `ahead` in front of it.
+    void place(const std::string& templ, float ahead) {
+        glm::vec3 p = runner().transform().position();
+        carrot::Content::instantiate(world(), carrot::Content::prefab(templ), glm::vec3(runner().targetx, 0.0f, p.z + ahead),
+                                     glm::quat(1, 0, 0, 0));
+    }
+    bool heard(const std::string& clip) {
+        for (auto& p : carrot::AudioLog::plays())
+            if (p.clip == clip && p.oneShot) return true;
+        return false;
+    }
+};
+
+TEST_F(Sounds, EveryEffectIsHeardOnTheSharedSource) {
+    launch();
+    startRun();
+    EXPECT_TRUE(heard("Sound/ButtonClick"));
+    place("templates/pickups/carrot", 1.5f);
+    EXPECT_TRUE(until([&] { return heard("Sound/coin_sound"); }, 0.5)) << "a carrot";
+    place("templates/pickups/shield", 1.5f);
+    EXPECT_TRUE(until([&] { return heard("Sound/bonus"); }, 0.5)) << "a power-up";
+    place("templates/hurdles/cone", 1.5f);
+    EXPECT_TRUE(until([] { return !game::PowerUpsTrigger::shield; }, 0.5)) << "a hurdle the shield took";
+    EXPECT_FALSE(game::gamemanager::gamefailed);
+    seconds(0.1);
+    place("templates/hurdles/cone", 1.5f);
+    EXPECT_TRUE(until([&] { return heard("Sound/Die_Sound"); }, 0.5)) << "the death";
+    EXPECT_TRUE(game::gamemanager::gamefailed);
+    const carrot::Json audio = app->dump()["audio"]["plays"];
+    for (auto& p : audio) {
+        if (p["oneShot"].get<bool>()) {
+            EXPECT_FLOAT_EQ(p["volume"].get<float>(), 1.0f) << p.dump();
+        }
+    }
+}
+
+}  // namespace
