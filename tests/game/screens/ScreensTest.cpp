@@ -1,6 +1,7 @@
 // The screen controller's buttons, back key, settings and screenshot key on the game scene of the
 // content data.
 #include "GameSceneFixture.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Sprite.h"
@@ -125,6 +126,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Navigation{"SettingsAndBack", {"SettingBtn", "CancelBtn"}, {"GameStartPanel"}},
                       Navigation{"BestScoreAndBack", {"LeaderbordBtn", "GPGLeaderboard", "CancelBtn"}, {"GameStartPanel"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Screens, AHiddenPanelPlaysItsHideAnimationThenGoesAway) {
+    launch({.stored = kReturning});
+    frames(1);
+    carrot::Object& start = *screens().gameStartPanel;
+    carrot::Animator& anim = *start.getComponent<carrot::Animator>();
+    EXPECT_EQ(anim.getInteger("Anim"), 1) << "shown when it starts";
+    ASSERT_TRUE(press("SettingBtn"));
+    frames(2);
+    EXPECT_EQ(anim.getInteger("Anim"), 0);
+    EXPECT_TRUE(anim.isInState("Hide"));
+    EXPECT_TRUE(start.activeSelf()) << "on screen while it hides";
+    seconds(0.45);
+    EXPECT_FALSE(start.activeSelf());
+    EXPECT_EQ(anim.getInteger("Anim"), 1) << "ready to show again";
+    ASSERT_TRUE(press("CancelBtn"));
+    seconds(0.5);
+    EXPECT_TRUE(start.activeSelf());
+    EXPECT_TRUE(anim.isInState("Shown"));
+}
 
 TEST_F(Screens, OverlappingSwitchesAllShowTheLastStoredPanel) {
     launch({.stored = kReturning});
