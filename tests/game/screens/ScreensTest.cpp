@@ -6,6 +6,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/BusyIndicator.h"
+#include "engine/ui/UiRect.h"
 #include "game/pickups/PowerUpsTrigger.h"
 
 namespace {
@@ -355,6 +357,59 @@ TEST_F(Screens, SpaceSavesANumberedScreenshotAtFiveTimesTheScreen) {
     EXPECT_EQ(std::filesystem::path(taken[1].first).filename(), "8.png");
     EXPECT_EQ(taken[0].second, 5);
     EXPECT_EQ(pref("Capture"), 9);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace screenstest;
+
+class Layout : public GameScene {};
+
+// Every panel laid out on the reference phone screen: buttons a thumb can hit, labels large enough to
+// read, all inside the screen and none over another (a button's own label aside).
+TEST_F(Layout, EveryPanelFitsAPhoneScreen) {
+    launch({.stored = kReturning});
+    frames(1);
+    auto inButton = [](carrot::Object& o) {
+        for (carrot::Object* p = o.parent(); p; p = p->parent())
+            if (p->getComponent<carrot::Button>()) return true;
+        return false;
+    };
+    for (carrot::Object* panel : screens().panels()) {
+        SCOPED_TRACE(panel->name);
+        std::vector<std::pair<std::string, carrot::ScreenRect>> parts;
+        panel->visit([&](carrot::Object& o) {
+            carrot::ScreenRect r = carrot::UiRect::screenRectOf(o);
+            const bool button = o.getComponent<carrot::Button>() != nullptr;
+            const carrot::Text* text = o.getComponent<carrot::Text>();
+            if (text) {
+                EXPECT_GE(text->fontSize, 28.0f) << o.name;
+            }
+            if (button) {
+                EXPECT_GE(std::min(r.size().x, r.size().y), 80.0f) << o.name << " is too small for a thumb";
+            }
+            if (!button && !(text && !inButton(o))) return;
+            EXPECT_GE(r.min.x, 0.0f) << o.name;
+            EXPECT_GE(r.min.y, 0.0f) << o.name;
+            EXPECT_LE(r.max.x, 540.0f) << o.name;
+            EXPECT_LE(r.max.y, 960.0f) << o.name;
+            parts.emplace_back(o.name, r);
+        });
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                const carrot::ScreenRect &a = parts[i].second, &b = parts[j].second;
+                bool apart = a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+                EXPECT_TRUE(apart) << parts[i].first << " overlaps " << parts[j].first;
+            }
+    }
+}
+
+TEST_F(Layout, TheGameSceneStopsTheLoadingScenesBusyWheel) {
+    carrot::BusyIndicator::start();
+    launch();
+    EXPECT_FALSE(carrot::BusyIndicator::isRunning()) << "stopped as the screen controller is created";
 }
 
 }  // namespace
