@@ -254,22 +254,22 @@ TEST_F(Screens, PauseFreezesTheRunAndResumeGoesOnWhenTheInGamePanelIsBack) {
     EXPECT_FALSE(screens().anim->enabled());
     EXPECT_EQ(ads().currentSequence(), 1);
     EXPECT_EQ(requests("banner", "show"), 1);
-    const float z = game::BunnyScript::posZ, score = gamemanager::score;
+    const float z = runnerZ(), score = gamemanager::score;
     seconds(0.5);
     EXPECT_EQ(shown(), std::vector<std::string>{"PausePanel"});
-    EXPECT_FLOAT_EQ(game::BunnyScript::posZ, z);
+    EXPECT_FLOAT_EQ(runnerZ(), z);
     EXPECT_FLOAT_EQ(gamemanager::score, score);
     ASSERT_TRUE(press("ResumeBtn"));
     EXPECT_TRUE(screens().anim->enabled());
     EXPECT_EQ(requests("banner", "hide"), 1);
     seconds(0.4);
     EXPECT_TRUE(gamemanager::gamepaused) << "until the in-game panel is shown";
-    EXPECT_FLOAT_EQ(game::BunnyScript::posZ, z);
+    EXPECT_FLOAT_EQ(runnerZ(), z);
     seconds(0.1);
     EXPECT_FALSE(gamemanager::gamepaused);
     EXPECT_EQ(shown(), std::vector<std::string>{"InGamePanel"});
     seconds(0.3);
-    EXPECT_GT(game::BunnyScript::posZ, z);
+    EXPECT_GT(runnerZ(), z);
 }
 
 TEST_F(Screens, TheInGameDisplayCountsAndShowsTheDoubler) {

@@ -73,7 +73,7 @@ TEST_F(WholeGame, TheIntroReleasesTheRunnerAndHandsTheCameraOver) {
     seconds(0.5);
     EXPECT_FALSE(intro.enabled());
     EXPECT_TRUE(intro.isInState("CameraMoveAnim"));
-    EXPECT_NEAR(cam.transform().position().z, runner().transform().position().z - 9.0f, 1e-3);
+    EXPECT_NEAR(cam.transform().position().z, runnerZ() - 9.0f, 1e-3);
     EXPECT_EQ(pref("StartGame"), 1);
     EXPECT_EQ(app->dump()["games"]["started"], 1);
 }
@@ -115,9 +115,9 @@ TEST_F(WholeGame, AScriptedGameStartRunDieReviveDieRestart) {
     EXPECT_TRUE(isShown(screens().inGamePanel));
     EXPECT_NEAR(gamemanager::score, deathScore, 0.01f) << "the score carries on";
     EXPECT_EQ(game::BunnyScript::carrotCount, carrots);
-    const float z = game::BunnyScript::posZ;
+    const float z = runnerZ();
     seconds(0.5);
-    EXPECT_GT(game::BunnyScript::posZ, z + 2.0f) << "the runner runs again";
+    EXPECT_GT(runnerZ(), z + 2.0f) << "the runner runs again";
     EXPECT_GT(gamemanager::score, deathScore);
 
     // No limit on revives: the next death offers one again; declining it leads to game over.
@@ -237,9 +237,9 @@ TEST_F(WholeGame, LosingTheWindowMidRunPausesWithoutAnAd) {
     EXPECT_TRUE(dump["panels"]["PausePanel"]);
     EXPECT_FALSE(dump["panels"]["InGamePanel"]);
     EXPECT_FALSE(screens().anim->enabled()) << "the runner's animation is frozen";
-    const float z = game::BunnyScript::posZ;
+    const float z = runnerZ();
     seconds(1.0);
-    EXPECT_FLOAT_EQ(game::BunnyScript::posZ, z);
+    EXPECT_FLOAT_EQ(runnerZ(), z);
     for (auto& e : dump["ads"])
         if (e.contains("request") && e["time"].get<double>() >= 5.9) ADD_FAILURE() << "an ad request after focus went: " << e.dump();
     EXPECT_EQ(ads().currentSequence(), 3);
@@ -252,6 +252,27 @@ TEST_F(WholeGame, LosingTheWindowMidRunPausesWithoutAnAd) {
     ASSERT_TRUE(press("PauseBtn"));
     EXPECT_EQ(ads().currentSequence(), 1);
     EXPECT_EQ(requests("banner", "show"), 1);
+}
+
+TEST_F(WholeGame, ARunThatComesUpWhileTheWindowIsAwayStartsPaused) {
+    launch();
+    frames(1);
+    ASSERT_TRUE(press("GameStartBtn"));
+    carrot::Input::setFocus(false);  // gone during the intro
+    ASSERT_TRUE(until([] { return gamemanager::runBunny; }, 8.0));
+    const float z = runnerZ();
+    seconds(1.0);
+    EXPECT_TRUE(gamemanager::gamepaused);
+    EXPECT_EQ(shown(), std::vector<std::string>{"PausePanel"});
+    EXPECT_LT(runnerZ() - z, 0.5f) << "at most a frame of running before the pause";
+    EXPECT_EQ(ads().currentSequence(), 3);
+    EXPECT_EQ(requests("banner", "show"), 0);
+    // Back, the player resumes; the run goes on.
+    carrot::Input::setFocus(true);
+    ASSERT_TRUE(press("ResumeBtn"));
+    seconds(1.0);
+    EXPECT_FALSE(gamemanager::gamepaused);
+    EXPECT_GT(runnerZ(), z + 2.0f);
 }
 
 TEST_F(WholeGame, TheReadmeExampleStartsTheRunAndTheDumpSaysWhereItIs) {
