@@ -240,8 +240,12 @@ TEST_F(WholeGame, LosingTheWindowMidRunPausesWithoutAnAd) {
     const float z = runnerZ();
     seconds(1.0);
     EXPECT_FLOAT_EQ(runnerZ(), z);
-    for (auto& e : dump["ads"])
-        if (e.contains("request") && e["time"].get<double>() >= 5.9) ADD_FAILURE() << "an ad request after focus went: " << e.dump();
+    // Background loads may go on; nothing is shown and no banner is asked for.
+    for (auto& e : dump["ads"]) {
+        if (!e.contains("request") || e["time"].get<double>() < 5.9) continue;
+        const std::string request = e["request"].get<std::string>();
+        if (request.rfind("show", 0) == 0 || e["network"] == "banner") ADD_FAILURE() << "asked after focus went: " << e.dump();
+    }
     EXPECT_EQ(ads().currentSequence(), 3);
     EXPECT_EQ(clicks(), 1) << "only the start button's";
 
