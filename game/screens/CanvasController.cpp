@@ -50,7 +50,8 @@ void setCamera(const carrot::Ref<carrot::Camera>& cam, bool on) {
 }
 
 // The score as the player sees it: the fraction dropped.
-std::string whole(float v) { return std::to_string(static_cast<long long>(std::trunc(v))); }
+long long wholePart(float v) { return std::isfinite(v) ? static_cast<long long>(std::trunc(v)) : 0; }
+std::string whole(float v) { return std::to_string(wholePart(v)); }
 
 AdManager* ads() { return AdManager::Instance(); }
 
@@ -109,7 +110,7 @@ void CanvasController::endOfRun() {
     setText(GameOverCarrotText, " " + std::to_string(BunnyScript::carrotCount));
     setText(GameOverScoreText, " " + whole(gamemanager::score));
     gamemanager::updatescore();
-    GamesRecord::best = std::max(GamesRecord::best, static_cast<long long>(std::trunc(gamemanager::score)));
+    GamesRecord::best = std::max(GamesRecord::best, wholePart(gamemanager::score));
     AdManager* m = ads();
     if (m) m->ShowBanner();
     bool ready = m && m->IsRewardReady();
