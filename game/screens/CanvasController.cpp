@@ -50,7 +50,11 @@ void setCamera(const carrot::Ref<carrot::Camera>& cam, bool on) {
 }
 
 // The score as the player sees it: the fraction dropped.
-long long wholePart(float v) { return std::isfinite(v) ? static_cast<long long>(std::trunc(v)) : 0; }
+long long wholePart(float v) {
+    if (std::isnan(v)) return 0;
+    constexpr float kLimit = 9.0e18f;  // within the range of long long
+    return static_cast<long long>(std::trunc(std::clamp(v, -kLimit, kLimit)));
+}
 std::string whole(float v) { return std::to_string(wholePart(v)); }
 
 AdManager* ads() { return AdManager::Instance(); }
