@@ -109,10 +109,15 @@ void Autoplayer::tap(const carrot::Button& b) {
 
 void Autoplayer::steer() {
     waitingFor_.clear();
-    eyes_.look(world_, sight_);
+    eyes_.look(world_, sight_);  // every frame, so that it sees how the cars drive
+    if (rest_ > 0) {
+        --rest_;
+        return;
+    }
     if (!sight_.runner) return;
     MovePlanner::Choice c = planner_.choose(sight_);
     if (c.now != SwipeDirection::Null) swipe(c.now);
+    else if (c.safe) rest_ = kRestAfterCalm;
 }
 
 void Autoplayer::swipe(SwipeDirection d) {

@@ -35,6 +35,9 @@ public:
     // Frames it waits after a gesture before it looks again: by then the runner shows what it did
     // (a frame may hold no physics step), so the same swipe is not made twice.
     static constexpr int kWatchFrames = 2;
+    // After a plan that needs no swipe now, the next frame is let pass without one: the road changes
+    // little in a frame and planning is most of the player's cost.
+    static constexpr int kRestAfterCalm = 1;
 
     using Settings = AutoplayerSettings;
 
@@ -62,6 +65,7 @@ private:
     Settings settings_;
     double liveFor_ = 0.0;  // running time since the run last went live
     std::vector<Touch> gesture_;  // the rest of the gesture under way, one entry a frame
+    int rest_ = 0;                // frames to let pass before planning again
     RoadEyes eyes_;
     RoadSight sight_;
     MovePlanner planner_;

@@ -178,7 +178,7 @@ MovePlanner::Outcome MovePlanner::playOut(const Plan& plan) const {
 MovePlanner::Choice MovePlanner::choose(const RoadSight& sight) const {
     static constexpr SwipeDirection kSwipes[] = {SwipeDirection::Null, SwipeDirection::Left, SwipeDirection::Right,
                                                  SwipeDirection::Up, SwipeDirection::Down};
-    static constexpr float kLater[] = {0.1f, 0.2f, 0.3f, 0.45f, 0.6f, 0.8f, 1.0f};
+    static constexpr float kLater[] = {0.1f, 0.25f, 0.4f, 0.6f, 0.85f};
     // Only what the runner can reach within the horizon, or what can drive into its way.
     const float reach = kHorizon * (sight.me.speed + 0.05f) / kDt;
     const float z0 = sight.me.position.z - 1.0f, z1 = sight.me.position.z + reach + 1.0f;
