@@ -2,9 +2,12 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Registry.h"
+#include "game/autoplay/Autoplayer.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
+#include "game/screens/CanvasController.h"
+#include "game/screens/GamesRecord.h"
 #include "game/track/TrackDump.h"
 
 namespace game {
@@ -22,6 +25,7 @@ void registerGameTypes(carrot::Registry& r) {
 
 void setupGame(carrot::App& app) {
     addTrackDump(app);
+    Autoplayer::attach(app);
     app.addDumpSection("run", [] {
         return carrot::Json{{"gamepaused", gamemanager::gamepaused},   {"gamefailed", gamemanager::gamefailed},
                             {"startGame", gamemanager::startGame},     {"runBunny", gamemanager::runBunny},
@@ -45,6 +49,18 @@ void setupGame(carrot::App& app) {
             j["targetx"] = b->targetx;
         }
         return j;
+    });
+    app.addDumpSection("panels", [&app] {
+        carrot::Json j = carrot::Json::object();
+        if (auto* c = app.world().findComponent<CanvasController>(true))
+            for (carrot::Object* p : c->panels()) j[p->name] = p->activeInHierarchy();
+        return j;
+    });
+    app.addDumpSection("games", [] {
+        return carrot::Json{{"started", GamesRecord::started},
+                            {"revives", GamesRecord::revives},
+                            {"gameOvers", GamesRecord::gameOvers},
+                            {"best", GamesRecord::best}};
     });
     app.addDumpSection("powerups", [] {
         return carrot::Json{{"magnet", PowerUpsTrigger::magnet},

@@ -7,7 +7,8 @@ namespace carrot {
 
 std::string usage() {
     return "usage: carrot-lane [--headless] [--seed N] [--seconds S] [--fps N] [--script FILE] [--autoplay]\n"
-           "                   [--ads SPEC] [--data-dir DIR] [--content DIR] [--dump FILE]\n"
+           "                   [--ads SPEC] [--data-dir DIR] [--content DIR] [--dump FILE] [--record FILE]\n"
+           "                   [--replay FILE]\n"
            "  --headless      run with no window and no sound (the test harness)\n"
            "  --seed N        random seed (default: from the clock)\n"
            "  --seconds S     game time to run headless (default 10, at most 604800: a week)\n"
@@ -18,7 +19,9 @@ std::string usage() {
            "                  (reward=finish|skip|fail, autoclose=off, signin=ok|fail, video.fill=0 for one network)\n"
            "  --data-dir DIR  where the preference store and sandbox data live\n"
            "  --content DIR   the content folder to load (default: found beside the program)\n"
-           "  --dump FILE     write the final state as JSON\n";
+           "  --dump FILE     write the final state as JSON\n"
+           "  --record FILE   write the seed and every input with its frame\n"
+           "  --replay FILE   play a recording back: its seed, frame rate, ads, length and inputs\n";
 }
 
 bool checkSeconds(double s, std::string& error) {
@@ -83,6 +86,10 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             if (!value(o.content)) return false;
         } else if (a == "--dump") {
             if (!value(o.dump)) return false;
+        } else if (a == "--record") {
+            if (!value(o.record)) return false;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return false;
         } else {
             error = "unknown argument '" + a + "'";
             return false;

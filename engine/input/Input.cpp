@@ -8,9 +8,15 @@ struct State {
     bool keyDown[2] = {false, false};
     bool keyUp[2] = {false, false};
     int width = 540, height = 960;
+    bool focused = true;
+    bool focusLost = false, focusGained = false;
 };
 State s;
+std::function<void(const InputEvent&)> listener;
 int idx(Key k) { return k == Key::Space ? 0 : 1; }
+void heard(InputEvent::Kind kind, float x, float y, Key key = Key::Space) {
+    if (listener) listener(InputEvent{kind, x, y, key});
+}
 }  // namespace
 
 bool Input::pointerWentDown() { return s.down; }
@@ -21,25 +27,64 @@ bool Input::keyWentDown(Key k) { return s.keyDown[idx(k)]; }
 bool Input::keyWentUp(Key k) { return s.keyUp[idx(k)]; }
 int Input::screenWidth() { return s.width; }
 int Input::screenHeight() { return s.height; }
+bool Input::hasFocus() { return s.focused; }
+bool Input::focusLost() { return s.focusLost; }
+bool Input::focusGained() { return s.focusGained; }
 
 void Input::setScreenSize(int w, int h) {
     s.width = w;
     s.height = h;
+    heard(InputEvent::Kind::ScreenSize, static_cast<float>(w), static_cast<float>(h));
 }
 void Input::pointerDown(float x, float y) {
     s.down = true;
     s.held = true;
     s.pos = {x, y};
+    heard(InputEvent::Kind::PointerDown, x, y);
 }
-void Input::pointerMove(float x, float y) { s.pos = {x, y}; }
+void Input::pointerMove(float x, float y) {
+    s.pos = {x, y};
+    heard(InputEvent::Kind::PointerMove, x, y);
+}
 void Input::pointerUp(float x, float y) {
     s.up = true;
     s.held = false;
     s.pos = {x, y};
+    heard(InputEvent::Kind::PointerUp, x, y);
 }
-void Input::keyDown(Key k) { s.keyDown[idx(k)] = true; }
-void Input::keyUp(Key k) { s.keyUp[idx(k)] = true; }
+void Input::keyDown(Key k) {
+    s.keyDown[idx(k)] = true;
+    heard(InputEvent::Kind::KeyDown, 0.0f, 0.0f, k);
+}
+void Input::keyUp(Key k) {
+    s.keyUp[idx(k)] = true;
+    heard(InputEvent::Kind::KeyUp, 0.0f, 0.0f, k);
+}
+void Input::setFocus(bool focused) {
+    if (focused == s.focused) return;
+    s.focused = focused;
+    (focused ? s.focusGained : s.focusLost) = true;
+    if (listener) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Focus;
+        e.focused = focused;
+        listener(e);
+    }
+}
+void Input::feed(const InputEvent& e) {
+    switch (e.kind) {
+    case InputEvent::Kind::PointerDown: pointerDown(e.x, e.y); break;
+    case InputEvent::Kind::PointerMove: pointerMove(e.x, e.y); break;
+    case InputEvent::Kind::PointerUp: pointerUp(e.x, e.y); break;
+    case InputEvent::Kind::KeyDown: keyDown(e.key); break;
+    case InputEvent::Kind::KeyUp: keyUp(e.key); break;
+    case InputEvent::Kind::ScreenSize: setScreenSize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
+    case InputEvent::Kind::Focus: setFocus(e.focused); break;
+    }
+}
+void Input::setListener(std::function<void(const InputEvent&)> fn) { listener = std::move(fn); }
 void Input::endFrame() {
+    s.focusLost = s.focusGained = false;
     s.down = s.up = false;
     s.keyDown[0] = s.keyDown[1] = false;
     s.keyUp[0] = s.keyUp[1] = false;

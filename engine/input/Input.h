@@ -1,9 +1,19 @@
 #pragma once
+#include <functional>
 #include <glm/glm.hpp>
 
 namespace carrot {
 
 enum class Key { Space, Escape };
+
+// One input as it was fed, so that a run's inputs can be written down and fed again.
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ScreenSize, Focus };
+    Kind kind = Kind::PointerDown;
+    float x = 0.0f, y = 0.0f;  // pointer position; the width and height for ScreenSize
+    Key key = Key::Space;
+    bool focused = true;  // for Focus
+};
 
 // The primary pointer and the keys the game reads. Positions are pixels with y growing upward.
 // Back ends (SDL events, the harness script) feed it; edges last for one frame.
@@ -17,6 +27,10 @@ public:
     static bool keyWentUp(Key k);
     static int screenWidth();
     static int screenHeight();
+    // Whether the window (or the app, on a phone) has the user's attention; edges last for one frame.
+    static bool hasFocus();
+    static bool focusLost();
+    static bool focusGained();
 
     // Feeding.
     static void setScreenSize(int w, int h);
@@ -25,8 +39,13 @@ public:
     static void pointerUp(float x, float y);
     static void keyDown(Key k);
     static void keyUp(Key k);
+    static void setFocus(bool focused);  // a repeat of the current state is no edge
+    static void feed(const InputEvent& e);  // any of the above, as an event
     static void endFrame();  // clears this frame's edges
-    static void reset();
+    static void reset();     // keeps the screen size and the listener
+
+    // Hears every input fed from now on, after it has taken effect; an empty function stops it.
+    static void setListener(std::function<void(const InputEvent&)> fn);
 };
 
 }  // namespace carrot
