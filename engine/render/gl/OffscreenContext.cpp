@@ -29,6 +29,10 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(std::string& error) {
     return c;
 }
 
+bool OffscreenContext::makeCurrent() { return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0; }
+
+void OffscreenContext::releaseCurrent() { SDL_GL_MakeCurrent(window_, nullptr); }
+
 OffscreenContext::~OffscreenContext() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);

@@ -17,6 +17,11 @@ public:
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;
 
+    // Makes it current again after releaseCurrent (or another context).
+    bool makeCurrent();
+    // Leaves the thread with no current context.
+    void releaseCurrent();
+
 private:
     OffscreenContext() = default;
     SDL_Window* window_ = nullptr;
