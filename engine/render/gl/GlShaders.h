@@ -65,7 +65,7 @@ inline const char* kMeshFragment =
     "        vec3 n = normalize(vNormal);\n"
     "        float sun = max(dot(n, uLight), 0.0);\n"
     "        float sky = 0.5 + 0.5 * n.y;\n"
-    "        c.rgb *= 0.42 + 0.2 * sky + 0.5 * sun;\n"
+    "        c.rgb *= 0.55 + 0.15 * sky + 0.45 * sun;\n"
     "    } else if (uShading == 2) {\n"
     "        float r = length(vLocal / uBlobHalf);\n"
     "        c.a *= 1.0 - smoothstep(0.25, 1.0, r);\n"
