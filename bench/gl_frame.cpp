@@ -94,7 +94,7 @@ void BM_LiveRunFrame(benchmark::State& state) {
         state.SkipWithError(r.error.c_str());
         return;
     }
-    double calls = 0, instances = 0, maxCalls = 0, culled = 0, triangles = 0;
+    double calls = 0, instances = 0, maxCalls = 0, culled = 0, triangles = 0, uiQuads = 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         r.frame();
@@ -104,6 +104,7 @@ void BM_LiveRunFrame(benchmark::State& state) {
         calls += s.drawCalls;
         instances += s.instances;
         culled += s.culled;
+        uiQuads += s.uiQuads;
         triangles += static_cast<double>(s.triangles);
         maxCalls = std::max(maxCalls, static_cast<double>(s.drawCalls));
     }
@@ -115,6 +116,7 @@ void BM_LiveRunFrame(benchmark::State& state) {
     state.counters["meshesDrawn"] = instances / n;
     state.counters["culled"] = culled / n;
     state.counters["triangles"] = triangles / n;
+    state.counters["uiQuads"] = uiQuads / n;
     state.counters["failed"] = game::gamemanager::gamefailed ? 1 : 0;
 }
 BENCHMARK(BM_LiveRunFrame)->Iterations(1200)->Unit(benchmark::kMicrosecond);
