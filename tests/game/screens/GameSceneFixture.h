@@ -139,6 +139,7 @@ protected:
     }
     game::AdManager& ads() { return *game::AdManager::Instance(); }
     game::BunnyScript& runner() { return *world().findComponent<game::BunnyScript>(); }
+    float runnerZ() { return runner().transform().position().z; }
     int clicks() {
         int n = 0;
         for (auto& p : carrot::AudioLog::plays()) n += p.clip == "Sound/ButtonClick";
