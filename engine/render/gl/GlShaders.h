@@ -51,7 +51,7 @@ inline const char* kMeshVertex =
     "        vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-12))));\n"
     "        float sun = max(dot(n, uLight), 0.0);\n"
     "        float sky = 0.5 + 0.5 * n.y;\n"
-    "        vColor.rgb *= 0.55 + 0.15 * sky + 0.45 * sun;\n"
+    "        vColor.rgb *= 0.62 + 0.13 * sky + 0.4 * sun;\n"
     "    }\n"
     "    vDistance = distance(world, uCamera);\n"
     "    vLocal = aPosition.xz;\n"
