@@ -1,6 +1,7 @@
 #include "engine/app/Options.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace carrot {
 
@@ -83,8 +84,9 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             if (!value(v)) return false;
             double t = 0;
             auto r = std::from_chars(v.data(), v.data() + v.size(), t);
-            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || t < 0) {
-                error = "--at needs a game time in seconds, not '" + v + "'";
+            // The run lasts until T: a time without end (or not a number) would never finish.
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(t) || t < 0 || t > kLatestScreenshot) {
+                error = "--at needs a game time in seconds from 0 to 604800, not '" + v + "'";
                 return false;
             }
             o.screenshotAt = t;

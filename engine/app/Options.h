@@ -6,6 +6,9 @@
 
 namespace carrot {
 
+// The latest --at: a week of game time.
+constexpr double kLatestScreenshot = 604800.0;
+
 struct AppOptions {
     bool headless = false;
     std::optional<uint64_t> seed;
