@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/app/ScreenshotRun.h"
 #include "engine/audio/AudioLog.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
@@ -51,7 +52,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     Random::seed(seed);
     Input::reset();
-    if (options_.headless) Input::setScreenSize(540, 960);
+    if (options_.headless) Input::setScreenSize(options_.width, options_.height);
     if (options_.replayed) {
         Input::setScreenSize(options_.replayed->width, options_.replayed->height);
         replayer_ = std::make_unique<Replayer>(options_.replayed->entries);
@@ -72,6 +73,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
     scenes_ = std::make_unique<SceneManager>(*world_);
     click = [this](const std::string& op) { return Button::pressByOperation(*world_, op); };
     addDumpSection("audio", [] { return AudioLog::toJson(); });
+    if (!options_.screenshot.empty()) attachScreenshotRun(*this);
 }
 
 App::~App() {
@@ -92,6 +94,7 @@ void App::step(float dt) {
         autoplay();
     }
     world_->frame(dt);
+    for (auto& fn : frameEnds_) fn();
 }
 
 bool App::pressOperation(const std::string& operation) {

@@ -8,7 +8,7 @@ namespace carrot {
 std::string usage() {
     return "usage: carrot-lane [--headless] [--seed N] [--seconds S] [--fps N] [--script FILE] [--autoplay]\n"
            "                   [--ads SPEC] [--data-dir DIR] [--content DIR] [--dump FILE] [--record FILE]\n"
-           "                   [--replay FILE]\n"
+           "                   [--replay FILE] [--screenshot FILE --at T] [--size WxH]\n"
            "  --headless      run with no window and no sound (the test harness)\n"
            "  --seed N        random seed (default: from the clock)\n"
            "  --seconds S     game time to run headless (default 10, at most 604800: a week)\n"
@@ -21,7 +21,10 @@ std::string usage() {
            "  --content DIR   the content folder to load (default: found beside the program)\n"
            "  --dump FILE     write the final state as JSON\n"
            "  --record FILE   write the seed and every input with its frame\n"
-           "  --replay FILE   play a recording back: its seed, frame rate, ads, length and inputs\n";
+           "  --replay FILE   play a recording back: its seed, frame rate, ads, length and inputs\n"
+           "  --screenshot FILE --at T   headless: draw the frame at game time T offscreen and write it as PNG\n"
+           "                  (the run lasts until T unless --seconds says longer)\n"
+           "  --size WxH      the headless screen in pixels (default 540x960)\n";
 }
 
 bool checkSeconds(double s, std::string& error) {
@@ -31,6 +34,7 @@ bool checkSeconds(double s, std::string& error) {
 }
 
 bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
+    bool secondsSeen = false, atSeen = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -67,6 +71,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
                 return false;
             }
             o.seconds = s;
+            secondsSeen = true;
         } else if (a == "--fps") {
             if (!value(v)) return false;
             int n = 0;
@@ -90,8 +95,49 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             if (!value(o.record)) return false;
         } else if (a == "--replay") {
             if (!value(o.replay)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--at") {
+            if (!value(v)) return false;
+            double t = 0;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), t);
+            // The run lasts until T: a time without end (or not a number) would never finish.
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(t) || t < 0 || t > kMaxSeconds) {
+                error = "--at needs a game time in seconds from 0 to 604800, not '" + v + "'";
+                return false;
+            }
+            o.screenshotAt = t;
+            atSeen = true;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            size_t x = v.find('x');
+            auto rw = std::from_chars(v.data(), v.data() + (x == std::string::npos ? v.size() : x), w);
+            auto rh = x == std::string::npos ? rw : std::from_chars(v.data() + x + 1, v.data() + v.size(), h);
+            if (x == std::string::npos || rw.ec != std::errc() || rw.ptr != v.data() + x || rh.ec != std::errc() ||
+                rh.ptr != v.data() + v.size() || w < 16 || h < 16 || w > 8192 || h > 8192) {
+                error = "--size needs WIDTHxHEIGHT in pixels from 16 to 8192, not '" + v + "'";
+                return false;
+            }
+            o.width = w;
+            o.height = h;
         } else {
             error = "unknown argument '" + a + "'";
+            return false;
+        }
+    }
+    if (o.screenshot.empty() != !atSeen) {
+        error = "--screenshot and --at go together";
+        return false;
+    }
+    if (!o.screenshot.empty()) {
+        if (!o.headless) {
+            error = "--screenshot draws headless: add --headless";
+            return false;
+        }
+        if (!secondsSeen) o.seconds = o.screenshotAt;
+        if (o.seconds < o.screenshotAt) {
+            error = "--at is past the end of the run (--seconds)";
             return false;
         }
     }

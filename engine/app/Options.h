@@ -24,6 +24,9 @@ struct AppOptions {
     std::string record;  // write the seed and every input here
     std::string replay;  // play a recording back
     std::shared_ptr<const Recording> replayed;  // its contents, read before the run (prepareRecording)
+    std::string screenshot;  // headless: the frame at screenshotAt drawn offscreen into this PNG
+    double screenshotAt = 0.0;
+    int width = 540, height = 960;  // the headless screen
     bool help = false;
 };
 
