@@ -481,16 +481,28 @@ void Engine::collectPairs() {
     touching_.swap(current_);
 }
 
+// A dynamic body: one the simulation moves, as opposed to a static or kinematic collider.
+static bool movesByItself(Collider& c) {
+    RigidBody* rb = c.attachedRigidbody();
+    return rb && !rb->isKinematic;
+}
+
 void Engine::dispatch() {
     auto valid = [](Collider* c, uint64_t id) { return c->record_ && c->record_->id == id; };
     for (size_t i = 0; i < events_.size(); ++i) {
         Event e = events_[i];
         // A party destroyed or deactivated before the event gets nothing, nor does its partner.
         if (!valid(e.lo, e.idLo) || !valid(e.hi, e.idHi) || !live(*e.lo) || !live(*e.hi)) continue;
-        deliver(e, *e.lo, e.idLo, *e.hi, true);
+        // A solid hit is told first to the party that was run into, then to the one that moved into it,
+        // so an obstacle reacts to the hit before the mover's handlers change the run.
+        bool hiFirst = e.begin && !e.trigger && movesByItself(*e.lo) && !movesByItself(*e.hi);
+        Collider* first = hiFirst ? e.hi : e.lo;
+        Collider* second = hiFirst ? e.lo : e.hi;
+        uint64_t firstId = hiFirst ? e.idHi : e.idLo, secondId = hiFirst ? e.idLo : e.idHi;
+        deliver(e, *first, firstId, *second, !hiFirst);
         // A party deactivated by those handlers is out; one destroyed still answers until the frame ends.
         if (!valid(e.lo, e.idLo) || !valid(e.hi, e.idHi)) continue;
-        deliver(e, *e.hi, e.idHi, *e.lo, false);
+        deliver(e, *second, secondId, *first, hiFirst);
     }
     events_.clear();
 }

@@ -388,3 +388,41 @@ TEST_F(Contacts, AStaticTriggerMovedThroughItsAncestorsReportsAtTheNextStep) {
         steps(1);
     }
 }
+
+namespace {
+using namespace physicstest;
+using carrot::Object;
+using Contacts = PhysicsTest;
+
+// Who hears of a solid hit first; the mover is made first, so by creation order it would be first every time.
+TEST_F(Contacts, TheObjectRunIntoHearsOfTheHitBeforeTheMover) {
+    struct OrderCase {
+        const char* name;
+        Body runnerBody;
+        const char* first;
+    };
+    const OrderCase cases[] = {
+        {"a dynamic runner into a static hurdle", Body::Dynamic, "Target"},
+        {"a kinematic runner: neither moves by itself, creation order", Body::Kinematic, "Runner"},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& runner = box({.name = "Runner", .position = {0, 0.5f, 0}, .size = {0.5f, 0.5f, 0.5f},
+                              .body = c.runnerBody, .gravity = false});
+        runner.addComponent<Mover>();
+        Object& target = box({.name = "Target", .position = {0, 0.5f, 5}, .size = {2, 2, 1}});
+        gHeard.clear();
+        steps(60);
+        std::vector<std::string> hits;
+        for (auto& h : gHeard)
+            if (h.kind == "hit") hits.push_back(h.receiver);
+        ASSERT_GE(hits.size(), 2u);
+        EXPECT_EQ(hits[0], c.first);
+        EXPECT_NE(hits[1], hits[0]) << "both sides hear of it in the same step";
+        world().destroy(runner);
+        world().destroy(target);
+        steps(1);
+    }
+}
+
+}  // namespace

@@ -324,10 +324,13 @@ TEST_F(Sounds, EveryEffectIsHeardOnTheSharedSource) {
     place("templates/hurdles/cone", 1.5f);
     EXPECT_TRUE(until([] { return !game::PowerUpsTrigger::shield; }, 0.5)) << "a hurdle the shield took";
     EXPECT_FALSE(game::gamemanager::gamefailed);
+    EXPECT_TRUE(heard("Sound/Plastic")) << "the cone's impact, before the shield took it";
+    carrot::AudioLog::clear();
     seconds(0.1);
     place("templates/hurdles/cone", 1.5f);
     EXPECT_TRUE(until([&] { return heard("Sound/Die_Sound"); }, 0.5)) << "the death";
     EXPECT_TRUE(game::gamemanager::gamefailed);
+    EXPECT_TRUE(heard("Sound/Plastic")) << "the cone's impact, before the hit ended the run";
     const carrot::Json audio = app->dump()["audio"]["plays"];
     for (auto& p : audio) {
         if (p["oneShot"].get<bool>()) {
