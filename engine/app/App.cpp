@@ -41,7 +41,8 @@ void App::step(float dt) {
     world_->frame(dt);
 }
 
-void App::feedScript(double now, float dt) {
+void App::feedScript(float dt) {
+    double now = world_->clock().time;
     long frame = world_->clock().frameCount;
     for (size_t i = 0; i < pending_.size();) {
         if (pending_[i].frame <= frame) {
@@ -93,30 +94,27 @@ void App::feedScript(double now, float dt) {
     }
 }
 
-int App::runHeadless() {
-    if (!options_.script.empty()) {
-        std::ifstream in(options_.script);
-        if (!in) {
-            std::fprintf(stderr, "carrot-lane: cannot read the script %s\n", options_.script.c_str());
-            return 2;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        // A bad line is a failed step: named in the log, the rest of the script still runs, the run ends with 3.
-        std::vector<std::string> errors;
-        parseScript(ss.str(), script_, errors);
-        for (const std::string& e : errors) {
-            std::fprintf(stderr, "carrot-lane: %s: %s\n", options_.script.c_str(), e.c_str());
-            Log::write(e);
-            ++scriptFailures_;
-        }
+int App::loadScript() {
+    if (options_.script.empty()) return 0;
+    std::ifstream in(options_.script);
+    if (!in) {
+        std::fprintf(stderr, "carrot-lane: cannot read the script %s\n", options_.script.c_str());
+        return 2;
     }
-    float dt = 1.0f / static_cast<float>(options_.fps);
-    long frames = static_cast<long>(options_.seconds * options_.fps + 0.5);
-    for (long f = 0; f < frames; ++f) {
-        feedScript(world_->clock().time, dt);
-        step(dt);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    // A bad line is a failed step: named in the log, the rest of the script still runs, the run ends with 3.
+    std::vector<std::string> errors;
+    parseScript(ss.str(), script_, errors);
+    for (const std::string& e : errors) {
+        std::fprintf(stderr, "carrot-lane: %s: %s\n", options_.script.c_str(), e.c_str());
+        Log::write(e);
+        ++scriptFailures_;
     }
+    return 0;
+}
+
+int App::finish() {
     if (!options_.dump.empty()) {
         std::ofstream out(options_.dump);
         out << dump().dump(2) << "\n";
@@ -126,6 +124,17 @@ int App::runHeadless() {
         }
     }
     return scriptFailures_ ? 3 : 0;
+}
+
+int App::runHeadless() {
+    if (int status = loadScript()) return status;
+    float dt = 1.0f / static_cast<float>(options_.fps);
+    long frames = static_cast<long>(options_.seconds * options_.fps + 0.5);
+    for (long f = 0; f < frames; ++f) {
+        feedScript(dt);
+        step(dt);
+    }
+    return finish();
 }
 
 Json App::dump() const {

@@ -47,8 +47,15 @@ public:
     int runHeadless();
     Json dump() const;
 
+    // The parts of a run, for loops of other clocks (the window's real time).
+    // Reads --script; 0, or 2 when it cannot be read (said on stderr).
+    int loadScript();
+    // Carries out the script steps due in the frame of dt about to run.
+    void feedScript(float dt);
+    // Writes --dump; the exit status of the run.
+    int finish();
+
 private:
-    void feedScript(double now, float dt);
     AppOptions options_;
     std::string dataDir_;
     std::unique_ptr<PrefStore> prefs_;

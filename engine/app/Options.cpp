@@ -9,7 +9,7 @@ std::string usage() {
            "                   [--ads SPEC] [--data-dir DIR] [--dump FILE]\n"
            "  --headless      run with no window and no sound (the test harness)\n"
            "  --seed N        random seed (default: from the clock)\n"
-           "  --seconds S     game time to run headless (default 10)\n"
+           "  --seconds S     game time to run (headless default 10; the window runs until closed)\n"
            "  --fps N         frames per second of game time (default 60)\n"
            "  --script FILE   timed inputs, one JSON object a line\n"
            "  --autoplay      the built-in player\n"
@@ -55,6 +55,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
                 return false;
             }
             o.seconds = s;
+            o.secondsGiven = true;
         } else if (a == "--fps") {
             if (!value(v)) return false;
             int n = 0;

@@ -4,6 +4,8 @@
 namespace carrot {
 
 enum class Key { Space, Escape };
+// A swipe given whole (the arrow keys), read by the same detectors as a drawn one.
+enum class SwipeKey { None, Up, Down, Left, Right };
 
 // The primary pointer and the keys the game reads. Positions are pixels with y growing upward.
 // Back ends (SDL events, the harness script) feed it; edges last for one frame.
@@ -17,6 +19,10 @@ public:
     static bool keyWentUp(Key k);
     static int screenWidth();
     static int screenHeight();
+    static SwipeKey injectedSwipe();  // None unless one was given this frame
+    static bool focused();
+    static bool focusLost();    // the window lost the focus this frame
+    static bool focusGained();  // the window got it back this frame
 
     // Feeding.
     static void setScreenSize(int w, int h);
@@ -25,6 +31,8 @@ public:
     static void pointerUp(float x, float y);
     static void keyDown(Key k);
     static void keyUp(Key k);
+    static void injectSwipe(SwipeKey direction);
+    static void setFocus(bool focused);
     static void endFrame();  // clears this frame's edges
     static void reset();
 };
