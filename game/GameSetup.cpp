@@ -5,6 +5,7 @@
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
+#include "game/screens/CanvasController.h"
 #include "game/track/TrackDump.h"
 
 namespace game {
@@ -43,6 +44,12 @@ void setupGame(carrot::App& app) {
             j["speed"] = b->speed;
             j["targetx"] = b->targetx;
         }
+        return j;
+    });
+    app.addDumpSection("panels", [&app] {
+        carrot::Json j = carrot::Json::object();
+        if (auto* c = app.world().findComponent<CanvasController>(true))
+            for (carrot::Object* p : c->panels()) j[p->name] = p->activeInHierarchy();
         return j;
     });
     app.addDumpSection("powerups", [] {

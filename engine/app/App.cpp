@@ -75,6 +75,7 @@ void App::feedScript(float dt) {
             Input::keyUp(k);
             break;
         }
+        case ScriptStep::Kind::Focus: Input::setFocus(s.value == "gained"); break;
         case ScriptStep::Kind::Swipe: {
             // Press in the middle, move 15 % of the width (or of the height's share) next frame, release after.
             float w = static_cast<float>(Input::screenWidth()), h = static_cast<float>(Input::screenHeight());

@@ -52,9 +52,15 @@ std::string parseLine(const std::string& line, ScriptStep& s) {
         if (s.value != "space" && s.value != "escape") return "a key is space or escape";
         ++kinds;
     }
-    if (kinds != 1) return "needs exactly one of \"click\", \"swipe\", \"pointer\", \"key\" (as text)";
+    if (text("focus")) {
+        s.kind = ScriptStep::Kind::Focus;
+        s.value = j["focus"];
+        if (s.value != "lost" && s.value != "gained") return "a focus step is lost or gained";
+        ++kinds;
+    }
+    if (kinds != 1) return "needs exactly one of \"click\", \"swipe\", \"pointer\", \"key\", \"focus\" (as text)";
     for (auto& [k, v] : j.items())
-        if (k != "t" && k != "optional" && k != "click" && k != "swipe" && k != "pointer" && k != "key" && k != "x" &&
+        if (k != "t" && k != "optional" && k != "click" && k != "swipe" && k != "pointer" && k != "key" && k != "focus" && k != "x" &&
             k != "y")
             return "unknown field \"" + k + "\"";
     return {};

@@ -6,10 +6,10 @@ namespace carrot {
 
 // One timed input of a harness script.
 struct ScriptStep {
-    enum class Kind { Click, Swipe, Pointer, Key };
+    enum class Kind { Click, Swipe, Pointer, Key, Focus };
     double t = 0.0;
     Kind kind = Kind::Click;
-    std::string value;  // operation name, swipe direction, pointer phase or key
+    std::string value;  // operation name, swipe direction, pointer phase, key or focus (lost, gained)
     float x = 0.0f, y = 0.0f;
     bool optional = false;
     int line = 0;

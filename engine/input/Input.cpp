@@ -9,7 +9,8 @@ struct State {
     bool keyUp[2] = {false, false};
     int width = 540, height = 960;
     SwipeKey swipe = SwipeKey::None;
-    bool focused = true, lost = false, gained = false;
+    bool focused = true;
+    bool focusLost = false, focusGained = false;
 };
 State s;
 int idx(Key k) { return k == Key::Space ? 0 : 1; }
@@ -24,9 +25,9 @@ bool Input::keyWentUp(Key k) { return s.keyUp[idx(k)]; }
 int Input::screenWidth() { return s.width; }
 int Input::screenHeight() { return s.height; }
 SwipeKey Input::injectedSwipe() { return s.swipe; }
-bool Input::focused() { return s.focused; }
-bool Input::focusLost() { return s.lost; }
-bool Input::focusGained() { return s.gained; }
+bool Input::hasFocus() { return s.focused; }
+bool Input::focusLost() { return s.focusLost; }
+bool Input::focusGained() { return s.focusGained; }
 
 void Input::setScreenSize(int w, int h) {
     s.width = w;
@@ -47,14 +48,14 @@ void Input::keyDown(Key k) { s.keyDown[idx(k)] = true; }
 void Input::keyUp(Key k) { s.keyUp[idx(k)] = true; }
 void Input::injectSwipe(SwipeKey direction) { s.swipe = direction; }
 void Input::setFocus(bool focused) {
-    if (focused == s.focused) return;  // a repeated event is no new edge
+    if (focused == s.focused) return;
     s.focused = focused;
-    (focused ? s.gained : s.lost) = true;
+    (focused ? s.focusGained : s.focusLost) = true;
 }
 void Input::endFrame() {
+    s.focusLost = s.focusGained = false;
     s.down = s.up = false;
     s.swipe = SwipeKey::None;
-    s.lost = s.gained = false;
     s.keyDown[0] = s.keyDown[1] = false;
     s.keyUp[0] = s.keyUp[1] = false;
 }

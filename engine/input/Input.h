@@ -20,9 +20,10 @@ public:
     static int screenWidth();
     static int screenHeight();
     static SwipeKey injectedSwipe();  // None unless one was given this frame
-    static bool focused();
-    static bool focusLost();    // the window lost the focus this frame
-    static bool focusGained();  // the window got it back this frame
+    // Whether the window (or the app, on a phone) has the user's attention; edges last for one frame.
+    static bool hasFocus();
+    static bool focusLost();
+    static bool focusGained();
 
     // Feeding.
     static void setScreenSize(int w, int h);
@@ -32,7 +33,7 @@ public:
     static void keyDown(Key k);
     static void keyUp(Key k);
     static void injectSwipe(SwipeKey direction);
-    static void setFocus(bool focused);
+    static void setFocus(bool focused);  // a repeat of the current state is no edge
     static void endFrame();  // clears this frame's edges
     static void reset();
 };

@@ -1,11 +1,67 @@
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
 #include "game/screens/AudioMangaer.h"
+#include "game/screens/CanvasController.h"
+#include "game/screens/PanelDeactiveScript.h"
 
 namespace game {
 
 void registerScreensTypes(carrot::Registry& r) {
     r.component<AudioMangaer>("AudioMangaer").field("musicManager", &AudioMangaer::musicManager);
+
+    using C = CanvasController;
+    r.component<C>("CanvasController")
+        .field("gameStartPanel", &C::gameStartPanel)
+        .field("SettingPanel", &C::SettingPanel)
+        .field("inGamePanel", &C::inGamePanel)
+        .field("pausePanel", &C::pausePanel)
+        .field("GameOverPanel", &C::GameOverPanel)
+        .field("RetrivePanel", &C::RetrivePanel)
+        .field("leaderboardPanel", &C::leaderboardPanel)
+        .field("highestScorePanel", &C::highestScorePanel)
+        .field("anim", &C::anim)
+        .field("GameStartScoreText", &C::GameStartScoreText)
+        .field("InGameScoreText", &C::InGameScoreText)
+        .field("InGameCarrotText", &C::InGameCarrotText)
+        .field("GameOverCarrotText", &C::GameOverCarrotText)
+        .field("GameOverScoreText", &C::GameOverScoreText)
+        .field("GameStartScoreMultText", &C::GameStartScoreMultText)
+        .field("soundBtn", &C::soundBtn)
+        .field("musicBtn", &C::musicBtn)
+        .field("GPGSBtn", &C::GPGSBtn)
+        .field("MusicMgr", &C::MusicMgr)
+        .field("retrievCamera", &C::retrievCamera)
+        .field("overCamera", &C::overCamera)
+        .field("policy", &C::policy)
+        .field("policyBtn", &C::policyBtn)
+        .operation("GameStartBtn", &C::GameStartBtn)
+        .operation("SettingBtn", &C::SettingBtn)
+        .operation("LeaderbordBtn", &C::LeaderbordBtn)
+        .operation("GPGLeaderboard", &C::GPGLeaderboard)
+        .operation("CancelBtn", &C::CancelBtn)
+        .operation("SoundBtn", &C::SoundBtn)
+        .operation("MusicBtn", &C::MusicBtn)
+        .operation("GPGSBtnPress", &C::GPGSBtnPress)
+        .operation("PauseBtn", &C::PauseBtn)
+        .operation("ResumeBtn", &C::ResumeBtn)
+        .operation("ReviveBtn", &C::ReviveBtn)
+        .operation("RestartBtn", &C::RestartBtn)
+        .operation("MenuBtn", &C::MenuBtn)
+        .operation("showPolicy", &C::showPolicy)
+        .operation("hidePolicy", &C::hidePolicy)
+        .operation("giveReward", &C::giveReward)
+        .operation("failReward", &C::failReward)
+        .operation("EnableObject", &C::EnableObject)
+        .operation("AnimationStart", &C::AnimationStart)
+        .operation("RestartGame", &C::RestartGame)
+        .operation("RetriveCameraOn", &C::RetriveCameraOn)
+        .operation("RetriveCameraOff", &C::RetriveCameraOff)
+        .operation("OverCameraOn", &C::OverCameraOn)
+        .operation("OverCameraOff", &C::OverCameraOff);
+
+    r.component<PanelDeactiveScript>("PanelDeactiveScript")
+        .operation("DeActivateAnim", &PanelDeactiveScript::DeActivateAnim)
+        .operation("DisablePanel", &PanelDeactiveScript::DisablePanel);
 }
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "game/run/SwipeControls2.h"
 #include "game/run/gamemanager.h"
 #include "game/screens/AudioMangaer.h"
+#include "game/screens/CanvasController.h"
 #include "support/TestApp.h"
 
 namespace gametest {
@@ -36,6 +37,7 @@ inline void resetRunStatics() {
     game::BunnyScript::resetStatics();
     game::PowerUpsTrigger::resetStatics();
     game::AudioMangaer::sfxManager.reset();
+    game::CanvasController::resetStatics();
 }
 
 // Stands in for the screen controller's first-start writes, which it makes when it starts.

@@ -232,14 +232,14 @@ TEST_F(SdlEvents, SpaceAndEscapeGoDownAndUpOncePerPress) {
 TEST_F(SdlEvents, FocusLostAndGainedAreEdgesOfOneFrame) {
     in.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     EXPECT_TRUE(Input::focusLost());
-    EXPECT_FALSE(Input::focused());
+    EXPECT_FALSE(Input::hasFocus());
     endFrame();
     EXPECT_FALSE(Input::focusLost());
     in.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     EXPECT_FALSE(Input::focusLost()) << "lost once until it comes back";
     in.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
     EXPECT_TRUE(Input::focusGained());
-    EXPECT_TRUE(Input::focused());
+    EXPECT_TRUE(Input::hasFocus());
     endFrame();
     EXPECT_FALSE(Input::focusGained());
 }

@@ -1,0 +1,356 @@
+#include "game/screens/CanvasController.h"
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/BusyIndicator.h"
+#include "game/ads/AdManager.h"
+#include "game/pickups/PowerUpsTrigger.h"
+#include "game/run/BunnyScript.h"
+#include "game/run/gamemanager.h"
+#include "game/screens/AudioMangaer.h"
+#include "game/screens/PanelDeactiveScript.h"
+
+namespace game {
+
+namespace Prefs = carrot::Prefs;
+
+bool CanvasController::restart = false;
+
+namespace {
+
+void setActive(const carrot::Ref<carrot::Object>& o, bool active) {
+    if (carrot::Object* p = o.get()) p->setActive(active);
+}
+
+bool isActive(const carrot::Ref<carrot::Object>& o) {
+    carrot::Object* p = o.get();
+    return p && p->activeInHierarchy();
+}
+
+void setText(const carrot::Ref<carrot::Text>& label, const std::string& text) {
+    if (carrot::Text* t = label.get()) t->text = text;
+}
+
+void tick(const carrot::Ref<carrot::Image>& box, bool ticked) {
+    if (carrot::Image* i = box.get()) i->sprite = ticked ? CanvasController::kTicked : CanvasController::kNotTicked;
+}
+
+void setCamera(const carrot::Ref<carrot::Camera>& cam, bool on) {
+    if (carrot::Camera* c = cam.get()) c->setEnabled(on);
+}
+
+// The score as the player sees it: the fraction dropped.
+std::string whole(float v) { return std::to_string(static_cast<long long>(std::trunc(v))); }
+
+AdManager* ads() { return AdManager::Instance(); }
+
+}  // namespace
+
+void CanvasController::awake() { carrot::BusyIndicator::stop(); }
+
+void CanvasController::start() {
+    CSScounter = Prefs::getInt("Capture");
+    btnAudio = carrot::Resources::loadSound("Sound/ButtonClick");
+    if (Prefs::getInt("NotFirstTime") == 0) {
+        Prefs::setInt("ScoreMulti", 2);
+        Prefs::setInt("SoundManager", 1);
+        Prefs::setInt("MusicManager", 1);
+        Prefs::setInt("NotFirstTime", 1);
+    }
+    oneTime = false;
+    for (auto* p : {&SettingPanel, &pausePanel, &GameOverPanel, &RetrivePanel, &leaderboardPanel}) setActive(*p, false);
+    if (restart) {
+        setActive(gameStartPanel, false);
+        enableObject = inGamePanel;
+        runAfter("EnableObject", kInGameAfterRestart, &CanvasController::EnableObject);
+        runAfter("RestartGame", kRestartStep, &CanvasController::RestartGame);
+    } else {
+        setActive(gameStartPanel, true);
+        setActive(inGamePanel, false);
+    }
+    tick(GPGSBtn, Prefs::getInt("GPGS") != 0);
+    tick(soundBtn, Prefs::getInt("SoundManager") == 1);
+    tick(musicBtn, Prefs::getInt("MusicManager") == 1);
+    setText(GameStartScoreMultText, "x " + std::to_string(Prefs::getInt("ScoreMulti")));
+    setText(GameStartScoreText, std::to_string(Prefs::getInt("highscore")));
+}
+
+void CanvasController::update() {
+    if (carrot::Input::keyWentDown(carrot::Key::Space)) {
+        // Beside the preference store: the user's data folder of the game.
+        std::filesystem::path dir;
+        if (carrot::PrefStore* store = carrot::PrefStore::current()) dir = store->file().parent_path();
+        carrot::Screen::capture((dir / (std::to_string(CSScounter) + ".png")).string(), kScreenshotScale);
+        ++CSScounter;
+        Prefs::setInt("Capture", CSScounter);
+    }
+    setText(GameStartScoreText, std::to_string(Prefs::getInt("highscore")));
+    if (!gamemanager::gamefailed && !gamemanager::gamepaused && gamemanager::runBunny) {
+        setText(InGameScoreText, whole(gamemanager::score));
+        setText(InGameCarrotText, std::to_string(BunnyScript::carrotCount));
+        // Someone who has left the game cannot play it: pause as the pause button does, without its ads.
+        if (!carrot::Input::hasFocus()) pauseRun(false);
+    }
+    if (gamemanager::gamefailed && !oneTime) endOfRun();
+    if (carrot::Input::keyWentUp(carrot::Key::Escape)) backKey();
+}
+
+void CanvasController::endOfRun() {
+    setText(GameOverCarrotText, " " + std::to_string(BunnyScript::carrotCount));
+    setText(GameOverScoreText, " " + whole(gamemanager::score));
+    gamemanager::updatescore();
+    AdManager* m = ads();
+    if (m) m->ShowBanner();
+    bool ready = m && m->IsRewardReady();
+    hide(inGamePanel);
+    if (ready) {
+        showAfter(RetrivePanel, kEndPanelDelay);
+        runAfter("RetriveCameraOn", kEndCameraDelay, &CanvasController::RetriveCameraOn);
+    } else {
+        showAfter(GameOverPanel, kEndPanelDelay);
+        runAfter("OverCameraOn", kEndCameraDelay, &CanvasController::OverCameraOn);
+        if (m) m->ShowSequence(0);
+    }
+    oneTime = true;
+}
+
+void CanvasController::backKey() {
+    if (isActive(RetrivePanel)) {
+        declineRevive();
+        return;
+    }
+    for (auto* p : {&SettingPanel, &leaderboardPanel, &highestScorePanel})
+        if (isActive(*p)) {
+            hide(*p);
+            showAfter(gameStartPanel, kPanelSwitch);
+            return;
+        }
+}
+
+void CanvasController::declineRevive() {
+    RetriveCameraOff();
+    hide(RetrivePanel);
+    showAfter(GameOverPanel, kPanelSwitch);
+    runAfter("OverCameraOn", kDeclineCameraDelay, &CanvasController::OverCameraOn);
+    if (AdManager* m = ads()) m->HideBanner();
+}
+
+// ---- Panel switching ----
+
+void CanvasController::hide(const carrot::Ref<carrot::Object>& panel) {
+    carrot::Object* p = panel.get();
+    if (!p) return;
+    if (auto* s = p->getComponent<PanelDeactiveScript>())
+        s->DeActivateAnim();
+    else
+        p->setActive(false);
+}
+
+void CanvasController::showAfter(const carrot::Ref<carrot::Object>& panel, float delay) {
+    enableObject = panel;
+    runAfter("EnableObject", delay, &CanvasController::EnableObject);
+}
+
+void CanvasController::runAfter(const char* step, float delay, void (CanvasController::*fn)()) {
+    invoke(step, delay, [this, fn] { (this->*fn)(); });
+}
+
+void CanvasController::EnableObject() {
+    carrot::Object* p = enableObject.get();
+    if (!p) return;
+    p->setActive(true);
+    if (p->name.find("InGamePanel") != std::string::npos) {
+        gamemanager::gamefailed = false;
+        gamemanager::gamepaused = false;
+        oneTime = false;
+    }
+}
+
+void CanvasController::AnimationStart() {
+    if (carrot::Animation* a = anim.get()) a->play("StartGameAnim");
+}
+
+void CanvasController::RestartGame() {
+    gamemanager::startGame = false;
+    runAfter("AnimationStart", kStartAnimDelay, &CanvasController::AnimationStart);
+    restart = false;
+}
+
+void CanvasController::RetriveCameraOn() { setCamera(retrievCamera, true); }
+void CanvasController::RetriveCameraOff() { setCamera(retrievCamera, false); }
+void CanvasController::OverCameraOn() { setCamera(overCamera, true); }
+void CanvasController::OverCameraOff() { setCamera(overCamera, false); }
+
+void CanvasController::click() {
+    carrot::AudioSource* sfx = AudioMangaer::sfxManager.get();
+    if (sfx && btnAudio) sfx->playOneShot(btnAudio);
+}
+
+void CanvasController::reloadScene() {
+    if (carrot::SceneManager* s = world().scenes(); s && s->activeIndex() >= 0) s->load(s->activeIndex());
+}
+
+// ---- Buttons ----
+
+void CanvasController::GameStartBtn() {
+    gamemanager::startGame = false;
+    runAfter("AnimationStart", kStartAnimDelay, &CanvasController::AnimationStart);
+    hide(gameStartPanel);
+    showAfter(inGamePanel, kInGameAfterStart);
+    click();
+}
+
+void CanvasController::SettingBtn() {
+    hide(gameStartPanel);
+    showAfter(SettingPanel, kPanelSwitch);
+    click();
+}
+
+void CanvasController::LeaderbordBtn() {
+    hide(gameStartPanel);
+    showAfter(leaderboardPanel, kPanelSwitch);
+    click();
+}
+
+void CanvasController::GPGLeaderboard() {
+    hide(leaderboardPanel);
+    showAfter(highestScorePanel, kPanelSwitch);
+    click();
+}
+
+void CanvasController::CancelBtn() {
+    click();
+    if (isActive(RetrivePanel))
+        declineRevive();
+    else
+        backKey();
+}
+
+void CanvasController::SoundBtn() {
+    bool on = Prefs::getInt("SoundManager") == 1;
+    tick(soundBtn, !on);
+    Prefs::setInt("SoundManager", on ? 0 : 1);
+    if (carrot::AudioSource* sfx = AudioMangaer::sfxManager.get()) sfx->volume = on ? 0.0f : 1.0f;
+    click();
+}
+
+void CanvasController::MusicBtn() {
+    bool on = Prefs::getInt("MusicManager") == 1;
+    tick(musicBtn, !on);
+    Prefs::setInt("MusicManager", on ? 0 : 1);
+    if (carrot::AudioSource* music = MusicMgr.get()) music->volume = on ? 0.0f : 1.0f;
+}
+
+void CanvasController::GPGSBtnPress() {
+    bool on = Prefs::getInt("GPGS") != 0;
+    tick(GPGSBtn, !on);
+    Prefs::setInt("GPGS", on ? 0 : 1);
+    click();
+}
+
+void CanvasController::pauseRun(bool withAds) {
+    gamemanager::gamepaused = true;
+    hide(inGamePanel);
+    showAfter(pausePanel, kPanelSwitch);
+    if (carrot::Animation* a = anim.get()) a->setEnabled(false);
+    if (!withAds) return;
+    if (AdManager* m = ads()) {
+        m->ShowSequence(1);
+        m->ShowBanner();
+    }
+}
+
+void CanvasController::PauseBtn() {
+    pauseRun(true);
+    click();
+}
+
+void CanvasController::ResumeBtn() {
+    if (carrot::Animation* a = anim.get()) a->setEnabled(true);
+    hide(pausePanel);
+    showAfter(inGamePanel, kPanelSwitch);
+    click();
+    if (AdManager* m = ads()) m->HideBanner();
+}
+
+void CanvasController::ReviveBtn() {
+    if (AdManager* m = ads()) {
+        m->HideBanner();
+        m->ShowSequence(2);
+    }
+    RetriveCameraOff();
+    click();
+}
+
+void CanvasController::RestartBtn() {
+    if (AdManager* m = ads()) m->HideBanner();
+    OverCameraOff();
+    reloadScene();
+    restart = true;
+    click();
+}
+
+void CanvasController::MenuBtn() {
+    if (AdManager* m = ads()) m->HideBanner();
+    OverCameraOff();
+    click();
+    reloadScene();
+}
+
+void CanvasController::showPolicy() {
+    setActive(policy, true);
+    setActive(policyBtn, false);
+}
+
+void CanvasController::hidePolicy() {
+    setActive(policy, false);
+    setActive(policyBtn, true);
+}
+
+// ---- Rewarded video ----
+
+bool CanvasController::reviveOffered() const { return gamemanager::gamefailed && isActive(RetrivePanel); }
+
+void CanvasController::giveReward() {
+    // The networks also answer for videos cached in the background; only a revive the player asked for
+    // may put the runner back.
+    if (!reviveOffered()) return;
+    if (carrot::Object* o = BunnyScript::lastObj.get()) world().destroy(*o);
+    if (carrot::Object* o = BunnyScript::particleEffect.get()) world().destroy(*o);
+    if (carrot::Animation* a = anim.get()) {
+        if (PowerUpsTrigger::magnet)
+            a->play("Magnet_run");
+        else if (PowerUpsTrigger::shield)
+            a->play("ShieldRun");
+        else
+            a->play("Take 001");
+    }
+    BunnyScript::onGround = true;
+    hide(RetrivePanel);
+    showAfter(inGamePanel, kPanelSwitch);
+}
+
+void CanvasController::failReward() {
+    // A background cache that found no video must not end a run that is still going.
+    if (!reviveOffered()) return;
+    hide(RetrivePanel);
+    showAfter(GameOverPanel, kPanelSwitch);
+}
+
+std::vector<carrot::Object*> CanvasController::panels() const {
+    std::vector<carrot::Object*> out;
+    for (auto* p : {&gameStartPanel, &SettingPanel, &inGamePanel, &pausePanel, &GameOverPanel, &RetrivePanel,
+                    &leaderboardPanel, &highestScorePanel, &policy})
+        if (carrot::Object* o = p->get()) out.push_back(o);
+    return out;
+}
+
+}  // namespace game
