@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 
 namespace carrot {
 
@@ -27,6 +28,13 @@ App::App(AppOptions options) : options_(std::move(options)) {
     scenes_ = std::make_unique<SceneManager>(*world_);
     click = [this](const std::string& op) { return Button::pressByOperation(*world_, op); };
     addDumpSection("audio", [] { return AudioLog::toJson(); });
+    // Where each operation's button is, so that a test can press it with a real pointer.
+    addDumpSection("buttons", [this] {
+        Json j = Json::object();
+        if (UiSystem* ui = world_->system<UiSystem>())
+            for (auto& [op, r] : ui->pressableButtons()) j[op] = {r.min.x, r.min.y, r.max.x, r.max.y};
+        return j;
+    });
 }
 
 App::~App() {
