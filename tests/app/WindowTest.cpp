@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "Process.h"
+#include "engine/core/Content.h"
+#include "support/TestApp.h"
+
+namespace fs = std::filesystem;
+using carrot::Json;
+
+namespace {
+
+constexpr int kWindowHeight = 960;
+constexpr double kStartScreenAt = 6.0;  // game seconds by which the start screen is up
+constexpr double kRunSeconds = kStartScreenAt + 9.0;
+
+Json readJson(const fs::path& p) {
+    std::ifstream in(p);
+    return Json::parse(in, nullptr, false);
+}
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+// The game in a real X window, pressed and swiped with real X pointer events (Xvfb and xdotool), and
+// judged from its dump: the mouse drives the game, not the harness's shortcut.
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool"})
+            if (!apptest::haveTool(tool))
+                GTEST_SKIP() << tool << " is not installed (scripts/setup installs it): no real window to test";
+    }
+    fs::path path(const std::string& name) const { return dir.path / name; }
+    // xdotool on the test's display; false when it failed.
+    bool xdotool(const std::string& display, const std::string& args, std::string* out = nullptr) {
+        return apptest::run("DISPLAY=" + display + " timeout 20 xdotool " + args + " 2>&1", out) == 0;
+    }
+    testing_support::TempDir dir;
+};
+
+TEST_F(RealWindow, TheMousePressesStartAndItsDragChangesTheLane) {
+    // Where the start button is: the same game, headless, at the window's size and with the same ads.
+    std::string cmd = std::string(CARROT_BINARY) + " --headless --seed 3 --ads fill=0 --seconds " +
+                      std::to_string(kStartScreenAt) + " --data-dir " + path("dry").string() + " --dump " +
+                      path("dry.json").string() + " >/dev/null 2>&1";
+    ASSERT_EQ(apptest::run(cmd), 0);
+    Json dry = readJson(path("dry.json"));
+    ASSERT_TRUE(dry["buttons"].contains("GameStartBtn")) << "the start screen is up: " << dry["buttons"].dump();
+    const Json& r = dry["buttons"]["GameStartBtn"];
+    // The dump's pixels have y up; X's have y down.
+    int startX = static_cast<int>((r[0].get<double>() + r[2].get<double>()) / 2);
+    int startY = kWindowHeight - static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2);
+
+    apptest::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    fs::create_directories(path("data"));
+    std::ofstream(path("data") / "sandbox-ads.json") << R"({"fill": 0})";
+    apptest::Process game({CARROT_BINARY, "--seed", "3", "--seconds", std::to_string(kRunSeconds), "--data-dir",
+                           path("data").string(), "--dump", path("out.json").string()},
+                          {{"DISPLAY", display.name()}, {"SDL_AUDIODRIVER", "dummy"}}, path("stdout.txt"),
+                          path("stderr.txt"));
+    std::string window;
+    ASSERT_TRUE(xdotool(display.name(), "search --sync --onlyvisible --name '^Carrot Lane$'", &window))
+        << window << readText(path("stderr.txt"));
+    window = window.substr(0, window.find('\n'));
+    auto at = [&](int x, int y) {
+        return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y);
+    };
+    // The game's clock never runs ahead of the wall clock, so this much later the start screen is up.
+    sleepSeconds(kStartScreenAt + 0.5);
+    ASSERT_TRUE(xdotool(display.name(), at(startX, startY) + " sleep 0.1 mousedown 1 sleep 0.1 mouseup 1"));
+    // A drag to the right across the road, well after the intro has handed the run to the player.
+    sleepSeconds(3.5);
+    ASSERT_TRUE(xdotool(display.name(), at(270, 700) + " sleep 0.1 mousedown 1 sleep 0.1 " + at(330, 690) +
+                                            " sleep 0.1 " + at(400, 690) + " sleep 0.1 mouseup 1"));
+    std::optional<int> status = game.wait(kRunSeconds + 30);
+    ASSERT_TRUE(status) << "--seconds ends the window";
+    ASSERT_EQ(*status, 0) << readText(path("stderr.txt"));
+    Json out = readJson(path("out.json"));
+    ASSERT_TRUE(out.is_object());
+    EXPECT_GE(out["time"].get<double>(), kRunSeconds);
+    EXPECT_FALSE(out["run"]["startGame"].get<bool>()) << "the start button was pressed";
+    EXPECT_TRUE(out["run"]["runBunny"].get<bool>()) << "the run started";
+    EXPECT_GT(out["runner"]["targetx"].get<double>(), 0.5) << "the drag to the right changed the lane";
+    EXPECT_GT(out["runner"]["position"][0].get<double>(), 0.5);
+}
+
+}  // namespace
