@@ -18,7 +18,13 @@ bool neverSet(const Ref<Object>& r) {
 }  // namespace
 
 bool Button::press() {
-    Object* t = neverSet(target) ? &object() : target.get();
+    if (neverSet(target)) {
+        for (Object* o = &object(); o; o = o->parent())
+            if (Registry::instance().call(*o, operation)) return true;
+        Log::write("Button " + object().name + ": neither it nor its parents have an operation '" + operation + "'");
+        return false;
+    }
+    Object* t = target.get();
     if (!t || t->destroyed()) {
         Log::write("Button " + object().name + ": the target of '" + operation + "' is gone");
         return false;

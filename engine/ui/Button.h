@@ -9,7 +9,8 @@ namespace carrot {
 class World;
 
 // A pressable area: a press calls the operation named `operation` on `target` (declared with
-// Registry .operation(...); with no target, on the button's own object). A press is the pointer going
+// Registry .operation(...); with no target, on the nearest of the button's own object and its
+// ancestors that declares it, so a template of buttons can serve the controller it is placed under). A press is the pointer going
 // down and coming up over the same button; the hit goes to the topmost raycast-target image or label
 // under the pointer and then to the nearest enabled Button on it or above it. Presses read the
 // pointer without consuming it, so swipe detectors see the same input.

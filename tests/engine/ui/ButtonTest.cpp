@@ -209,6 +209,19 @@ TEST_F(ButtonPress, NoTargetMeansTheButtonsOwnObject) {
     EXPECT_EQ(othersB(), 0);
 }
 
+TEST_F(ButtonPress, NoTargetFallsBackToTheNearestAncestorThatHasTheOperation) {
+    Counter& panel = find("Canvas/Panel")->addComponent<Counter>();
+    Counter& canvas = find("Canvas")->addComponent<Counter>();
+    Button& b = get<Button>("Canvas/Panel/B");
+    b.target.reset();
+    tap(kB);
+    EXPECT_EQ(panel.others, 1);
+    EXPECT_EQ(canvas.others, 0);
+    b.operation = "Nope";
+    EXPECT_FALSE(b.press());
+    EXPECT_TRUE(Log::contains("B: neither it nor its parents have an operation 'Nope'"));
+}
+
 class PressByOperation : public ButtonPress {};
 
 TEST_F(PressByOperation, FindsOnlyActivePressableBoundButtons) {

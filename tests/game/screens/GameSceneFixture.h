@@ -1,0 +1,143 @@
+#pragma once
+// The game scene of the content data, played as the harness plays it: the first scene's ad singletons,
+// the loading scene's ad request, then the game scene with the sandbox networks.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/audio/AudioLog.h"
+#include "engine/core/Content.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/ui/Button.h"
+#include "game/GameSetup.h"
+#include "game/RunFixture.h"
+#include "game/ads/AdManager.h"
+#include "game/run/BunnyScript.h"
+#include "game/run/gamemanager.h"
+#include "game/screens/CanvasController.h"
+#include "sdk/Sandbox.h"
+#include "support/TestApp.h"
+
+namespace screenstest {
+
+constexpr int kGameScene = 1;
+
+// What a launch is run with.
+struct Launch {
+    std::string ads = "latency=0.5,autoclose=2";  // the --ads text
+    bool loadingAd = true;  // the loading scene's request of ad sequence 3 (which caches a rewarded video)
+    uint64_t seed = 1;
+    std::string script;  // harness script text, for run()
+    double seconds = 10.0;
+};
+
+class GameScene : public ::testing::Test {
+protected:
+    GameScene() {
+        gametest::resetRunStatics();
+        carrot::AudioLog::clear();
+        carrot::Input::reset();
+        carrot::Input::setScreenSize(540, 960);
+        testing_support::registerAllTypes();
+        carrot::Content::setRoot(std::filesystem::path(CARROT_SOURCE_DIR) / "content");
+    }
+    ~GameScene() override {
+        app.reset();
+        gametest::resetRunStatics();
+        carrot::Input::reset();
+    }
+
+    // Starts the program as main does and goes on to the game scene, as the start-up chain would.
+    void launch(const Launch& l = {}) {
+        app.reset();
+        carrot::Log::clear();
+        carrot::AudioLog::clear();
+        carrot::AppOptions o;
+        o.headless = true;
+        o.seed = l.seed;
+        o.ads = l.ads;
+        o.dataDir = (dir.path / "data").string();
+        o.seconds = l.seconds;
+        if (!l.script.empty()) {
+            o.script = (dir.path / "script.jsonl").string();
+            std::ofstream(o.script) << l.script;
+        }
+        o.dump = (dir.path / "dump.json").string();
+        app = std::make_unique<carrot::App>(o);
+        std::string error;
+        ASSERT_TRUE(sdk::setupSandbox(*app, error)) << error;
+        game::setupGame(*app);
+        app->scenes().loadList();
+        app->scenes().switchTo(0);
+        frames(1);
+        if (l.loadingAd) game::AdManager::Instance()->ShowSequence(3);
+        seconds(1.0);
+        app->scenes().switchTo(kGameScene);
+    }
+    // The harness: runs the launch's script for its seconds and reads the dump.
+    int run() {
+        int status = app->runHeadless();
+        std::ifstream in(dir.path / "dump.json");
+        dump = carrot::Json::parse(in);
+        return status;
+    }
+
+    carrot::World& world() { return app->world(); }
+    double now() const { return app->world().clock().time; }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) app->step(1.0f / 60.0f);
+    }
+    // Whole frames of 1/60 s until at least `s` more seconds have passed.
+    void seconds(double s) {
+        double until = now() + s - 1e-9;
+        while (now() < until) frames(1);
+    }
+    // Frames until `done` holds; false when it did not within `limit` seconds.
+    bool until(const std::function<bool()>& done, double limit) {
+        double end = now() + limit;
+        while (!done()) {
+            if (now() >= end) return false;
+            frames(1);
+        }
+        return true;
+    }
+    bool press(const std::string& operation) { return carrot::Button::pressByOperation(world(), operation); }
+
+    game::CanvasController& screens() { return *world().findComponent<game::CanvasController>(true); }
+    carrot::Json panels() { return app->dump()["panels"]; }
+    // The panels shown, by name.
+    std::vector<std::string> shown() {
+        std::vector<std::string> out;
+        const carrot::Json all = panels();
+        for (auto& [name, active] : all.items())
+            if (active.get<bool>()) out.push_back(name);
+        return out;
+    }
+    int32_t pref(const std::string& key) { return app->prefs().getInt(key); }
+
+    // Ad requests of one kind so far ("show rewardedVideo" of the cached network, and so on).
+    int requests(const std::string& network, const std::string& request) {
+        int n = 0;
+        for (auto& e : app->dump()["ads"])
+            n += e.value("network", "") == network && e.value("request", "") == request;
+        return n;
+    }
+    int logCount(const std::string& line) {
+        int n = 0;
+        for (auto& l : carrot::Log::lines()) n += l == line;
+        return n;
+    }
+
+    testing_support::TempDir dir;
+    std::unique_ptr<carrot::App> app;
+    carrot::Json dump;
+};
+
+}  // namespace screenstest

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Draws the interface sprites into content/ (RGBA PNG): the settings checkbox, ticked and not ticked.
+
+Pictures are drawn from rectangles and a thick line with soft edges, so running this again gives the
+same bytes. Usage: tools/make_sprites.py [content folder]
+"""
+import math
+import os
+import struct
+import sys
+import zlib
+
+SIZE = 64
+
+
+def png(path, width, height, pixels):
+    """pixels: rows from the top, each a list of (r, g, b, a) bytes."""
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    data = b"\x89PNG\r\n\x1a\n"
+    data += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw, 9))
+    data += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def coverage(d):
+    """Opacity of a pixel whose centre lies d pixels inside (positive) an edge."""
+    return max(0.0, min(1.0, d + 0.5))
+
+
+def box_distance(x, y, inset, radius):
+    """Signed distance inside a rounded square inset from the picture's edges."""
+    half = SIZE / 2 - inset
+    qx = abs(x - SIZE / 2) - (half - radius)
+    qy = abs(y - SIZE / 2) - (half - radius)
+    outside = math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - radius
+    return -outside
+
+
+def segment_distance(x, y, a, b, width):
+    ax, ay = a
+    bx, by = b
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+    return width / 2 - math.hypot(x - (ax + t * dx), y - (ay + t * dy))
+
+
+def over(dst, src, alpha):
+    """src over dst, both (r, g, b, a) floats 0..1."""
+    a = alpha * src[3]
+    out_a = a + dst[3] * (1 - a)
+    if out_a == 0:
+        return (0.0, 0.0, 0.0, 0.0)
+    return tuple((src[i] * a + dst[i] * dst[3] * (1 - a)) / out_a for i in range(3)) + (out_a,)
+
+
+def checkbox(ticked):
+    frame = (0.16, 0.16, 0.2, 1.0)
+    face = (1.0, 1.0, 1.0, 1.0)
+    mark = (0.2, 0.7, 0.25, 1.0)
+    rows = []
+    for j in range(SIZE):
+        row = []
+        for i in range(SIZE):
+            x, y = i + 0.5, j + 0.5
+            px = (0.0, 0.0, 0.0, 0.0)
+            px = over(px, frame, coverage(box_distance(x, y, 2, 10)))
+            px = over(px, face, coverage(box_distance(x, y, 7, 6)))
+            if ticked:
+                d = max(segment_distance(x, y, (16, 33), (27, 45), 9), segment_distance(x, y, (27, 45), (49, 19), 9))
+                px = over(px, mark, coverage(d))
+            row.append(tuple(int(round(c * 255)) for c in px))
+        rows.append(row)
+    return rows
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content")
+    folder = os.path.join(root, "Btn")
+    os.makedirs(folder, exist_ok=True)
+    png(os.path.join(folder, "checkbox.png"), SIZE, SIZE, checkbox(True))
+    png(os.path.join(folder, "not_checked.png"), SIZE, SIZE, checkbox(False))
+
+
+if __name__ == "__main__":
+    main()
