@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "GameRuns.h"
 #include "Process.h"
 #include "engine/core/Content.h"
 #include "engine/prefs/PrefStore.h"
@@ -14,8 +15,6 @@ using carrot::Json;
 
 namespace {
 
-constexpr double kClickAt = 6.0;  // game seconds by which the start screen is up
-constexpr double kRunSeconds = kClickAt + 14.0;
 constexpr int kRate = 44100;  // the mixer's rate; the device plays 16-bit stereo
 
 std::vector<int16_t> readSamples(const fs::path& p) {
@@ -34,44 +33,88 @@ bool soundBetween(const std::vector<int16_t>& s, double from, double to) {
     return false;
 }
 
+// What the player switched off in the settings in an earlier run of the game.
 struct Levels {
-    const char* what;
-    int sound, music;
-    bool heard;
+    const char* name;
+    std::vector<std::string> checkboxes;  // operations pressed
+    int sound, music;                     // the stored levels afterwards
+    bool heard;                           // the effects are heard in the next run
 };
 const Levels kLevels[] = {
-    {"effects on, music muted", 1, 0, true},
-    {"effects and music muted", 0, 0, false},
+    {"MusicSwitchedOff", {"MusicBtn"}, 1, 0, true},
+    {"SoundAndMusicSwitchedOff", {"SoundBtn", "MusicBtn"}, 0, 0, false},
 };
 
+// A game that picks up a carrot a while after its start, with no other effect in between: its seed, the
+// script that starts it, and when the carrot comes.
+struct CarrotRun {
+    int seed = 0;
+    std::string script;
+    double carrotAt = 0.0;
+};
+
+std::optional<CarrotRun> findCarrotRun(const fs::path& dir) {
+    for (int seed = 1; seed <= 30; ++seed) {
+        std::optional<apptest::Plan> plan = apptest::planStart(seed, dir);
+        if (!plan) return std::nullopt;
+        double clickAt = plan->startScreenAt + 1.0;
+        CarrotRun r{seed, (dir / ("start-at-" + std::to_string(seed) + ".jsonl")).string(), 0.0};
+        std::ofstream(r.script) << "{\"t\":" << clickAt << ",\"click\":\"GameStartBtn\"}\n";
+        carrot::Json run = apptest::headlessDump("--seed " + std::to_string(seed) + " --seconds " +
+                                                     std::to_string(clickAt + 30) + " --script " + r.script,
+                                                 dir, "carrot-" + std::to_string(seed));
+        std::vector<double> carrots = apptest::playTimes(run, "Sound/coin_sound");
+        std::vector<double> deaths = apptest::playTimes(run, "Sound/Die_Sound");
+        if (!carrots.empty() && carrots.front() > clickAt + 1.0 && (deaths.empty() || deaths.front() > carrots.front())) {
+            r.carrotAt = carrots.front();
+            return r;
+        }
+    }
+    return std::nullopt;
+}
+
 // The windowed game (drawn offscreen) plays through SDL's disk audio driver, which writes every sample the
-// mixer plays into a file: the carrot's sound is in the file unless the effects are muted.
+// mixer plays into a file: the carrot's sound is in the file unless the effects were switched off, and what
+// the settings' checkboxes switched off stays off in the next run of the game.
 class Sound : public ::testing::TestWithParam<Levels> {
 protected:
     fs::path path(const std::string& name) const { return dir.path / name; }
     testing_support::TempDir dir;
 };
 
-TEST_P(Sound, TheCarrotIsHeardUnlessTheEffectsAreMuted) {
+TEST_P(Sound, TheCarrotIsHeardUnlessTheEffectsWereSwitchedOff) {
     const Levels& levels = GetParam();
-    fs::create_directories(path("data"));
+    // The earlier run: settings opened from the start screen, the checkboxes pressed, the game closed.
+    std::optional<apptest::Plan> start = apptest::planStart(1, dir.path);
+    ASSERT_TRUE(start);
     {
-        carrot::PrefStore store(path("data") / carrot::PrefStore::kFileName);
-        store.setInt("NotFirstTime", 1);  // so that the stored levels hold, not the first start's
-        store.setInt("ScoreMulti", 2);
-        store.setInt("SoundManager", levels.sound);
-        store.setInt("MusicManager", levels.music);
+        std::ofstream settings(path("settings.jsonl"));
+        double t = start->startScreenAt + 0.5;
+        settings << "{\"t\":" << t << ",\"click\":\"SettingBtn\"}\n";
+        for (const std::string& op : levels.checkboxes) settings << "{\"t\":" << (t += 1.0) << ",\"click\":\"" << op << "\"}\n";
     }
-    std::ofstream(path("data") / "sandbox-ads.json") << R"({"fill": 0})";
-    std::ofstream(path("script.jsonl")) << "{\"t\":" << kClickAt << ",\"click\":\"GameStartBtn\"}\n";
-    apptest::Process game({CARROT_BINARY, "--seed", "3", "--seconds", std::to_string(kRunSeconds), "--data-dir",
-                           path("data").string(), "--script", path("script.jsonl").string(), "--dump",
+    fs::create_directories(path("data"));
+    std::string cmd = std::string(CARROT_BINARY) + " --headless --seconds " + std::to_string(start->startScreenAt + 4) +
+                      " --data-dir " + path("data").string() + " --script " + path("settings.jsonl").string() +
+                      " >/dev/null 2>&1";
+    ASSERT_EQ(apptest::run(cmd), 0) << "every checkbox was pressed";
+    {
+        carrot::PrefStore stored(path("data") / carrot::PrefStore::kFileName);
+        ASSERT_EQ(stored.getInt("SoundManager"), levels.sound);
+        ASSERT_EQ(stored.getInt("MusicManager"), levels.music);
+    }
+    std::ofstream(path("data") / "sandbox-ads.json") << R"({"fill": 0})";  // as apptest::kNoAds
+    std::optional<CarrotRun> plan = findCarrotRun(dir.path);
+    ASSERT_TRUE(plan) << "no seed from 1 to 30 gives a headless run that picks up a carrot before it dies";
+    const double runSeconds = plan->carrotAt + 1.5;
+    apptest::Process game({CARROT_BINARY, "--seed", std::to_string(plan->seed), "--seconds", std::to_string(runSeconds),
+                           "--data-dir", path("data").string(), "--script", plan->script, "--dump",
                            path("out.json").string()},
                           {{"SDL_VIDEODRIVER", "offscreen"},
                            {"SDL_AUDIODRIVER", "disk"},
                            {"SDL_DISKAUDIOFILE", path("audio.raw").string()}},
                           path("stdout.txt"), path("stderr.txt"));
-    std::optional<int> status = game.wait(kRunSeconds + 30);
+    std::optional<int> status = game.wait(runSeconds + 30);
     ASSERT_TRUE(status);
     ASSERT_EQ(*status, 0);
     std::ifstream in(path("out.json"));
@@ -108,6 +151,6 @@ TEST_P(Sound, TheCarrotIsHeardUnlessTheEffectsAreMuted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Sound, ::testing::ValuesIn(kLevels),
-                         [](const auto& info) { return std::string(info.param.sound ? "EffectsOn" : "EffectsMuted"); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

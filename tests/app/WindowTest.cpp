@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "GameRuns.h"
 #include "Process.h"
 #include "engine/core/Content.h"
 #include "support/TestApp.h"
@@ -15,8 +16,6 @@ using carrot::Json;
 namespace {
 
 constexpr int kWindowHeight = 960;
-constexpr double kStartScreenAt = 6.0;  // game seconds by which the start screen is up
-constexpr double kRunSeconds = kStartScreenAt + 9.0;
 
 Json readJson(const fs::path& p) {
     std::ifstream in(p);
@@ -48,23 +47,21 @@ protected:
 };
 
 TEST_F(RealWindow, TheMousePressesStartAndItsDragChangesTheLane) {
-    // Where the start button is: the same game, headless, at the window's size and with the same ads.
-    std::string cmd = std::string(CARROT_BINARY) + " --headless --seed 3 --ads fill=0 --seconds " +
-                      std::to_string(kStartScreenAt) + " --data-dir " + path("dry").string() + " --dump " +
-                      path("dry.json").string() + " >/dev/null 2>&1";
-    ASSERT_EQ(apptest::run(cmd), 0);
-    Json dry = readJson(path("dry.json"));
-    ASSERT_TRUE(dry["buttons"].contains("GameStartBtn")) << "the start screen is up: " << dry["buttons"].dump();
-    const Json& r = dry["buttons"]["GameStartBtn"];
+    // Where and when the start button is: the same game, headless, at the window's size and with the same ads.
+    std::optional<apptest::Plan> plan = apptest::planStart(3, dir.path);
+    ASSERT_TRUE(plan) << "the headless game never showed its start button";
+    const float* r = plan->startButton;
     // The dump's pixels have y up; X's have y down.
-    int startX = static_cast<int>((r[0].get<double>() + r[2].get<double>()) / 2);
-    int startY = kWindowHeight - static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2);
+    int startX = static_cast<int>((r[0] + r[2]) / 2);
+    int startY = kWindowHeight - static_cast<int>((r[1] + r[3]) / 2);
+    const double pressAt = plan->startScreenAt + 1.0;
+    const double runSeconds = pressAt + 9.0;
 
     apptest::VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     fs::create_directories(path("data"));
-    std::ofstream(path("data") / "sandbox-ads.json") << R"({"fill": 0})";
-    apptest::Process game({CARROT_BINARY, "--seed", "3", "--seconds", std::to_string(kRunSeconds), "--data-dir",
+    std::ofstream(path("data") / "sandbox-ads.json") << R"({"fill": 0})";  // as apptest::kNoAds
+    apptest::Process game({CARROT_BINARY, "--seed", "3", "--seconds", std::to_string(runSeconds), "--data-dir",
                            path("data").string(), "--dump", path("out.json").string()},
                           {{"DISPLAY", display.name()}, {"SDL_AUDIODRIVER", "dummy"}}, path("stdout.txt"),
                           path("stderr.txt"));
@@ -76,18 +73,18 @@ TEST_F(RealWindow, TheMousePressesStartAndItsDragChangesTheLane) {
         return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y);
     };
     // The game's clock never runs ahead of the wall clock, so this much later the start screen is up.
-    sleepSeconds(kStartScreenAt + 0.5);
+    sleepSeconds(pressAt);
     ASSERT_TRUE(xdotool(display.name(), at(startX, startY) + " sleep 0.1 mousedown 1 sleep 0.1 mouseup 1"));
     // A drag to the right across the road, well after the intro has handed the run to the player.
     sleepSeconds(3.5);
     ASSERT_TRUE(xdotool(display.name(), at(270, 700) + " sleep 0.1 mousedown 1 sleep 0.1 " + at(330, 690) +
                                             " sleep 0.1 " + at(400, 690) + " sleep 0.1 mouseup 1"));
-    std::optional<int> status = game.wait(kRunSeconds + 30);
+    std::optional<int> status = game.wait(runSeconds + 30);
     ASSERT_TRUE(status) << "--seconds ends the window";
     ASSERT_EQ(*status, 0) << readText(path("stderr.txt"));
     Json out = readJson(path("out.json"));
     ASSERT_TRUE(out.is_object());
-    EXPECT_GE(out["time"].get<double>(), kRunSeconds);
+    EXPECT_GE(out["time"].get<double>(), runSeconds);
     EXPECT_FALSE(out["run"]["startGame"].get<bool>()) << "the start button was pressed";
     EXPECT_TRUE(out["run"]["runBunny"].get<bool>()) << "the run started";
     EXPECT_GT(out["runner"]["targetx"].get<double>(), 0.5) << "the drag to the right changed the lane";

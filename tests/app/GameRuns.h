@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Content.h"
+
+namespace apptest {
+
+// What the headless game does with a seed, to plan a real-time run of the same game: when its start
+// screen can first be pressed, where the start button is, and what a run started at a given time meets.
+struct Plan {
+    int seed = 0;
+    double startScreenAt = 0.0;  // game seconds
+    float startButton[4] = {};   // its screen rect, pixels with y up (min x, min y, max x, max y)
+};
+
+// The ads of the planned runs: none fill, so that no test ad covers the screen.
+constexpr const char* kNoAds = "fill=0";
+
+// The headless game's dump after `args` (run in `dir`); an empty object when it failed.
+carrot::Json headlessDump(const std::string& args, const std::filesystem::path& dir, const std::string& name);
+
+// When the start screen takes a press and where its button is; none when it never came within 60 s.
+std::optional<Plan> planStart(int seed, const std::filesystem::path& dir);
+
+// The game times of the effects played (music left out) in a dump's audio record, by clip.
+std::vector<double> playTimes(const carrot::Json& dump, const std::string& clip);
+
+}  // namespace apptest
