@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/ScreenshotRun.h"
 #include "engine/audio/AudioLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -23,7 +24,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     Random::seed(seed);
     Input::reset();
-    if (options_.headless) Input::setScreenSize(540, 960);
+    if (options_.headless) Input::setScreenSize(options_.width, options_.height);
     world_ = std::make_unique<World>();
     scenes_ = std::make_unique<SceneManager>(*world_);
     click = [this](const std::string& op) { return Button::pressByOperation(*world_, op); };
@@ -35,6 +36,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
             for (auto& [op, r] : ui->pressableButtons()) j[op] = {r.min.x, r.min.y, r.max.x, r.max.y};
         return j;
     });
+    if (!options_.screenshot.empty()) attachScreenshotRun(*this);
 }
 
 App::~App() {
@@ -47,6 +49,7 @@ App::~App() {
 void App::step(float dt) {
     if (options_.autoplay && autoplay) autoplay();
     world_->frame(dt);
+    for (auto& fn : frameEnds_) fn();
 }
 
 void App::feedScript(float dt) {

@@ -40,6 +40,8 @@ public:
     std::function<bool(const std::string& operation)> click;  // false: no active button bound to it
     std::function<void()> autoplay;                          // called at the start of every frame
     void addDumpSection(const std::string& name, std::function<Json()> fn) { dumpSections_[name] = std::move(fn); }
+    // Called after every frame, in the order added (the headless screenshot waits for its time there).
+    void addFrameEnd(std::function<void()> fn) { frameEnds_.push_back(std::move(fn)); }
 
     // One frame of dt seconds.
     void step(float dt);
@@ -63,6 +65,7 @@ private:
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::unique_ptr<SceneManager> scenes_;
     std::map<std::string, std::function<Json()>> dumpSections_;
+    std::vector<std::function<void()>> frameEnds_;
     std::vector<ScriptStep> script_;
     size_t nextStep_ = 0;
     struct Pending {

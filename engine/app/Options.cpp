@@ -6,7 +6,7 @@ namespace carrot {
 
 std::string usage() {
     return "usage: carrot-lane [--headless] [--seed N] [--seconds S] [--fps N] [--script FILE] [--autoplay]\n"
-           "                   [--ads SPEC] [--data-dir DIR] [--dump FILE]\n"
+           "                   [--ads SPEC] [--data-dir DIR] [--dump FILE] [--screenshot FILE --at T] [--size WxH]\n"
            "  --headless      run with no window and no sound (the test harness)\n"
            "  --seed N        random seed (default: from the clock)\n"
            "  --seconds S     game time to run (headless default 10; the window runs until closed)\n"
@@ -16,10 +16,14 @@ std::string usage() {
            "  --ads SPEC      sandbox ad networks, e.g. fill=0.5,latency=0.3,reward=finish,autoclose=2\n"
            "                  (reward=finish|skip|fail, autoclose=off, signin=ok|fail, video.fill=0 for one network)\n"
            "  --data-dir DIR  where the preference store and sandbox data live\n"
-           "  --dump FILE     write the final state as JSON\n";
+           "  --dump FILE     write the final state as JSON\n"
+           "  --screenshot FILE --at T   headless: draw the frame at game time T offscreen and write it as PNG\n"
+           "                  (the run lasts until T unless --seconds says longer)\n"
+           "  --size WxH      the headless screen in pixels (default 540x960)\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
+    bool atSeen = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -73,8 +77,48 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             if (!value(o.dataDir)) return false;
         } else if (a == "--dump") {
             if (!value(o.dump)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--at") {
+            if (!value(v)) return false;
+            double t = 0;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), t);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || t < 0) {
+                error = "--at needs a game time in seconds, not '" + v + "'";
+                return false;
+            }
+            o.screenshotAt = t;
+            atSeen = true;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            size_t x = v.find('x');
+            auto rw = std::from_chars(v.data(), v.data() + (x == std::string::npos ? v.size() : x), w);
+            auto rh = x == std::string::npos ? rw : std::from_chars(v.data() + x + 1, v.data() + v.size(), h);
+            if (x == std::string::npos || rw.ec != std::errc() || rw.ptr != v.data() + x || rh.ec != std::errc() ||
+                rh.ptr != v.data() + v.size() || w < 16 || h < 16 || w > 8192 || h > 8192) {
+                error = "--size needs WIDTHxHEIGHT in pixels from 16 to 8192, not '" + v + "'";
+                return false;
+            }
+            o.width = w;
+            o.height = h;
         } else {
             error = "unknown argument '" + a + "'";
+            return false;
+        }
+    }
+    if (o.screenshot.empty() != !atSeen) {
+        error = "--screenshot and --at go together";
+        return false;
+    }
+    if (!o.screenshot.empty()) {
+        if (!o.headless) {
+            error = "--screenshot draws headless: add --headless";
+            return false;
+        }
+        if (!o.secondsGiven) o.seconds = o.screenshotAt;
+        if (o.seconds < o.screenshotAt) {
+            error = "--at is past the end of the run (--seconds)";
             return false;
         }
     }

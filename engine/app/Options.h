@@ -17,6 +17,9 @@ struct AppOptions {
     std::string ads;
     std::string dataDir;
     std::string dump;
+    std::string screenshot;  // headless: the frame at screenshotAt drawn offscreen into this PNG
+    double screenshotAt = 0.0;
+    int width = 540, height = 960;  // the headless screen
     bool help = false;
 };
 

@@ -14,6 +14,10 @@ public:
     glm::vec4 backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
     float depth = 0.0f;   // of several enabled cameras, the highest depth is the one drawn
     int cullingMask = -1;  // layer bits drawn by this camera (all by default)
+    // Distance fog: from fogStart to fogEnd away from the camera things fade into the background
+    // colour, so the far road melts into the sky. fogEnd <= fogStart: no fog.
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
 
     // World to view space (OpenGL convention: the view looks down -z). The camera's +z becomes -z
     // by a half turn about y, a rotation, so the picture is not mirrored.

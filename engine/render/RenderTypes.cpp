@@ -14,14 +14,17 @@ void registerRenderTypes(Registry& r) {
         .field("primitive", &MeshFilter::primitive)
         .field("size", &MeshFilter::size)
         .field("color", &MeshFilter::color);
-    r.component<MeshRenderer>("MeshRenderer").field("color", &MeshRenderer::color);
+    r.enumeration<Shading>({"Lit", "Unlit", "Blob"});
+    r.component<MeshRenderer>("MeshRenderer").field("color", &MeshRenderer::color).field("shading", &MeshRenderer::shading);
     r.component<Camera>("Camera")
         .field("fieldOfView", &Camera::fieldOfView)
         .field("nearClipPlane", &Camera::nearClipPlane)
         .field("farClipPlane", &Camera::farClipPlane)
         .field("backgroundColor", &Camera::backgroundColor)
         .field("depth", &Camera::depth)
-        .field("cullingMask", &Camera::cullingMask);
+        .field("cullingMask", &Camera::cullingMask)
+        .field("fogStart", &Camera::fogStart)
+        .field("fogEnd", &Camera::fogEnd);
     r.component<ParticleSystem>("ParticleSystem")
         .field("duration", &ParticleSystem::duration)
         .field("looping", &ParticleSystem::looping)

@@ -112,6 +112,7 @@ UiDrawItem& UiSystem::nextItem() {
     if (used_ == items_.size()) items_.emplace_back();
     UiDrawItem& it = items_[used_++];
     it.source = nullptr;
+    it.pressed = false;
     it.sprite.clear();
     it.spriteAsset.reset();
     it.fill = 1.0f;
@@ -127,6 +128,15 @@ std::span<const UiDrawItem> UiSystem::collectDrawItems() {
     bool spin = BusyIndicator::isRunning();
     ScreenRect wheelPlace = Canvas::screenRect();
     float wheelScale = 0.0f;
+    // A held button shows it while the pointer stays over it; sliding off and letting go presses nothing.
+    const Object* held = nullptr;
+    if (Button* b = pressed_.get(); b && Input::pointerHeld() && buttonAt(Input::pointerPosition()) == b)
+        held = &b->object();
+    auto underHeld = [held](const Object& o) {
+        for (const Object* p = &o; held && p; p = p->parent())
+            if (p == held) return true;
+        return false;
+    };
     walk([&](Object& o, const ScreenRect& r, float scale) {
         if (wheelScale == 0.0f) wheelScale = scale;
         if (const Image* img = o.getComponent<Image>(); img && img->isActiveAndEnabled()) {
@@ -138,6 +148,7 @@ std::span<const UiDrawItem> UiSystem::collectDrawItems() {
             it.sprite = img->sprite;
             it.spriteAsset = img->spriteAsset();
             it.fill = img->fillAmount();
+            it.pressed = underHeld(o);
         }
         if (const Text* txt = o.getComponent<Text>(); txt && txt->isActiveAndEnabled() && !txt->text.empty()) {
             UiDrawItem& it = nextItem();
@@ -148,6 +159,7 @@ std::span<const UiDrawItem> UiSystem::collectDrawItems() {
             it.text = txt->text;
             it.fontSize = txt->fontSize * scale;
             it.alignment = txt->alignment;
+            it.pressed = underHeld(o);
         }
         if (spin)
             if (const BusyIndicatorView* bi = o.getComponent<BusyIndicatorView>(); bi && bi->isActiveAndEnabled()) {

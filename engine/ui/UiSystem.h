@@ -23,6 +23,7 @@ struct UiDrawItem {
     ScreenRect rect;
     glm::vec4 color{1.0f};
     const Object* source = nullptr;
+    bool pressed = false;  // on or under a button the pointer holds down (and is still over)
     // Image
     std::string sprite;  // resource path
     std::shared_ptr<Sprite> spriteAsset;

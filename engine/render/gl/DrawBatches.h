@@ -1,0 +1,50 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+
+namespace carrot {
+
+// One drawn copy of a mesh, as the instance buffer holds it.
+struct InstanceData {
+    glm::mat4 model{1.0f};
+    glm::vec4 tint{1.0f};
+};
+
+// Items that share a mesh and a shading, drawn with one instanced call.
+struct DrawBatch {
+    const Mesh* mesh = nullptr;
+    const MeshRenderer* renderer = nullptr;  // the first item's, to find the mesh's owner on an upload
+    Shading shading = Shading::Lit;
+    bool translucent = false;
+    int first = 0;  // into the instance array
+    int count = 0;
+};
+
+// Groups a frame's draw items into instanced batches: solid batches first, then the see-through
+// ones (blobs and tints with alpha), which must be drawn after everything they show. The storage is
+// kept from frame to frame.
+class DrawBatches {
+public:
+    void build(const std::vector<DrawItem>& items);
+
+    const std::vector<InstanceData>& instances() const { return instances_; }
+    const std::vector<DrawBatch>& batches() const { return batches_; }
+
+    static bool isTranslucent(const DrawItem& item);
+
+private:
+    struct Key {
+        int pass;
+        int shading;
+        const Mesh* mesh;
+        int index;
+    };
+    std::vector<Key> keys_;
+    std::vector<InstanceData> instances_;
+    std::vector<DrawBatch> batches_;
+};
+
+}  // namespace carrot

@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace carrot {
+
+class World;
+
+// Draws a world with OpenGL 3.3 core: the 3D scene of its render system (lit, instanced, bent, fogged),
+// its particles and its interface on top. Needs a current GL 3.3+ context for its whole life, and
+// serves Screen::capture while it exists.
+class GlBackend {
+public:
+    // nullptr and one clear reason when the current context is missing, too old or the shaders fail.
+    static std::unique_ptr<GlBackend> create(std::string& error);
+    ~GlBackend();
+    GlBackend(const GlBackend&) = delete;
+    GlBackend& operator=(const GlBackend&) = delete;
+
+    // The world's current frame into the default framebuffer of fbWidth x fbHeight pixels.
+    void drawFrame(World& world, int fbWidth, int fbHeight);
+    // The same frame drawn offscreen at width x height and written as a PNG; false (and a log line)
+    // when it cannot be drawn or written.
+    bool writeScreenshot(World& world, const std::string& path, int width, int height);
+
+    struct Stats {
+        int drawCalls = 0;
+        int instances = 0;   // meshes drawn, counted one per instance
+        int particles = 0;
+        int uiQuads = 0;
+    };
+    Stats lastFrameStats() const;
+
+private:
+    struct Impl;
+    explicit GlBackend(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace carrot

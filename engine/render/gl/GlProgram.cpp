@@ -1,0 +1,80 @@
+#include "engine/render/gl/GlProgram.h"
+
+#include <vector>
+
+namespace carrot {
+namespace {
+GLuint compile(GLenum kind, const char* source, std::string& log) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint n = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &n);
+        std::vector<char> text(static_cast<size_t>(n > 0 ? n : 1), '\0');
+        glGetShaderInfoLog(s, n, nullptr, text.data());
+        log = text.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+}  // namespace
+
+GlProgram::~GlProgram() {
+    if (id_) glDeleteProgram(id_);
+}
+
+bool GlProgram::build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error) {
+    std::string log;
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, log);
+    if (!vs) {
+        error = std::string(name) + " vertex shader: " + log;
+        return false;
+    }
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, log);
+    if (!fs) {
+        glDeleteShader(vs);
+        error = std::string(name) + " fragment shader: " + log;
+        return false;
+    }
+    id_ = glCreateProgram();
+    glAttachShader(id_, vs);
+    glAttachShader(id_, fs);
+    glLinkProgram(id_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint n = 0;
+        glGetProgramiv(id_, GL_INFO_LOG_LENGTH, &n);
+        std::vector<char> text(static_cast<size_t>(n > 0 ? n : 1), '\0');
+        glGetProgramInfoLog(id_, n, nullptr, text.data());
+        error = std::string(name) + " program: " + text.data();
+        return false;
+    }
+    return true;
+}
+
+std::string takeGlError() {
+    std::string first;
+    for (int i = 0; i < 16; ++i) {
+        GLenum e = glGetError();
+        if (e == GL_NO_ERROR) break;
+        if (!first.empty()) continue;
+        switch (e) {
+        case GL_INVALID_ENUM: first = "GL_INVALID_ENUM"; break;
+        case GL_INVALID_VALUE: first = "GL_INVALID_VALUE"; break;
+        case GL_INVALID_OPERATION: first = "GL_INVALID_OPERATION"; break;
+        case GL_INVALID_FRAMEBUFFER_OPERATION: first = "GL_INVALID_FRAMEBUFFER_OPERATION"; break;
+        case GL_OUT_OF_MEMORY: first = "GL_OUT_OF_MEMORY"; break;
+        default: first = "GL error " + std::to_string(e); break;
+        }
+    }
+    return first;
+}
+
+}  // namespace carrot

@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace carrot {
+
+// A GL 3.3 core context with no window on show, for drawing headless (screenshots, tests,
+// benchmarks). With SDL's offscreen video driver (chosen here unless SDL_VIDEODRIVER names another)
+// it needs no display: EGL with software GL. Current on the calling thread while it lives.
+class OffscreenContext {
+public:
+    // nullptr and the reason when SDL's video or a 3.3 core context cannot be had.
+    static std::unique_ptr<OffscreenContext> create(std::string& error);
+    ~OffscreenContext();
+    OffscreenContext(const OffscreenContext&) = delete;
+    OffscreenContext& operator=(const OffscreenContext&) = delete;
+
+private:
+    OffscreenContext() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+};
+
+}  // namespace carrot
