@@ -15,6 +15,7 @@ void registerGameTypes(carrot::Registry& r) {
     registerTrackTypes(r);
     registerPickupsTypes(r);
     registerScreensTypes(r);
+    registerStartUpTypes(r);
     registerPresentationTypes(r);
     registerAdsTypes(r);
     registerGamesServiceTypes(r);

@@ -13,6 +13,7 @@ void registerRunTypes(carrot::Registry& r);
 void registerTrackTypes(carrot::Registry& r);
 void registerPickupsTypes(carrot::Registry& r);
 void registerScreensTypes(carrot::Registry& r);
+void registerStartUpTypes(carrot::Registry& r);
 void registerPresentationTypes(carrot::Registry& r);
 void registerAdsTypes(carrot::Registry& r);
 void registerGamesServiceTypes(carrot::Registry& r);

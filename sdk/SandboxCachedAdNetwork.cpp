@@ -23,8 +23,9 @@ void SandboxCachedAdNetwork::initialize(const std::string& appId, const std::str
 
 void SandboxCachedAdNetwork::cache(bool rewarded, const std::string& location) {
     const char* kind = rewarded ? "rewardedVideo" : "interstitial";
-    core_->request(Net::Cached, "", std::string("cache ") + kind, {{"location", location}});
+    const std::string what = std::string("cache ") + kind;
     if (!initialized_) {
+        core_->request(Net::Cached, "", what, {{"location", location}});
         core_->answer(Net::Cached, "", "not cached", {{"location", location}, {"error", "not initialised"}});
         if (rewarded)
             core_->post(0.0, [w = weak_from_this(), location] {
@@ -33,9 +34,14 @@ void SandboxCachedAdNetwork::cache(bool rewarded, const std::string& location) {
         return;
     }
     Slot& slot = (rewarded ? rewarded_ : interstitials_)[location];
-    if (slot.cached || slot.loading) return;  // one at a time per location
+    // The record names the ad the request is about, so that its answer can be matched to it.
+    if (slot.cached || slot.loading) {  // one at a time per location
+        core_->request(Net::Cached, slot.ad, what, {{"location", location}});
+        return;
+    }
     slot.loading = true;
     slot.ad = core_->nextAd(kind);
+    core_->request(Net::Cached, slot.ad, what, {{"location", location}});
     bool filled = core_->fills(Net::Cached);
     core_->post(core_->latency(Net::Cached), [w = weak_from_this(), rewarded, location, filled] {
         auto self = w.lock();

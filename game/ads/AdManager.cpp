@@ -11,8 +11,6 @@ namespace game {
 
 using carrot::Log;
 
-carrot::Ref<AdManager> AdManager::_instance;
-
 std::string adNetworkName(AdNetwork n) {
     switch (n) {
     case AdNetwork::EMPTY: return "EMPTY";
@@ -29,27 +27,13 @@ AdManager::AdManager() : adMob(std::make_unique<AdMob>()) {}
 AdManager::~AdManager() = default;
 
 AdManager* AdManager::Instance() {
-    if (!_instance || _instance->destroyed()) {
-        _instance.reset();
-        if (carrot::World* w = carrot::World::current())
-            if (AdManager* found = w->findComponent<AdManager>()) {
-                _instance = carrot::Ref<AdManager>(found);
-                w->dontDestroyOnLoad(found->object());
-            }
-    }
-    AdManager* m = _instance.get();
+    AdManager* m = recordedInstance();
     if (m) m->initialize();
     return m;
 }
 
 void AdManager::awake() {
-    if (!_instance || _instance->destroyed()) {
-        _instance = carrot::Ref<AdManager>(this);
-        initialize();
-        world().dontDestroyOnLoad(object());
-    } else if (_instance.get() != this) {
-        world().destroy(object());
-    }
+    if (claimInstance(LaterCopies::Destroyed)) initialize();
 }
 
 void AdManager::onEnable() {
@@ -73,7 +57,7 @@ void AdManager::onDisable() {
 }
 
 void AdManager::start() {
-    _instance = carrot::Ref<AdManager>(this);
+    recordInstance();
     initialize();
     world().dontDestroyOnLoad(object());
     releaseDate = releaseDateOf(Year, Month, Day);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/SingletonComponent.h"
 #include "engine/core/Time.h"
 #include "game/ads/AdMob.h"
 #include "game/ads/AdNetwork.h"
@@ -15,7 +15,7 @@ namespace game {
 // The one entry through which the screens ask for advertising: numbered sequences with one failover,
 // the banner, reward readiness, and the outcome of rewarded videos routed back to the screen
 // controller on the object named "Canvas" (its operations "giveReward" and "failReward").
-class AdManager : public carrot::Component {
+class AdManager : public carrot::SingletonComponent<AdManager> {
 public:
     static constexpr const char* kRewardedPlacement = "rewardedVideo";
 
@@ -80,8 +80,6 @@ private:
     std::unique_ptr<AdMob> adMob;
     carrot::DateTime releaseDate{1, 1, 1, 0, 0, 0};
     int completeToken_ = -1, failToken_ = -1;
-
-    static carrot::Ref<AdManager> _instance;
 };
 
 }  // namespace game

@@ -10,151 +10,159 @@ namespace game {
 
 using carrot::Log;
 
-carrot::Ref<FBManager> FBManager::_instance;
-
-FBManager* FBManager::Instance() {
-    if (!_instance || _instance->destroyed()) {
-        _instance.reset();
-        if (carrot::World* w = carrot::World::current())
-            if (FBManager* found = w->findComponent<FBManager>()) {
-                _instance = carrot::Ref<FBManager>(found);
-                w->dontDestroyOnLoad(found->object());
-            }
-    }
-    return _instance.get();
-}
+FBManager* FBManager::Instance() { return recordedInstance(); }
 
 void FBManager::awake() {
     totalTime = 1.0f;
-    if (!_instance || _instance->destroyed()) {
-        _instance = carrot::Ref<FBManager>(this);
-        world().dontDestroyOnLoad(object());
-    }
+    claimInstance(LaterCopies::KeptAlive);
     LoadInterstitial();
     if (isRewardedUsed) LoadRewardedVideo();
 }
 
 void FBManager::start() {
-    _instance = carrot::Ref<FBManager>(this);
+    recordInstance();
     totalTime = 1.0f;
     releaseDate = releaseDateOf(Year, Month, Day);
 }
 
+struct FBManager::InterstitialKind {
+    using Ad = INativeInterstitialAd;
+    static constexpr auto handle = &FBManager::interstitialAd;
+    static constexpr auto loaded = &FBManager::isLoaded;
+    static constexpr auto closed = &FBManager::didClose;
+    static constexpr auto loading = &FBManager::interstitialLoading_;
+    static constexpr auto shown = &FBManager::shownInterstitial_;
+    static constexpr int kFallbackSequence = 0;
+    static std::shared_ptr<Ad> create(INativeNetwork& net, const std::string& id) { return net.createInterstitial(id); }
+    static constexpr auto didLoad = &Ad::InterstitialAdDidLoad;
+    static constexpr auto didFail = &Ad::InterstitialAdDidFailWithError;
+    static constexpr auto impression = &Ad::InterstitialAdWillLogImpression;
+    static constexpr auto click = &Ad::InterstitialAdDidClick;
+    static constexpr auto didClose = &Ad::InterstitialAdDidClose;
+    static constexpr auto activityDestroyed = &Ad::InterstitialAdActivityDestroyed;
+    static constexpr const char* kLoaded = "Interstitial ad loaded.";
+    static constexpr const char* kFailed = "Interstitial ad failed to load with error: ";
+    static constexpr const char* kImpression = "Interstitial ad logged impression.";
+    static constexpr const char* kClicked = "Interstitial ad clicked.";
+    static constexpr const char* kClosed = "Interstitial ad did close.";
+    static constexpr const char* kDestroyedUnclosed[] = {"Interstitial activity destroyed without being closed first.",
+                                                         "Game should resume."};
+    static void setOwnCallbacks(Ad&) {}
+};
+
+struct FBManager::RewardedKind {
+    using Ad = INativeRewardedVideoAd;
+    static constexpr auto handle = &FBManager::rewardedVideoAd;
+    static constexpr auto loaded = &FBManager::isLoadedRewarded;
+    static constexpr auto closed = &FBManager::didCloseRewarded;
+    static constexpr auto loading = &FBManager::rewardedLoading_;
+    static constexpr auto shown = &FBManager::shownRewardedVideo_;
+    static constexpr int kFallbackSequence = 3;
+    static std::shared_ptr<Ad> create(INativeNetwork& net, const std::string& id) { return net.createRewardedVideo(id); }
+    static constexpr auto didLoad = &Ad::RewardedVideoAdDidLoad;
+    static constexpr auto didFail = &Ad::RewardedVideoAdDidFailWithError;
+    static constexpr auto impression = &Ad::RewardedVideoAdWillLogImpression;
+    static constexpr auto click = &Ad::RewardedVideoAdDidClick;
+    static constexpr auto didClose = &Ad::RewardedVideoAdDidClose;
+    static constexpr auto activityDestroyed = &Ad::RewardedVideoAdActivityDestroyed;
+    static constexpr const char* kLoaded = "RewardedVideo ad loaded.";
+    static constexpr const char* kFailed = "RewardedVideo ad failed to load with error: ";
+    static constexpr const char* kImpression = "RewardedVideo ad logged impression.";
+    static constexpr const char* kClicked = "RewardedVideo ad clicked.";
+    static constexpr const char* kClosed = "Rewarded video ad did close.";
+    static constexpr const char* kDestroyedUnclosed[] = {"Rewarded video activity destroyed without being closed first.",
+                                                         "Game should resume. User should not get a reward."};
+    // The server's verdict on the reward is only logged: this network's videos grant nothing.
+    static void setOwnCallbacks(Ad& ad) {
+        ad.RewardedVideoAdDidSucceed = [] { Log::write("Rewarded video ad validated by server"); };
+        ad.RewardedVideoAdDidFail = [] { Log::write("Rewarded video ad not validated, or no response from server"); };
+    }
+};
+
 // Each handle's callbacks act on that handle: a replaced ad's late answer does not mark its successor
 // loaded, and closing a shown ad disposes that ad, not the fresh one the poll may have started since.
-void FBManager::LoadInterstitial() {
+template <class Kind>
+void FBManager::load(const std::string& placement) {
     INativeNetwork* net = Platform::nativeNetwork();
     if (!net) return;
-    interstitialAd = net->createInterstitial(InitID);
-    interstitialAd->Register(object());
-    INativeInterstitialAd* ad = interstitialAd.get();
+    using Ad = typename Kind::Ad;
+    std::shared_ptr<Ad>& slot = this->*Kind::handle;
+    // The ad being replaced has failed or was never shown; the one on screen goes when it closes.
+    if (slot && slot != this->*Kind::shown) slot->Dispose();
+    slot = Kind::create(*net, placement);
+    slot->Register(object());
+    this->*Kind::loaded = false;
+    this->*Kind::loading = true;
+    Ad* ad = slot.get();
     carrot::Ref<FBManager> self(this);
     auto current = [self, ad]() -> FBManager* {
         FBManager* m = self.get();
-        return m && m->interstitialAd.get() == ad ? m : nullptr;
+        return m && (m->*Kind::handle).get() == ad ? m : nullptr;
     };
-    ad->InterstitialAdDidLoad = [current] {
-        Log::write("Interstitial ad loaded.");
+    ad->*Kind::didLoad = [current] {
+        Log::write(Kind::kLoaded);
         if (FBManager* m = current()) {
-            m->isLoaded = true;
-            m->didClose = false;
+            m->*Kind::loading = false;
+            m->*Kind::loaded = true;
+            m->*Kind::closed = false;
         }
     };
-    ad->InterstitialAdDidFailWithError = [current](const std::string& error) {
-        if (FBManager* m = current()) m->isLoaded = false;
-        Log::write("Interstitial ad failed to load with error: " + error);
+    ad->*Kind::didFail = [current](const std::string& error) {
+        if (FBManager* m = current()) {
+            m->*Kind::loading = false;
+            m->*Kind::loaded = false;
+        }
+        Log::write(Kind::kFailed + error);
     };
-    ad->InterstitialAdWillLogImpression = [] { Log::write("Interstitial ad logged impression."); };
-    ad->InterstitialAdDidClick = [] { Log::write("Interstitial ad clicked."); };
-    ad->InterstitialAdDidClose = [self, ad] {
-        Log::write("Interstitial ad did close.");
+    ad->*Kind::impression = [] { Log::write(Kind::kImpression); };
+    ad->*Kind::click = [] { Log::write(Kind::kClicked); };
+    ad->*Kind::didClose = [self, ad] {
+        Log::write(Kind::kClosed);
         FBManager* m = self.get();
         if (!m) return;
-        m->didClose = true;
+        m->*Kind::closed = true;
         ad->Dispose();
     };
-    ad->InterstitialAdActivityDestroyed = [self] {
+    ad->*Kind::activityDestroyed = [self] {
         FBManager* m = self.get();
-        if (m && !m->didClose) {
-            Log::write("Interstitial activity destroyed without being closed first.");
-            Log::write("Game should resume.");
-        }
+        if (m && !(m->*Kind::closed))
+            for (const char* line : Kind::kDestroyedUnclosed) Log::write(line);
     };
+    Kind::setOwnCallbacks(*ad);
     ad->LoadAd();
 }
 
+template <class Kind>
+void FBManager::show() {
+    auto& slot = this->*Kind::handle;
+    if (this->*Kind::loaded && slot) {
+        this->*Kind::shown = slot;  // kept until the next show, whatever the poll loads meanwhile
+        slot->Show();
+        this->*Kind::loaded = false;
+    } else if (AdManager* m = AdManager::Instance()) {
+        m->ShowSequence(Kind::kFallbackSequence);
+    }
+}
+
+void FBManager::LoadInterstitial() { load<InterstitialKind>(InitID); }
+
 void FBManager::LoadRewardedVideo() {
-    if (!isRewardedUsed) return;
-    INativeNetwork* net = Platform::nativeNetwork();
-    if (!net) return;
-    rewardedVideoAd = net->createRewardedVideo(RewardedID);
-    rewardedVideoAd->Register(object());
-    INativeRewardedVideoAd* ad = rewardedVideoAd.get();
-    carrot::Ref<FBManager> self(this);
-    auto current = [self, ad]() -> FBManager* {
-        FBManager* m = self.get();
-        return m && m->rewardedVideoAd.get() == ad ? m : nullptr;
-    };
-    ad->RewardedVideoAdDidLoad = [current] {
-        Log::write("RewardedVideo ad loaded.");
-        if (FBManager* m = current()) {
-            m->isLoadedRewarded = true;
-            m->didCloseRewarded = false;
-        }
-    };
-    ad->RewardedVideoAdDidFailWithError = [current](const std::string& error) {
-        if (FBManager* m = current()) m->isLoadedRewarded = false;
-        Log::write("RewardedVideo ad failed to load with error: " + error);
-    };
-    ad->RewardedVideoAdWillLogImpression = [] { Log::write("RewardedVideo ad logged impression."); };
-    ad->RewardedVideoAdDidClick = [] { Log::write("RewardedVideo ad clicked."); };
-    ad->RewardedVideoAdDidSucceed = [] { Log::write("Rewarded video ad validated by server"); };
-    ad->RewardedVideoAdDidFail = [] { Log::write("Rewarded video ad not validated, or no response from server"); };
-    ad->RewardedVideoAdDidClose = [self, ad] {
-        Log::write("Rewarded video ad did close.");
-        FBManager* m = self.get();
-        if (!m) return;
-        m->didCloseRewarded = true;
-        ad->Dispose();
-    };
-    ad->RewardedVideoAdActivityDestroyed = [self] {
-        FBManager* m = self.get();
-        if (m && !m->didCloseRewarded) {
-            Log::write("Rewarded video activity destroyed without being closed first.");
-            Log::write("Game should resume. User should not get a reward.");
-        }
-    };
-    ad->LoadAd();
+    if (isRewardedUsed) load<RewardedKind>(RewardedID);
 }
 
 void FBManager::update() {
     totalTime -= carrot::Time::deltaTime();
     if (totalTime < 0.0f) {
         totalTime = 1.0f;
-        if (!isLoaded) LoadInterstitial();
-        if (!isLoadedRewarded && isRewardedUsed) LoadRewardedVideo();
+        if (!isLoaded && !interstitialLoading_) LoadInterstitial();
+        if (!isLoadedRewarded && !rewardedLoading_ && isRewardedUsed) LoadRewardedVideo();
     }
 }
 
-void FBManager::ShowInterstitial() {
-    if (isLoaded && interstitialAd) {
-        shownInterstitial_ = interstitialAd;  // kept until the next show, whatever the poll loads meanwhile
-        interstitialAd->Show();
-        isLoaded = false;
-    } else if (AdManager* m = AdManager::Instance()) {
-        m->ShowSequence(0);
-    }
-}
+void FBManager::ShowInterstitial() { show<InterstitialKind>(); }
 
 void FBManager::ShowRewardedVideo() {
-    if (!isRewardedUsed) return;
-    if (isLoadedRewarded && rewardedVideoAd) {
-        shownRewardedVideo_ = rewardedVideoAd;
-        rewardedVideoAd->Show();
-        isLoadedRewarded = false;
-    } else if (AdManager* m = AdManager::Instance()) {
-        m->ShowSequence(3);
-    }
+    if (isRewardedUsed) show<RewardedKind>();
 }
 
 void FBManager::ShowBanner(NativeBannerPosition myBannerPosition) {

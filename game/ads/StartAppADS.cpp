@@ -8,25 +8,10 @@ namespace game {
 
 using carrot::Log;
 
-carrot::Ref<StartAppADS> StartAppADS::_instance;
-
-StartAppADS* StartAppADS::Instance() {
-    if (!_instance || _instance->destroyed()) {
-        _instance.reset();
-        if (carrot::World* w = carrot::World::current())
-            if (StartAppADS* found = w->findComponent<StartAppADS>()) {
-                _instance = carrot::Ref<StartAppADS>(found);
-                w->dontDestroyOnLoad(found->object());
-            }
-    }
-    return _instance.get();
-}
+StartAppADS* StartAppADS::Instance() { return recordedInstance(); }
 
 void StartAppADS::start() {
-    if (!_instance || _instance->destroyed()) {
-        _instance = carrot::Ref<StartAppADS>(this);
-        world().dontDestroyOnLoad(object());
-    }
+    claimInstance(LaterCopies::KeptAlive);
     ShowSplash();
     IOfferwallNetwork* net = Platform::offerwallNetwork();
     if (net) net->init();

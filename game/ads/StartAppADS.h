@@ -1,14 +1,14 @@
 #pragma once
 #include <memory>
 
-#include "engine/core/Component.h"
+#include "engine/core/SingletonComponent.h"
 #include "game/platform/OfferwallNetwork.h"
 
 namespace game {
 
 // Drives the offerwall network: the splash at start, then interstitial, offerwall and bottom banner on
 // request. Its listeners only log; an offerwall that arrives is shown at once.
-class StartAppADS : public carrot::Component {
+class StartAppADS : public carrot::SingletonComponent<StartAppADS> {
 public:
     class AdDisplayListenerImplementation : public IAdDisplayListener {
     public:
@@ -41,8 +41,6 @@ public:
 private:
     std::shared_ptr<AdEventListenerImplementation> adEventListener;
     std::shared_ptr<VideoListenerImplementation> videoListener;
-
-    static carrot::Ref<StartAppADS> _instance;
 };
 
 }  // namespace game

@@ -9,28 +9,10 @@ namespace game {
 
 using carrot::Log;
 
-carrot::Ref<GPGManager> GPGManager::_instance;
-
-GPGManager* GPGManager::Instance() {
-    if (!_instance || _instance->destroyed()) {
-        _instance.reset();
-        if (carrot::World* w = carrot::World::current())
-            if (GPGManager* found = w->findComponent<GPGManager>()) {
-                _instance = carrot::Ref<GPGManager>(found);
-                w->dontDestroyOnLoad(found->object());
-            }
-    }
-    return _instance.get();
-}
+GPGManager* GPGManager::Instance() { return recordedInstance(); }
 
 void GPGManager::awake() {
-    if (!_instance || _instance->destroyed()) {
-        _instance = carrot::Ref<GPGManager>(this);
-        world().dontDestroyOnLoad(object());
-        GPGSids::load();
-    } else if (_instance.get() != this) {
-        world().destroy(object());
-    }
+    if (claimInstance(LaterCopies::Destroyed)) GPGSids::load();
 }
 
 void GPGManager::start() {

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/SingletonComponent.h"
 
 namespace game {
 
 // Signs the player in to the games service at start; posts scores, opens the service's screens and
 // unlocks up to ten achievements.
-class GPGManager : public carrot::Component {
+class GPGManager : public carrot::SingletonComponent<GPGManager> {
 public:
     std::string LeaderboardID;
     std::vector<std::string> AchievementIDs;
@@ -35,7 +35,6 @@ public:
 
 private:
     void unlock(int number);
-    static carrot::Ref<GPGManager> _instance;
 };
 
 }  // namespace game

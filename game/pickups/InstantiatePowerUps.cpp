@@ -21,7 +21,9 @@ void InstantiatePowerUps::resetStatics() {
 }
 
 void InstantiatePowerUps::start() {
-    const float t0 = BunnyScript::deltaTime;
+    // Counted from the start of the new run, whose running time is 0 whether or not the runner has
+    // reset it yet: the order of starts in a scene must not matter.
+    const float t0 = 0.0f;
     magnetTime = t0;
     gliderTime = t0 + 10.0f;
     coins2XTime = t0 + 20.0f;

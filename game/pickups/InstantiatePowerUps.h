@@ -20,7 +20,7 @@ public:
     bool stopMagnet = false;  // for 10 s after a shield
     bool stopShield = false;  // for 10 s after a magnet
 
-    // One copy per process; set again when the component starts.
+    // One copy per process; set again when the component starts, counted from the run's start.
     static float magnetTime;
     static float gliderTime;
     static float coins2XTime;

@@ -25,7 +25,9 @@ float SingleLineTraffic::laneX(NoOfLane lanes, Line line) {
 }
 
 int SingleLineTraffic::clampedRange(int duration, int range) {
-    const int most = std::max(0, (duration - kMinSpacing) / 10 * 10);
+    // The largest multiple of 10 that leaves a whole spacing above the window.
+    const int leastSpacing = static_cast<int>(kWindow) + 1;
+    const int most = std::max(0, (duration - leastSpacing) / 10 * 10);
     return std::clamp(range, 0, most);
 }
 

@@ -21,12 +21,11 @@ public:
     float zpoistion = 0.0f;
     float xposition = 0.0f;
 
-    // The spacing never drops below this: a car at every remainder under 3 needs room to re-arm.
-    static constexpr int kMinSpacing = 10;
     static constexpr float kWindow = 3.0f;
 
     static float laneX(NoOfLane lanes, Line line);
-    // The spacing a reduction leaves, kept at kMinSpacing or more when `duration` allows it.
+    // The reduction, kept small enough that the spacing stays longer than the spawn window: a shorter
+    // one would never re-arm the spawner (and zero or less would divide by nothing).
     static int clampedRange(int duration, int range);
 
     void start() override;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
 #include "game/ads/AdsFixture.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/FBManager.h"
@@ -33,31 +37,72 @@ protected:
     adstest::FakeNativeInterstitial& interstitial() { return *native->interstitials.back(); }
     adstest::FakeNativeRewarded& rewarded() { return *native->rewarded.back(); }
     AdManager& adManager() { return *find<AdManager>(); }
+    // Every interstitial still waiting for its answer is told there is no fill.
+    void failPendingInterstitials() {
+        for (auto& i : native->interstitials)
+            if (!i->disposed) i->InterstitialAdDidFailWithError("No fill");
+    }
 };
 
-TEST_F(FBManagerTest, LoadsAtOnceAndRetriesAboutOnceASecondUntilLoaded) {
-    start();
+// A slow network (an answer after several checks) still gets to answer: the checks leave the load be.
+TEST_F(FBManagerTest, ALoadStillInFlightIsNotReplaced) {
+    FBManager& m = start();
     ASSERT_EQ(native->interstitials.size(), 1u);
     ASSERT_EQ(native->rewarded.size(), 1u);
     EXPECT_EQ(interstitial().placementId, "fb-interstitial");
     EXPECT_EQ(rewarded().placementId, "fb-rewarded");
-    EXPECT_EQ(interstitial().loads, 1);
     EXPECT_EQ(interstitial().owner, &find<FBManager>()->object());
+    app.seconds(5.0f);
+    EXPECT_EQ(native->interstitials.size(), 1u);
+    EXPECT_EQ(native->rewarded.size(), 1u);
+    EXPECT_EQ(interstitial().loads, 1);
+    EXPECT_EQ(rewarded().loads, 1);
+    EXPECT_FALSE(interstitial().disposed);
+    interstitial().InterstitialAdDidLoad();
+    rewarded().RewardedVideoAdDidLoad();
+    EXPECT_TRUE(m.interstitialLoadedForTest());
+    EXPECT_TRUE(m.rewardedLoadedForTest());
+    app.seconds(3.0f);
+    EXPECT_EQ(native->interstitials.size(), 1u) << "a loaded ad is kept";
+    EXPECT_EQ(native->rewarded.size(), 1u);
+}
+
+// A failed load is retried by the next check, about a second later, not at once; the failed ad is
+// disposed when its successor takes its place.
+TEST_F(FBManagerTest, AFailedLoadIsRetriedByTheNextCheck) {
+    start();
     // A check falls once the second is used up: with frames of 1/64 s, every 65th frame.
     struct Check {
         int frames;
         size_t loads;
     };
     int done = 0;
+    size_t answered = 0;
     for (const Check& c : {Check{60, 1}, Check{66, 2}, Check{129, 2}, Check{131, 3}, Check{196, 4}}) {
         SCOPED_TRACE(c.frames);
-        app.frames(c.frames - done, 1.0f / 64.0f);
-        done = c.frames;
+        for (; done < c.frames; ++done) {
+            // Each new load fails as soon as it is made.
+            for (; answered < native->interstitials.size(); ++answered) {
+                native->interstitials[answered]->InterstitialAdDidFailWithError("No fill");
+                native->rewarded[answered]->RewardedVideoAdDidFailWithError("No fill");
+            }
+            app.frames(1, 1.0f / 64.0f);
+        }
         EXPECT_EQ(native->interstitials.size(), c.loads);
         EXPECT_EQ(native->rewarded.size(), c.loads);
     }
-    // A replaced ad is not disposed.
-    EXPECT_FALSE(native->interstitials[0]->disposed);
+    for (size_t i = 0; i < native->interstitials.size(); ++i) {
+        SCOPED_TRACE(i);
+        bool last = i + 1 == native->interstitials.size();
+        EXPECT_EQ(native->interstitials[i]->disposed, !last);
+        EXPECT_EQ(native->rewarded[i]->disposed, !last);
+        EXPECT_EQ(native->interstitials[i]->loads, 1);
+    }
+    // The retry that answers is kept.
+    interstitial().InterstitialAdDidLoad();
+    app.seconds(2.0f);
+    EXPECT_EQ(native->interstitials.size(), 4u);
+    EXPECT_TRUE(adstest::logHas("RewardedVideo ad failed to load with error: No fill"));
 }
 
 TEST_F(FBManagerTest, ALoadedAdIsKeptAndAFailedOneRetried) {
@@ -66,7 +111,8 @@ TEST_F(FBManagerTest, ALoadedAdIsKeptAndAFailedOneRetried) {
     rewarded().RewardedVideoAdDidFailWithError("No fill");
     app.seconds(3.5f);
     EXPECT_EQ(native->interstitials.size(), 1u);
-    EXPECT_EQ(native->rewarded.size(), 4u);
+    EXPECT_EQ(native->rewarded.size(), 2u) << "one retry, still loading";
+    EXPECT_TRUE(native->rewarded[0]->disposed);
     EXPECT_TRUE(adstest::logHas("Interstitial ad loaded."));
     EXPECT_TRUE(adstest::logHas("RewardedVideo ad failed to load with error: No fill"));
 }
@@ -121,9 +167,12 @@ TEST_F(FBManagerTest, NothingLoadedFallsBackToTheAdManager) {
 
 TEST_F(FBManagerTest, RewardedVideosAreNeverLoadedWhenNotUsed) {
     start(false);
-    app.seconds(3.5f);
+    for (int i = 0; i < 3; ++i) {
+        failPendingInterstitials();
+        app.seconds(1.1f);
+    }
     EXPECT_TRUE(native->rewarded.empty());
-    EXPECT_EQ(native->interstitials.size(), 4u);
+    EXPECT_EQ(native->interstitials.size(), 4u) << "the interstitial is still checked";
 }
 
 TEST_F(FBManagerTest, ACompletedRewardedVideoGivesNothing) {
@@ -175,12 +224,15 @@ TEST_F(FBManagerTest, CallbackLogLines) {
 TEST_F(FBManagerTest, ALateAnswerOfAReplacedAdDoesNotMarkItsSuccessorLoaded) {
     FBManager& m = start();
     auto& first = interstitial();
+    first.InterstitialAdDidFailWithError("Timeout");
     app.seconds(1.1f);
     ASSERT_EQ(native->interstitials.size(), 2u);
     first.InterstitialAdDidLoad();
     EXPECT_FALSE(m.interstitialLoadedForTest());
     app.seconds(1.0f);
-    EXPECT_EQ(native->interstitials.size(), 3u);
+    EXPECT_EQ(native->interstitials.size(), 2u) << "the successor is still loading";
+    interstitial().InterstitialAdDidLoad();
+    EXPECT_TRUE(m.interstitialLoadedForTest());
 }
 
 TEST_F(FBManagerTest, BannerIsReplacedAndShownWhereTheLastCallAsked) {
@@ -232,6 +284,7 @@ TEST_F(FBManagerTest, LaterCopiesStayAliveAndPoll) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(FBManager::Instance(), copy);  // the last to start is recorded
     size_t before = native->interstitials.size();
+    failPendingInterstitials();
     app.seconds(1.1f);
     EXPECT_EQ(native->interstitials.size(), before + 2);  // both poll
     // The recorded copy goes with its scene; the survivor is found again.
@@ -239,5 +292,69 @@ TEST_F(FBManagerTest, LaterCopiesStayAliveAndPoll) {
     app.frames(1);
     EXPECT_EQ(FBManager::Instance(), &first);
 }
+
+// The harness against a native network that answers after 1.5 s: the interstitial loads; with no fill
+// a failed load is retried by the next check, one load at a time, each failed ad disposed.
+struct SlowNetworkCase {
+    const char* what;
+    const char* ads;
+    bool fills;
+};
+
+class FBManagerHarness : public ::testing::TestWithParam<SlowNetworkCase> {};
+
+TEST_P(FBManagerHarness, ASlowNetworkGetsToAnswer) {
+    const SlowNetworkCase& c = GetParam();
+    testing_support::TempDir dir;
+    std::string dump = (dir.path / "dump.json").string();
+    std::string cmd = std::string(CARROT_BINARY) + " --headless --seconds 20 --seed 2 --ads " + c.ads +
+                      " --data-dir " + (dir.path / "data").string() + " --dump " + dump + " > " +
+                      (dir.path / "out.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(dump);
+    carrot::Json d = carrot::Json::parse(in);
+    struct Ad {
+        double created = -1, answered = -1, disposed = -1;
+        std::string answer;
+    };
+    std::map<std::string, Ad> ads;
+    std::vector<std::string> order;
+    for (auto& e : d["ads"]) {
+        if (e.value("network", "") != "native") continue;
+        std::string name = e.value("ad", "");
+        if (name.rfind("native interstitial", 0) != 0) continue;
+        Ad& a = ads[name];
+        double t = e.value("time", -1.0);
+        if (e.value("request", "") == "create") a.created = t, order.push_back(name);
+        if (e.value("request", "") == "dispose") a.disposed = t;
+        if (e.contains("answer")) a.answered = t, a.answer = e["answer"];
+    }
+    ASSERT_FALSE(order.empty());
+    if (c.fills) {
+        ASSERT_EQ(order.size(), 1u) << "one interstitial, kept";
+        EXPECT_EQ(ads[order[0]].answer, "loaded");
+        EXPECT_NEAR(ads[order[0]].answered, 1.5, 0.05);
+        return;
+    }
+    // One load every two seconds at most: 1.5 s in flight, then the next check.
+    EXPECT_GE(order.size(), 9u);
+    EXPECT_LE(order.size(), 11u);
+    for (size_t i = 0; i + 1 < order.size(); ++i) {
+        SCOPED_TRACE(order[i]);
+        const Ad& a = ads[order[i]];
+        const Ad& next = ads[order[i + 1]];
+        EXPECT_EQ(a.answer, "failed");
+        EXPECT_GT(next.created, a.answered) << "no load while one is in flight";
+        EXPECT_LE(next.created, a.answered + 1.05) << "retried by the next check";
+        EXPECT_GE(a.disposed, a.answered) << "disposed once replaced";
+        EXPECT_LE(a.disposed, next.created);
+    }
+    EXPECT_LT(ads[order.back()].disposed, 0.0) << "the latest one is still the manager's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FBManagerHarness,
+                         ::testing::Values(SlowNetworkCase{"fills", "native.latency=1.5", true},
+                                           SlowNetworkCase{"never_fills", "native.latency=1.5,native.fill=0", false}),
+                         [](const auto& i) { return std::string(i.param.what); });
 
 }  // namespace

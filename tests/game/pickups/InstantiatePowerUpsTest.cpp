@@ -55,15 +55,32 @@ protected:
     carrot::Object* placed = nullptr;
 };
 
-TEST_F(PowerUpPlacement, StartCountsFromTheRunningTime) {
+// The running time left over from the last run is not the new run's: the timers count from 0.
+TEST_F(PowerUpPlacement, StartCountsFromTheBeginningOfTheRun) {
     game::BunnyScript::deltaTime = 3.0f;
     InstantiatePowerUps::magnetTimeOff = 4;
     InstantiatePowerUps::shieldTimeOff = 2;
     p->stopMagnet = p->stopShield = true;
     frameOnly();
-    EXPECT_EQ(timers(), (Timers{3.0f, 13.0f, 23.0f, 33.0f, 0, 0}));
+    EXPECT_EQ(timers(), (Timers{0.0f, 10.0f, 20.0f, 30.0f, 0, 0}));
     EXPECT_FALSE(p->stopMagnet);
     EXPECT_FALSE(p->stopShield);
+}
+
+// A reload after a 60 s run: the placer's timers are those of a new run whether it starts before or
+// after the runner that resets the running time.
+TEST_F(PowerUpPlacement, AReloadCountsFromTheNewRunWhateverTheSceneOrder) {
+    const std::string placer = R"({"name": "PowerUps", "components": [{"type": "InstantiatePowerUps"}]})";
+    const std::string runner = R"({"name": "Bunny", "tag": "Player", "components": [{"type": "BunnyScript"}]})";
+    for (bool placerFirst : {true, false}) {
+        SCOPED_TRACE(placerFirst ? "placer before the runner" : "runner before the placer");
+        game::BunnyScript::deltaTime = 60.0f;
+        InstantiatePowerUps::magnetTime = 61.0f;
+        app.loadSceneJson("{\"objects\": [" + (placerFirst ? placer + ", " + runner : runner + ", " + placer) + "]}");
+        frameOnly();
+        EXPECT_EQ(game::BunnyScript::deltaTime, 0.0f);
+        EXPECT_EQ(timers(), (Timers{0.0f, 10.0f, 20.0f, 30.0f, 0, 0}));
+    }
 }
 
 // Each row: the state before one request, the running time, and the kind it places.

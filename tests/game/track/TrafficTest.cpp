@@ -220,8 +220,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ReductionCase{"at 250 s down to the least spacing", 40, 250.0f, {0, 10, 20, 30}},
                       ReductionCase{"default duration stays at 10", 10, 300.0f, {0}},
                       ReductionCase{"duration 20 late in the run", 20, 300.0f, {0, 10}},
-                      ReductionCase{"duration 25 keeps 15", 25, 300.0f, {0, 10}}),
-    [](const auto& i) { return "case" + std::to_string(i.index); });
+                      ReductionCase{"the game scene's 19 before 100 s", 19, 99.0f, {0}},
+                      ReductionCase{"the game scene's 19 falls to 9 from 100 s", 19, 100.0f, {0, 10}},
+                      ReductionCase{"duration 25 falls to 5", 25, 300.0f, {0, 10, 20}},
+                      ReductionCase{"duration 14 falls to 4, just above the window", 14, 300.0f, {0, 10}},
+                      ReductionCase{"duration 13 keeps 13: 3 would never re-arm", 13, 300.0f, {0}}),
+    [](const auto& i) {
+        std::string n = i.param.what;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
 
 TEST_F(Traffic, ABadDurationSpawnsNothingAndDividesByNothing) {
     for (int duration : {0, -10}) {
