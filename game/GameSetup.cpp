@@ -6,6 +6,7 @@
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
 #include "game/screens/CanvasController.h"
+#include "game/screens/GamesRecord.h"
 #include "game/track/TrackDump.h"
 
 namespace game {
@@ -52,6 +53,12 @@ void setupGame(carrot::App& app) {
         if (auto* c = app.world().findComponent<CanvasController>(true))
             for (carrot::Object* p : c->panels()) j[p->name] = p->activeInHierarchy();
         return j;
+    });
+    app.addDumpSection("games", [] {
+        return carrot::Json{{"started", GamesRecord::started},
+                            {"revives", GamesRecord::revives},
+                            {"gameOvers", GamesRecord::gameOvers},
+                            {"best", GamesRecord::best}};
     });
     app.addDumpSection("powerups", [] {
         return carrot::Json{{"magnet", PowerUpsTrigger::magnet},

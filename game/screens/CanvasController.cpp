@@ -1,5 +1,6 @@
 #include "game/screens/CanvasController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
 #include "game/screens/AudioMangaer.h"
+#include "game/screens/GamesRecord.h"
 #include "game/screens/PanelDeactiveScript.h"
 
 namespace game {
@@ -107,6 +109,7 @@ void CanvasController::endOfRun() {
     setText(GameOverCarrotText, " " + std::to_string(BunnyScript::carrotCount));
     setText(GameOverScoreText, " " + whole(gamemanager::score));
     gamemanager::updatescore();
+    GamesRecord::best = std::max(GamesRecord::best, static_cast<long long>(std::trunc(gamemanager::score)));
     AdManager* m = ads();
     if (m) m->ShowBanner();
     bool ready = m && m->IsRewardReady();
@@ -167,6 +170,7 @@ void CanvasController::EnableObject() {
     carrot::Object* p = enableObject.get();
     if (!p) return;
     p->setActive(true);
+    if (p == GameOverPanel.get()) ++GamesRecord::gameOvers;
     if (p->name.find("InGamePanel") != std::string::npos) {
         gamemanager::gamefailed = false;
         gamemanager::gamepaused = false;
@@ -180,6 +184,7 @@ void CanvasController::AnimationStart() {
 
 void CanvasController::RestartGame() {
     gamemanager::startGame = false;
+    ++GamesRecord::started;
     runAfter("AnimationStart", kStartAnimDelay, &CanvasController::AnimationStart);
     restart = false;
 }
@@ -202,6 +207,7 @@ void CanvasController::reloadScene() {
 
 void CanvasController::GameStartBtn() {
     gamemanager::startGame = false;
+    ++GamesRecord::started;
     runAfter("AnimationStart", kStartAnimDelay, &CanvasController::AnimationStart);
     hide(gameStartPanel);
     showAfter(inGamePanel, kInGameAfterStart);
@@ -334,6 +340,7 @@ void CanvasController::giveReward() {
             a->play("Take 001");
     }
     BunnyScript::onGround = true;
+    ++GamesRecord::revives;
     hide(RetrivePanel);
     showAfter(inGamePanel, kPanelSwitch);
 }

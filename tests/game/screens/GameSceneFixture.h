@@ -5,11 +5,13 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/render/Camera.h"
 #include "engine/audio/AudioLog.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
@@ -34,8 +36,10 @@ struct Launch {
     std::string ads = "latency=0.5,autoclose=2";  // the --ads text
     bool loadingAd = true;  // the loading scene's request of ad sequence 3 (which caches a rewarded video)
     uint64_t seed = 1;
-    std::string script;  // harness script text, for run()
+    std::string script = {};  // harness script text, for run()
     double seconds = 10.0;
+    double settle = 1.0;  // seconds in the first scene before the game scene (the ad answers come)
+    std::map<std::string, int32_t> stored = {};  // preferences a player already has
 };
 
 class GameScene : public ::testing::Test {
@@ -70,6 +74,11 @@ protected:
             std::ofstream(o.script) << l.script;
         }
         o.dump = (dir.path / "dump.json").string();
+        if (!l.stored.empty()) {
+            std::filesystem::create_directories(o.dataDir);
+            carrot::PrefStore store(std::filesystem::path(o.dataDir) / carrot::PrefStore::kFileName);
+            for (auto& [k, v] : l.stored) store.setInt(k, v);
+        }
         app = std::make_unique<carrot::App>(o);
         std::string error;
         ASSERT_TRUE(sdk::setupSandbox(*app, error)) << error;
@@ -78,7 +87,7 @@ protected:
         app->scenes().switchTo(0);
         frames(1);
         if (l.loadingAd) game::AdManager::Instance()->ShowSequence(3);
-        seconds(1.0);
+        seconds(l.settle);
         app->scenes().switchTo(kGameScene);
     }
     // The harness: runs the launch's script for its seconds and reads the dump.
@@ -110,6 +119,32 @@ protected:
     }
     bool press(const std::string& operation) { return carrot::Button::pressByOperation(world(), operation); }
 
+    // The run from the start button to the runner's release.
+    void startRun() {
+        frames(1);
+        ASSERT_TRUE(press("GameStartBtn"));
+        ASSERT_TRUE(until([] { return game::gamemanager::runBunny; }, 8.0)) << "the intro never released the runner";
+    }
+    // Runs unsteered until the runner hits something.
+    void die() {
+        ASSERT_TRUE(until([] { return game::gamemanager::gamefailed; }, 60.0)) << "the runner never died";
+    }
+    bool isShown(const carrot::Ref<carrot::Object>& panel) {
+        carrot::Object* p = panel.get();
+        return p && p->activeInHierarchy();
+    }
+    bool cameraOn(const carrot::Ref<carrot::Camera>& cam) {
+        carrot::Camera* c = cam.get();
+        return c && c->isActiveAndEnabled();
+    }
+    game::AdManager& ads() { return *game::AdManager::Instance(); }
+    game::BunnyScript& runner() { return *world().findComponent<game::BunnyScript>(); }
+    int clicks() {
+        int n = 0;
+        for (auto& p : carrot::AudioLog::plays()) n += p.clip == "Sound/ButtonClick";
+        return n;
+    }
+
     game::CanvasController& screens() { return *world().findComponent<game::CanvasController>(true); }
     carrot::Json panels() { return app->dump()["panels"]; }
     // The panels shown, by name.
@@ -125,7 +160,8 @@ protected:
     // Ad requests of one kind so far ("show rewardedVideo" of the cached network, and so on).
     int requests(const std::string& network, const std::string& request) {
         int n = 0;
-        for (auto& e : app->dump()["ads"])
+        const carrot::Json all = app->dump()["ads"];
+        for (auto& e : all)
             n += e.value("network", "") == network && e.value("request", "") == request;
         return n;
     }
