@@ -28,22 +28,27 @@ std::vector<double> playTimes(const carrot::Json& dump, const std::string& clip)
 }
 
 std::optional<Plan> planStart(int seed, const fs::path& dir) {
-    // A press tried every quarter second: the first that finds the button starts the game with its click.
-    fs::path script = dir / "try-start.jsonl";
-    {
-        std::ofstream s(script);
-        for (int i = 1; i <= 240; ++i) s << "{\"t\":" << i * 0.25 << ",\"click\":\"GameStartBtn\",\"optional\":true}\n";
-    }
     std::string s = std::to_string(seed);
-    carrot::Json tried = headlessDump("--seed " + s + " --seconds 61 --script " + script.string(), dir, "try-start-" + s);
-    std::vector<double> clicks = playTimes(tried, "Sound/ButtonClick");
-    if (clicks.empty()) return std::nullopt;
+    // Left alone, the start screen stays: where its button ends up.
+    carrot::Json idle = headlessDump("--seed " + s + " --seconds 20", dir, "idle-" + s);
+    if (!idle.contains("buttons") || !idle["buttons"].contains("GameStartBtn")) return std::nullopt;
     Plan p;
     p.seed = seed;
+    for (int i = 0; i < 4; ++i) p.startButton[i] = idle["buttons"]["GameStartBtn"][i].get<float>();
+    // A real pointer's tap there every quarter second: the first that presses the button (rather than
+    // what may still cover it or the button still on its way) is heard as its click.
+    float x = (p.startButton[0] + p.startButton[2]) / 2, y = (p.startButton[1] + p.startButton[3]) / 2;
+    fs::path script = dir / ("taps-" + s + ".jsonl");
+    {
+        std::ofstream taps(script);
+        for (int i = 1; i <= 80; ++i)
+            for (auto [phase, t] : {std::pair{"down", i * 0.25}, std::pair{"up", i * 0.25 + 0.1}})
+                taps << "{\"t\":" << t << ",\"pointer\":\"" << phase << "\",\"x\":" << x << ",\"y\":" << y << "}\n";
+    }
+    carrot::Json tapped = headlessDump("--seed " + s + " --seconds 20.5 --script " + script.string(), dir, "taps-" + s);
+    std::vector<double> clicks = playTimes(tapped, "Sound/ButtonClick");
+    if (clicks.empty()) return std::nullopt;
     p.startScreenAt = clicks.front();
-    carrot::Json there = headlessDump("--seed " + s + " --seconds " + std::to_string(p.startScreenAt), dir, "start-" + s);
-    if (!there.contains("buttons") || !there["buttons"].contains("GameStartBtn")) return std::nullopt;
-    for (int i = 0; i < 4; ++i) p.startButton[i] = there["buttons"]["GameStartBtn"][i].get<float>();
     return p;
 }
 

@@ -22,7 +22,8 @@ constexpr const char* kNoAds = "fill=0";
 // The headless game's dump after `args` (run in `dir`); an empty object when it failed.
 carrot::Json headlessDump(const std::string& args, const std::filesystem::path& dir, const std::string& name);
 
-// When the start screen takes a press and where its button is; none when it never came within 60 s.
+// Where the start button is and when a real pointer's tap there first presses it; none when that did
+// not happen within 20 s.
 std::optional<Plan> planStart(int seed, const std::filesystem::path& dir);
 
 // The game times of the effects played (music left out) in a dump's audio record, by clip.

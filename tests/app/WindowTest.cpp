@@ -54,7 +54,7 @@ TEST_F(RealWindow, TheMousePressesStartAndItsDragChangesTheLane) {
     // The dump's pixels have y up; X's have y down.
     int startX = static_cast<int>((r[0] + r[2]) / 2);
     int startY = kWindowHeight - static_cast<int>((r[1] + r[3]) / 2);
-    const double pressAt = plan->startScreenAt + 1.0;
+    const double pressAt = plan->startScreenAt + 2.0;
     const double runSeconds = pressAt + 9.0;
 
     apptest::VirtualDisplay display;
@@ -72,7 +72,7 @@ TEST_F(RealWindow, TheMousePressesStartAndItsDragChangesTheLane) {
     auto at = [&](int x, int y) {
         return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y);
     };
-    // The game's clock never runs ahead of the wall clock, so this much later the start screen is up.
+    // The window's game time follows the wall clock (a little behind, the stalls of its first frames).
     sleepSeconds(pressAt);
     ASSERT_TRUE(xdotool(display.name(), at(startX, startY) + " sleep 0.1 mousedown 1 sleep 0.1 mouseup 1"));
     // A drag to the right across the road, well after the intro has handed the run to the player.
