@@ -91,4 +91,46 @@ TEST_F(RealWindow, TheMousePressesStartAndItsDragChangesTheLane) {
     EXPECT_GT(out["runner"]["position"][0].get<double>(), 0.5);
 }
 
+// A PNG's width and height, from its header; zeros when it is none.
+std::pair<int, int> pngSize(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+    auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+    return {be(16), be(20)};
+}
+
+TEST_F(RealWindow, AResizedWindowLaysOutAndCapturesAtItsNewSize) {
+    std::optional<apptest::Plan> plan = apptest::planStart(3, dir.path);
+    ASSERT_TRUE(plan);
+    const double resizeAt = plan->startScreenAt + 2.0;
+    const double runSeconds = resizeAt + 4.0;
+    apptest::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    fs::create_directories(path("data"));
+    std::ofstream(path("data") / "sandbox-ads.json") << R"({"fill": 0})";
+    apptest::Process game({CARROT_BINARY, "--seed", "3", "--seconds", std::to_string(runSeconds), "--data-dir",
+                           path("data").string(), "--dump", path("out.json").string()},
+                          {{"DISPLAY", display.name()}, {"SDL_AUDIODRIVER", "dummy"}}, path("stdout.txt"),
+                          path("stderr.txt"));
+    std::string window;
+    ASSERT_TRUE(xdotool(display.name(), "search --sync --onlyvisible --name '^Carrot Lane$'", &window)) << window;
+    window = window.substr(0, window.find('\n'));
+    sleepSeconds(resizeAt);
+    ASSERT_TRUE(xdotool(display.name(), "windowsize --sync " + window + " 600 800"));
+    // Space saves the screen at 5 times its size, into the data folder.
+    ASSERT_TRUE(xdotool(display.name(), "sleep 0.5 key --window " + window + " space"));
+    std::optional<int> status = game.wait(runSeconds + 30);
+    ASSERT_TRUE(status);
+    ASSERT_EQ(*status, 0) << readText(path("stderr.txt"));
+    EXPECT_EQ(pngSize(path("data") / "0.png"), std::make_pair(3000, 4000));
+    Json out = readJson(path("out.json"));
+    ASSERT_TRUE(out["buttons"].contains("GameStartBtn")) << out["buttons"].dump();
+    const Json& r = out["buttons"]["GameStartBtn"];
+    EXPECT_NEAR((r[0].get<double>() + r[2].get<double>()) / 2, 300.0, 1.0) << "centred in the wider window";
+    const float* was = plan->startButton;
+    EXPECT_NE(r, Json::array({was[0], was[1], was[2], was[3]})) << "laid out anew, not where it was at 540x960";
+}
+
 }  // namespace
