@@ -154,3 +154,29 @@ INSTANTIATE_TEST_SUITE_P(Levels, Sound, ::testing::ValuesIn(kLevels),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(NoSoundDevice, IsAMutedGameAndOneLogLine) {
+    testing_support::TempDir dir;
+    std::optional<apptest::Plan> plan = apptest::planStart(1, dir.path);
+    ASSERT_TRUE(plan);
+    // Until the game scene's music has started: its play is recorded, though nothing can be heard.
+    const double seconds = plan->startScreenAt + 1.0;
+    apptest::Process game({CARROT_BINARY, "--seed", "1", "--seconds", std::to_string(seconds), "--data-dir",
+                           (dir.path / "data").string(), "--dump", (dir.path / "out.json").string()},
+                          {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "no_such_driver"}},
+                          dir.path / "stdout.txt", dir.path / "stderr.txt");
+    std::optional<int> status = game.wait(seconds + 30);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << "no sound is no failure";
+    std::ifstream in(dir.path / "out.json");
+    Json out = Json::parse(in, nullptr, false);
+    ASSERT_TRUE(out.is_object());
+    int said = 0;
+    for (const Json& line : out["log"]) said += line.get<std::string>().find("no sound device") != std::string::npos;
+    EXPECT_EQ(said, 1) << out["log"].dump();
+    EXPECT_FALSE(apptest::playTimes(out, "Sound/music").empty()) << "the game played on, muted";
+}
+
+}  // namespace
