@@ -20,8 +20,6 @@ public:
     void toggleFullscreen();
     // Shows the frame: waits for the display when vsync works, else sleeps to hold the display's rate.
     void present();
-    bool vsync() const { return vsync_; }
-    int frameCap() const { return capHz_; }
 
 private:
     Window() = default;
