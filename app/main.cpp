@@ -1,14 +1,24 @@
 #include <cstdio>
 #include <exception>
+#include <sstream>
 
 #include "engine/app/App.h"
 #include "engine/app/WindowedRunner.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/app/ContentLocation.h"
 #include "engine/app/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
 #include "sdk/Sandbox.h"
+
+namespace {
+// Every line of a message, each as the program's own.
+void say(const std::string& message) {
+    std::istringstream lines(message);
+    for (std::string line; std::getline(lines, line);) std::fprintf(stderr, "carrot-lane: %s\n", line.c_str());
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     carrot::AppOptions options;
@@ -21,6 +31,17 @@ int main(int argc, char** argv) {
         std::printf("%s", carrot::usage().c_str());
         return 0;
     }
+    // Every argument is checked before anything is touched: these here, the rest as the app starts.
+    if (!sdk::checkAdsSpec(options.ads, error)) {
+        std::fprintf(stderr, "carrot-lane: --ads: %s\n%s", error.c_str(), carrot::usage().c_str());
+        return 2;
+    }
+    auto content = carrot::findContent(carrot::executablePath(argv[0]), options.content, error);
+    if (!content) {
+        say(error);
+        return 2;
+    }
+    carrot::Content::setRoot(*content);
     try {
         carrot::registerEngineTypes(carrot::Registry::instance());
         game::registerGameTypes(carrot::Registry::instance());
@@ -34,16 +55,16 @@ int main(int argc, char** argv) {
         }
         game::setupGame(app);
         std::unique_ptr<carrot::WindowedRunner> window;
-        if (!options.headless) {
-            if (int status = app.loadScript()) return status;  // a bad script is said before a window opens
-            if (!(window = carrot::WindowedRunner::open(app, error))) {
-                std::fprintf(stderr, "carrot-lane: %s (--headless runs without a window)\n", error.c_str());
-                return 4;
-            }
+        if (!options.headless && !(window = carrot::WindowedRunner::open(app, error))) {
+            std::fprintf(stderr, "carrot-lane: %s (--headless runs without a window)\n", error.c_str());
+            return 4;
         }
         app.scenes().loadList();
         app.scenes().switchTo(0);
         return window ? window->run() : app.runHeadless();
+    } catch (const carrot::ArgumentError& e) {
+        say(e.what());
+        return 2;
     } catch (const carrot::ContentError& e) {
         std::fprintf(stderr, "carrot-lane: data error: %s\n", e.what());
         return 1;

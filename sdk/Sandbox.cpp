@@ -20,10 +20,11 @@ namespace sdk {
 using game::Platform;
 
 Sandbox& Sandbox::install(carrot::World& world, const std::filesystem::path& dataDir, const SandboxSettings& settings,
-                          uint64_t seed) {
+                          uint64_t seed, bool dataInMemoryOnly) {
     registerSdkTypes(carrot::Registry::instance());
     std::shared_ptr<Sandbox> s(new Sandbox());
     s->core_ = std::make_shared<Core>(world, settings, seed, dataDir);
+    s->core_->dataInMemoryOnly = dataInMemoryOnly;
     s->banner_ = std::make_shared<SandboxBannerNetwork>(s->core_);
     s->cached_ = std::make_shared<SandboxCachedAdNetwork>(s->core_);
     s->video_ = std::make_shared<SandboxVideoNetwork>(s->core_);
@@ -66,6 +67,11 @@ const carrot::Json& Sandbox::adsRecord() const { return core_->adsRecord(); }
 
 carrot::Json Sandbox::gamesState() const { return games_->state(); }
 
+bool checkAdsSpec(const std::string& text, std::string& error) {
+    SandboxSettings s = SandboxSettings::headlessDefaults();
+    return parseAdsSpec(text, s, error);
+}
+
 bool sandboxSettingsFor(carrot::App& app, SandboxSettings& out, std::string& error) {
     SandboxSettings s = app.options().headless ? SandboxSettings::headlessDefaults() : SandboxSettings::windowedDefaults();
     if (!app.options().headless) {
@@ -79,7 +85,8 @@ bool sandboxSettingsFor(carrot::App& app, SandboxSettings& out, std::string& err
 }
 
 Sandbox& setupSandbox(carrot::App& app, const SandboxSettings& settings) {
-    Sandbox& s = Sandbox::install(app.world(), app.dataDir(), settings, carrot::Random::currentSeed());
+    Sandbox& s = Sandbox::install(app.world(), app.dataDir(), settings, carrot::Random::currentSeed(),
+                                  app.dataInMemoryOnly());
     // The dump may be taken after the world has gone; the sections then read as empty.
     std::weak_ptr<Core> core = s.core().shared_from_this();
     Sandbox* raw = &s;

@@ -30,8 +30,9 @@ public:
     static constexpr const char* kHostName = "SandboxServices";
 
     // Builds the services in `world` (their data in `dataDir`, fill draws from `seed`) and installs them.
+    // With dataInMemoryOnly (another copy of the game holds the folder) nothing is written there.
     static Sandbox& install(carrot::World& world, const std::filesystem::path& dataDir, const SandboxSettings& settings,
-                            uint64_t seed);
+                            uint64_t seed, bool dataInMemoryOnly = false);
     ~Sandbox();
 
     Core& core() { return *core_; }
@@ -59,6 +60,9 @@ private:
     std::shared_ptr<SandboxOfferwallNetwork> offerwall_;
     std::shared_ptr<SandboxGamesService> games_;
 };
+
+// False with a message when the --ads text cannot be read; touches nothing.
+bool checkAdsSpec(const std::string& text, std::string& error);
 
 // The settings an app runs the sandbox with: the harness's defaults or, for the windowed game, the data
 // folder's settings file (a bad file is said in the log and left out), then the --ads text on top.

@@ -29,6 +29,7 @@ public:
     const SandboxSettings& settings() const { return settings_; }
     SandboxSettings& settings() { return settings_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    bool dataInMemoryOnly = false;  // another copy of the game holds the data folder: write nothing there
 
     // One fill draw of the network's load.
     bool fills(Net n);

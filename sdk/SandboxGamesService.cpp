@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/JsonError.h"
 #include "sdk/SandboxCore.h"
 #include "sdk/TestAdView.h"
 
@@ -66,17 +67,26 @@ void SandboxGamesService::load() {
     if (in) {
         std::stringstream ss;
         ss << in.rdbuf();
+        std::string text = ss.str();
         try {
-            Json j = Json::parse(ss.str());
+            Json j = Json::parse(text);
             if (wellFormed(j, why)) {
                 data_ = std::move(j);
                 return;
             }
+        } catch (const Json::parse_error& e) {
+            why = "not JSON at " + carrot::describeJsonError(text, e);
         } catch (const std::exception& e) {
             why = e.what();
         }
     } else {
         why = "cannot be opened";
+    }
+    if (core_->dataInMemoryOnly) {
+        // Another copy of the game owns the folder: its file is not ours to move.
+        carrot::Log::write("games service data " + file.string() + " could not be read (" + why +
+                           "); left it untouched, this run keeps its data in memory");
+        return;
     }
     std::string error;
     if (auto aside = carrot::keepAside(file, error)) {
@@ -90,6 +100,7 @@ void SandboxGamesService::load() {
 }
 
 bool SandboxGamesService::save() {
+    if (core_->dataInMemoryOnly) return true;  // kept in memory, as this copy of the game keeps everything
     if (readOnly_) return false;
     std::string error;
     std::filesystem::path file = core_->dataDir() / kFileName;

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/JsonError.h"
+
 namespace sdk {
 
 const char* netName(Net n) {
@@ -140,9 +142,13 @@ bool readSettingsFile(const std::filesystem::path& file, SandboxSettings& out, s
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    std::string text = ss.str();
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(ss.str());
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = file.string() + " is not JSON at " + carrot::describeJsonError(text, e);
+        return false;
     } catch (const std::exception& e) {
         error = file.string() + " is not JSON: " + e.what();
         return false;

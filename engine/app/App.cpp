@@ -1,11 +1,12 @@
 #include "engine/app/App.h"
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/app/ScreenshotRun.h"
 #include "engine/audio/AudioLog.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -15,10 +16,38 @@
 namespace carrot {
 
 App::App(AppOptions options) : options_(std::move(options)) {
-    dataDir_ = options_.dataDir.empty() ? PrefStore::defaultDir().string() : options_.dataDir;
+    // Every argument is checked before anything is touched.
+    std::string error;
+    if (!checkSeconds(options_.seconds, error)) throw ArgumentError(error);
+    if (!options_.script.empty()) {
+        std::vector<std::string> errors;
+        if (!readScriptFile(options_.script, script_, errors)) {
+            std::string all;
+            for (auto& e : errors) all += (all.empty() ? "" : "\n") + options_.script + ": " + e;
+            throw ArgumentError(all);
+        }
+    }
     std::error_code ec;
+    if (!options_.dump.empty()) {
+        std::filesystem::path folder = std::filesystem::path(options_.dump).parent_path();
+        if (std::filesystem::is_directory(options_.dump, ec) || (!folder.empty() && !std::filesystem::is_directory(folder, ec)))
+            throw ArgumentError("--dump " + options_.dump + ": not a file in an existing folder");
+    }
+    dataDir_ = options_.dataDir.empty() ? PrefStore::defaultDir().string() : options_.dataDir;
+    if (std::filesystem::exists(dataDir_, ec) && !std::filesystem::is_directory(dataDir_, ec))
+        throw ArgumentError("--data-dir " + dataDir_ + ": not a folder");
     std::filesystem::create_directories(dataDir_, ec);
-    prefs_ = std::make_unique<PrefStore>(std::filesystem::path(dataDir_) / PrefStore::kFileName);
+    if (ec) throw ArgumentError("--data-dir " + dataDir_ + ": the folder cannot be made (" + ec.message() + ")");
+    // One copy of the game at a time writes the folder; another keeps its values in memory only.
+    folderLock_ = std::make_unique<FolderLock>(dataDir_);
+    dataInMemoryOnly_ = folderLock_->heldByAnother();
+    if (dataInMemoryOnly_)
+        Log::write("data folder " + dataDir_ + " is in use by another copy of the game: this copy keeps its " +
+                   "preferences and games data in memory only");
+    else if (!folderLock_->held())
+        Log::write("data folder " + dataDir_ + " cannot be locked (" + folderLock_->error() + ")");
+    prefs_ = std::make_unique<PrefStore>(std::filesystem::path(dataDir_) / PrefStore::kFileName,
+                                         dataInMemoryOnly_ ? PrefStore::Access::MemoryOnly : PrefStore::Access::ReadWrite);
     PrefStore::setCurrent(prefs_.get());
     uint64_t seed = options_.seed ? *options_.seed
                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -67,9 +96,7 @@ void App::feedScript(float dt) {
     while (nextStep_ < script_.size() && script_[nextStep_].t <= now + dt * 0.5) {
         const ScriptStep& s = script_[nextStep_++];
         auto fail = [&](const std::string& why) {
-            if (s.optional) return;
-            Log::write("script line " + std::to_string(s.line) + " at " + std::to_string(s.t) + " s: " + why);
-            ++scriptFailures_;
+            if (!s.optional) scriptFailed(s, why);
         };
         switch (s.kind) {
         case ScriptStep::Kind::Click:
@@ -106,32 +133,27 @@ void App::feedScript(float dt) {
     }
 }
 
-int App::loadScript() {
-    if (options_.script.empty()) return 0;
-    std::ifstream in(options_.script);
-    if (!in) {
-        std::fprintf(stderr, "carrot-lane: cannot read the script %s\n", options_.script.c_str());
-        return 2;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    // A bad line is a failed step: named in the log, the rest of the script still runs, the run ends with 3.
-    std::vector<std::string> errors;
-    parseScript(ss.str(), script_, errors);
-    for (const std::string& e : errors) {
-        std::fprintf(stderr, "carrot-lane: %s: %s\n", options_.script.c_str(), e.c_str());
-        Log::write(e);
-        ++scriptFailures_;
-    }
-    return 0;
+void App::scriptFailed(const ScriptStep& s, const std::string& why) {
+    std::string line = "script line " + std::to_string(s.line) + " at " + std::to_string(s.t) + " s: " + why;
+    Log::write(line);
+    std::fprintf(stderr, "carrot-lane: %s\n", line.c_str());
+    ++scriptFailures_;
 }
 
 int App::finish() {
+    for (; nextStep_ < script_.size(); ++nextStep_)
+        if (!script_[nextStep_].optional)
+            scriptFailed(script_[nextStep_], "never ran: the run ended at " + std::to_string(world_->clock().time) + " s");
     if (!options_.dump.empty()) {
-        std::ofstream out(options_.dump);
-        out << dump().dump(2) << "\n";
-        if (!out) {
-            std::fprintf(stderr, "carrot-lane: cannot write the dump %s\n", options_.dump.c_str());
+        std::string text, error;
+        try {
+            text = dump().dump(2) + "\n";
+        } catch (const Json::exception& e) {
+            error = e.what();
+        }
+        if (error.empty() && !writeFileAtomically(options_.dump, text, error)) error = "could not be written: " + error;
+        if (!error.empty()) {
+            std::fprintf(stderr, "carrot-lane: the dump %s: %s\n", options_.dump.c_str(), error.c_str());
             return 1;
         }
     }
@@ -139,9 +161,8 @@ int App::finish() {
 }
 
 int App::runHeadless() {
-    if (int status = loadScript()) return status;
     float dt = 1.0f / static_cast<float>(options_.fps);
-    long frames = static_cast<long>(options_.seconds * options_.fps + 0.5);
+    long frames = std::lround(options_.seconds * options_.fps);
     for (long f = 0; f < frames; ++f) {
         feedScript(dt);
         step(dt);

@@ -8,6 +8,7 @@
 #include "engine/app/Options.h"
 #include "engine/app/Script.h"
 #include "engine/core/Content.h"
+#include "engine/core/FolderLock.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefStore.h"
@@ -17,6 +18,8 @@ namespace carrot {
 // The running program: world, scene list, preference store, the engine's systems and the harness.
 class App {
 public:
+    // Throws ArgumentError, before anything is touched, when an option cannot be used (a script that cannot be
+    // read or parsed, a data folder that is not one or cannot be made, a dump with no folder to go to).
     explicit App(AppOptions options);
     ~App();
 
@@ -25,6 +28,8 @@ public:
     PrefStore& prefs() { return *prefs_; }
     const AppOptions& options() const { return options_; }
     const std::string& dataDir() const { return dataDir_; }
+    // Another copy of the game holds the data folder: this one writes nothing there.
+    bool dataInMemoryOnly() const { return dataInMemoryOnly_; }
 
     // Systems the app owns (physics, audio, drawing); they outlive every object.
     template <class T, class... A>
@@ -50,16 +55,17 @@ public:
     Json dump() const;
 
     // The parts of a run, for loops of other clocks (the window's real time).
-    // Reads --script; 0, or 2 when it cannot be read (said on stderr).
-    int loadScript();
     // Carries out the script steps due in the frame of dt about to run.
     void feedScript(float dt);
-    // Writes --dump; the exit status of the run.
+    // Says the steps the run never reached and writes --dump; the exit status of the run.
     int finish();
 
 private:
+    void scriptFailed(const ScriptStep& s, const std::string& why);  // said in the log and on stderr
     AppOptions options_;
     std::string dataDir_;
+    std::unique_ptr<FolderLock> folderLock_;
+    bool dataInMemoryOnly_ = false;
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<World> world_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;

@@ -1,25 +1,34 @@
 #include "engine/app/Options.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace carrot {
 
 std::string usage() {
     return "usage: carrot-lane [--headless] [--seed N] [--seconds S] [--fps N] [--script FILE] [--autoplay]\n"
-           "                   [--ads SPEC] [--data-dir DIR] [--dump FILE] [--screenshot FILE --at T] [--size WxH]\n"
+           "                   [--ads SPEC] [--data-dir DIR] [--content DIR] [--dump FILE] [--screenshot FILE --at T]\n"
+           "                   [--size WxH]\n"
            "  --headless      run with no window and no sound (the test harness)\n"
            "  --seed N        random seed (default: from the clock)\n"
-           "  --seconds S     game time to run (headless default 10; the window runs until closed)\n"
-           "  --fps N         frames per second of game time (default 60)\n"
+           "  --seconds S     game time to run (headless default 10, at most 604800: a week; the window runs\n"
+           "                  until closed unless told)\n"           "  --fps N         frames per second of game time (default 60)\n"
            "  --script FILE   timed inputs, one JSON object a line\n"
            "  --autoplay      the built-in player\n"
            "  --ads SPEC      sandbox ad networks, e.g. fill=0.5,latency=0.3,reward=finish,autoclose=2\n"
            "                  (reward=finish|skip|fail, autoclose=off, signin=ok|fail, video.fill=0 for one network)\n"
            "  --data-dir DIR  where the preference store and sandbox data live\n"
+           "  --content DIR   the content folder to load (default: found beside the program)\n"
            "  --dump FILE     write the final state as JSON\n"
            "  --screenshot FILE --at T   headless: draw the frame at game time T offscreen and write it as PNG\n"
            "                  (the run lasts until T unless --seconds says longer)\n"
            "  --size WxH      the headless screen in pixels (default 540x960)\n";
+}
+
+bool checkSeconds(double s, std::string& error) {
+    if (std::isfinite(s) && s >= 0 && s <= kMaxSeconds) return true;
+    error = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds));
+    return false;
 }
 
 bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
@@ -27,7 +36,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0 || args[i + 1].empty()) {
                 error = a + " needs a value";
                 return false;
             }
@@ -54,8 +63,9 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             if (!value(v)) return false;
             double s = 0;
             auto r = std::from_chars(v.data(), v.data() + v.size(), s);
-            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || s < 0) {
-                error = "--seconds needs a number of seconds, not '" + v + "'";
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !checkSeconds(s, error)) {
+                error = "--seconds needs a number of seconds from 0 to " +
+                        std::to_string(static_cast<long>(kMaxSeconds)) + ", not '" + v + "'";
                 return false;
             }
             o.seconds = s;
@@ -75,6 +85,8 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             if (!value(o.ads)) return false;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+        } else if (a == "--content") {
+            if (!value(o.content)) return false;
         } else if (a == "--dump") {
             if (!value(o.dump)) return false;
         } else if (a == "--screenshot") {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,19 @@ struct AppOptions {
     std::string screenshot;  // headless: the frame at screenshotAt drawn offscreen into this PNG
     double screenshotAt = 0.0;
     int width = 540, height = 960;  // the headless screen
+    std::string content;  // the content folder; empty: found beside the program
     bool help = false;
 };
+
+// An option that cannot be used, found after the command line was read (exit status 2).
+struct ArgumentError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The longest run of game time: a week.
+constexpr double kMaxSeconds = 7 * 24 * 3600.0;
+// False with a message unless s is a number of seconds from 0 to kMaxSeconds.
+bool checkSeconds(double s, std::string& error);
 
 // Parses the command line; false with a message naming the bad argument.
 bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);

@@ -1,6 +1,7 @@
 #include "engine/app/Script.h"
 
 #include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -79,7 +80,9 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::vec
         if (first == std::string::npos || line[first] == '#') continue;
         ScriptStep s;
         s.line = n;
-        std::string why = parseLine(line, s);
+        std::string why = line.size() > kMaxScriptLineBytes
+                              ? "longer than " + std::to_string(kMaxScriptLineBytes) + " bytes"
+                              : parseLine(line, s);
         if (!why.empty()) {
             errors.push_back("script line " + std::to_string(n) + ": " + why);
             continue;
@@ -88,6 +91,32 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::vec
     }
     std::stable_sort(out.begin(), out.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.t < b.t; });
     return errors.size() == errorsBefore;
+}
+
+bool readScriptFile(const std::filesystem::path& file, std::vector<ScriptStep>& out, std::vector<std::string>& errors) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        errors.push_back("a folder, not a script");
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        errors.push_back("cannot be read");
+        return false;
+    }
+    // Read at most one byte past the bound, so that an endless file (/dev/zero) stops at once.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        errors.push_back("cannot be read");
+        return false;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        errors.push_back("larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB");
+        return false;
+    }
+    return parseScript(text, out, errors);
 }
 
 }  // namespace carrot

@@ -1,10 +1,12 @@
 #include "engine/core/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <ctime>
 
 namespace carrot {
@@ -27,10 +29,12 @@ bool writeAll(int fd, const std::string& data) {
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& error) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::string tmp = file.string() + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    // A temporary name of its own, so that two writers never write into or rename each other's file.
+    std::string tmp = file.string() + ".tmp-XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    bool ok = fd >= 0 && ::fchmod(fd, 0644) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
     int saved = errno;
+    if (fd < 0) tmp.clear();
     if (fd >= 0 && ::close(fd) != 0 && ok) {
         ok = false;
         saved = errno;
@@ -40,7 +44,7 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& d
         saved = errno;
     }
     if (!ok) {
-        ::unlink(tmp.c_str());
+        if (!tmp.empty()) ::unlink(tmp.c_str());
         error = std::strerror(saved);
         return false;
     }

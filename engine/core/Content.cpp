@@ -1,9 +1,11 @@
 #include "engine/core/Content.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "engine/core/JsonError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -20,6 +22,37 @@ std::map<std::string, Prefab>& cache() {
     static std::map<std::string, Prefab> c;
     return c;
 }
+
+// Objects nest at most this deep, template uses included: deeper data would overflow the stack.
+constexpr int kMaxDepth = 64;
+
+// The templates being built, outermost first, and how deep the objects being built are nested.
+struct BuildStack {
+    std::vector<std::string> files;
+    int depth = 0;
+    std::string chain(const std::string& last) const {
+        std::string s;
+        for (auto& f : files) s += f + " -> ";
+        return s + last;
+    }
+};
+BuildStack& buildStack() {
+    static BuildStack s;
+    return s;
+}
+struct Nested {
+    explicit Nested(const std::string& file) : file(file) {
+        if (!file.empty()) buildStack().files.push_back(file);
+    }
+    ~Nested() {
+        if (!file.empty()) buildStack().files.pop_back();
+    }
+    std::string file;
+};
+struct Deeper {
+    Deeper() { ++buildStack().depth; }
+    ~Deeper() { --buildStack().depth; }
+};
 
 std::string describe(const std::string& file, const std::string& object, const std::string& field,
                      const std::string& message) {
@@ -43,6 +76,7 @@ void readTransform(Transform& t, const Json& j, LoadContext& ctx) {
         } else if (key == "quaternion") {
             glm::vec4 q;
             Codec<glm::vec4>::read(value, q, ctx);
+            if (glm::dot(q, q) < 1e-12f) ctx.fail("a rotation quaternion cannot be all zero");
             t.localRotation = glm::normalize(glm::quat(q[0], q[1], q[2], q[3]));
         } else if (key == "scale") {
             Codec<glm::vec3>::read(value, t.localScale, ctx);
@@ -60,6 +94,7 @@ Object& buildTemplateUnit(World& w, const Prefab& p, Object* parent, std::vector
     LoadContext ctx;
     ctx.file = p.path + ".json";
     ctx.externals = std::move(externals);
+    Nested inside(p.path);
     Object& root = buildObject(w, *p.data, parent, ctx, "");
     ctx.templateRoot = &root;
     for (auto& f : ctx.fixups_) f();
@@ -68,10 +103,12 @@ Object& buildTemplateUnit(World& w, const Prefab& p, Object* parent, std::vector
 
 Object& buildObject(World& w, const Json& j, Object* parent, LoadContext& ctx, const std::string& path) {
     ctx.field.clear();
-    if (!j.is_object()) {
-        ctx.object = path;
-        ctx.fail("expected an object");
-    }
+    ctx.object = path;
+    if (!j.is_object()) ctx.fail("expected an object");
+    Deeper deeper;
+    if (buildStack().depth > kMaxDepth)
+        ctx.fail("objects are nested more than " + std::to_string(kMaxDepth) + " deep (" + buildStack().chain(ctx.file) +
+                 ")");
     auto str = [&](const char* key, std::string def) {
         if (!j.contains(key)) return def;
         ctx.field = key;
@@ -87,6 +124,9 @@ Object& buildObject(World& w, const Json& j, Object* parent, LoadContext& ctx, c
         ctx.field = "template";
         std::string tp;
         Codec<std::string>::read(j["template"], tp, ctx);
+        auto& inUse = buildStack().files;
+        if (std::find(inUse.begin(), inUse.end(), tp) != inUse.end())
+            ctx.fail("template '" + tp + "' is used inside itself: " + buildStack().chain(tp));
         Prefab p = ctx.prefab(tp);
         ctx.field.clear();
         o = &buildTemplateUnit(w, p, parent, {});
@@ -164,16 +204,22 @@ std::string Prefab::name() const {
 void LoadContext::fail(const std::string& message) const { throw ContentError(file, object, field, message); }
 void LoadContext::Site::fail(const std::string& message) const { throw ContentError(file, object, field, message); }
 
-Object* LoadContext::resolve(const Json& ref) const {
+Object* LoadContext::resolve(const Json& ref, const Site& where) const {
+    auto index = [&](const Json& i, const char* what) {
+        if (!i.is_number_unsigned()) where.fail(std::string("a ") + what + " reference holds whole numbers from 0");
+        return i.get<size_t>();
+    };
     if (ref.is_object()) {
-        if (ref.contains("$ext")) {
-            size_t i = ref["$ext"].get<size_t>();
+        if (ref.contains("$ext")) return [&]() -> Object* {
+            size_t i = index(ref["$ext"], "$ext");
             return i < externals.size() ? externals[i].lock().get() : nullptr;
-        }
-        if (ref.contains("$child") && templateRoot) {
+        }();
+        if (ref.contains("$child")) {
+            if (!ref["$child"].is_array()) where.fail("a $child reference is a list of whole numbers");
+            if (!templateRoot) return nullptr;
             Transform* t = &templateRoot->transform();
             for (auto& idx : ref["$child"]) {
-                size_t i = idx.get<size_t>();
+                size_t i = index(idx, "$child");
                 if (i >= t->children().size()) return nullptr;
                 t = t->children()[i];
             }
@@ -181,6 +227,7 @@ Object* LoadContext::resolve(const Json& ref) const {
         }
         return nullptr;
     }
+    if (!ref.is_string()) where.fail("expected the path of an object");
     std::string path = ref.get<std::string>();
     if (templateRoot) {
         if (path.empty() || path == ".") return templateRoot;
@@ -235,6 +282,7 @@ const std::filesystem::path& Content::root() { return contentRoot(); }
 void Content::clearCache() { cache().clear(); }
 
 std::filesystem::path Content::find(const std::string& resourcePath, std::initializer_list<const char*> exts) {
+    if (!isInside(resourcePath)) return {};
     for (const char* e : exts) {
         std::filesystem::path p = contentRoot() / (resourcePath + e);
         if (std::filesystem::is_regular_file(p)) return p;
@@ -247,17 +295,29 @@ Json Content::readJson(const std::string& relativeFile) {
     if (!in) throw ContentError(relativeFile, "", "", "cannot open the file");
     std::stringstream ss;
     ss << in.rdbuf();
+    std::string text = ss.str();
     try {
-        return Json::parse(ss.str());
+        return Json::parse(text);
     } catch (const Json::parse_error& e) {
-        throw ContentError(relativeFile, "", "", std::string("bad JSON: ") + e.what());
+        throw ContentError(relativeFile, "", "", "bad JSON at " + describeJsonError(text, e));
+    } catch (const Json::out_of_range&) {
+        throw ContentError(relativeFile, "", "", "bad JSON: a number is out of range");
     }
+}
+
+bool Content::isInside(const std::string& resourcePath) {
+    std::filesystem::path p(resourcePath);
+    if (resourcePath.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+    for (auto& part : p)
+        if (part == "..") return false;
+    return true;
 }
 
 Prefab Content::prefab(const std::string& path) {
     auto it = cache().find(path);
     if (it != cache().end()) return it->second;
     std::string file = path + ".json";
+    if (!isInside(path)) throw ContentError(file, "", "", "a template path stays inside the content folder");
     if (!std::filesystem::is_regular_file(contentRoot() / file))
         throw ContentError(file, "", "", "no such template");
     Prefab p{path, std::make_shared<const Json>(readJson(file))};

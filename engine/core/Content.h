@@ -48,7 +48,9 @@ public:
     Site site() const { return {file, object, field}; }
     // Object references are resolved once the whole unit exists (the context is alive until then).
     void later(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
-    Object* resolve(const Json& ref) const;  // a path in the unit, or a live object of a copy
+    // A path in the unit, or a live object of a copy; none when nothing is there. A reference of the wrong
+    // shape fails at `where`.
+    Object* resolve(const Json& ref, const Site& where) const;
     Prefab prefab(const std::string& path) const;
 
     // internal
@@ -76,6 +78,8 @@ public:
     static std::filesystem::path find(const std::string& resourcePath, std::initializer_list<const char*> exts);
 
     static Prefab prefab(const std::string& path);  // ContentError when it does not exist or is broken
+    // A relative resource path that cannot leave the content folder (no "..", not absolute).
+    static bool isInside(const std::string& resourcePath);
     static Json readJson(const std::string& relativeFile);
 
     // A copy of a template at a position and rotation; its name is the template's plus " (Clone)".

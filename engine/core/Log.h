@@ -4,7 +4,8 @@
 
 namespace carrot {
 
-// The debug log: plain lines, kept in order (for the harness dump), echoed to stderr when asked.
+// The debug log: plain lines, kept in order (for the harness dump), echoed to stderr when asked. Lines are
+// always valid UTF-8: a byte that is not is written as U+FFFD, so the dump can always be written.
 class Log {
 public:
     static void write(const std::string& line);
@@ -12,6 +13,7 @@ public:
     static void clear();
     static void setEcho(bool echo);
     static bool contains(const std::string& text);  // any line containing text
+    static std::string validUtf8(const std::string& text);
 };
 
 }  // namespace carrot

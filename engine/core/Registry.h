@@ -1,6 +1,8 @@
 #pragma once
+#include <cmath>
 #include <functional>
 #include <glm/glm.hpp>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,6 +94,14 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void read(const Json& j, T& v, LoadContext& ctx) {
         if (!j.is_number_integer()) ctx.fail("expected a whole number");
+        bool fits = j.is_number_unsigned()
+                        ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                        : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+                              (std::is_unsigned_v<T> ||
+                               j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max()));
+        if (!fits)
+            ctx.fail("out of range: a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                     std::to_string(std::numeric_limits<T>::max()));
         v = j.get<T>();
     }
     static Json write(const T& v, SaveContext&) { return v; }
@@ -102,6 +112,7 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void read(const Json& j, T& v, LoadContext& ctx) {
         if (!j.is_number()) ctx.fail("expected a number");
         v = j.get<T>();
+        if (!std::isfinite(v)) ctx.fail("out of range: expected a finite number");
     }
     static Json write(const T& v, SaveContext&) { return v; }
 };
@@ -123,6 +134,7 @@ struct VecCodec {
         for (int i = 0; i < N; ++i) {
             if (!j[i].is_number()) ctx.fail("expected a list of " + std::to_string(N) + " numbers");
             v[i] = j[i].get<float>();
+            if (!std::isfinite(v[i])) ctx.fail("out of range: expected finite numbers");
         }
     }
     static Json write(const V& v, SaveContext&) {
@@ -143,7 +155,9 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void read(const Json& j, E& v, LoadContext& ctx) {
         auto& names = EnumNames<E>::list();
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+            if (!j.is_number_unsigned() || j.get<uint64_t>() >= names.size())
+                ctx.fail("out of range: a number from 0 to " + std::to_string(names.size()) + " (exclusive), or a name");
+            v = static_cast<E>(j.get<size_t>());
             return;
         }
         if (j.is_string())
@@ -196,7 +210,7 @@ struct Codec<Ref<Object>> {
         // The unit's roots and template root are complete only when the fixups run: resolve through it then.
         const LoadContext* unit = &ctx;
         ctx.later([&v, j, unit, where = ctx.site()] {
-            Object* o = unit->resolve(j);
+            Object* o = unit->resolve(j, where);
             if (!o) where.fail("no object at " + j.dump());
             v = o->ref();
         });
@@ -215,7 +229,7 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         if (!j.is_string() && !j.is_object()) ctx.fail("expected the path of an object");
         const LoadContext* unit = &ctx;
         ctx.later([&v, j, unit, where = ctx.site()] {
-            Object* o = unit->resolve(j);
+            Object* o = unit->resolve(j, where);
             if (!o) where.fail("no object at " + j.dump());
             T* c = o->getComponent<T>();
             if (!c) where.fail("the object at " + j.dump() + " has no such component");

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/AtomicFile.h"
+#include "engine/core/JsonError.h"
 #include "engine/core/Log.h"
 
 namespace carrot {
@@ -15,7 +16,10 @@ PrefStore* gCurrent = nullptr;
 
 }  // namespace
 
-PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+PrefStore::PrefStore(std::filesystem::path file, Access access)
+    : file_(std::move(file)), readOnly_(access == Access::MemoryOnly) {
+    load();
+}
 
 std::filesystem::path PrefStore::defaultDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -48,22 +52,36 @@ void PrefStore::load() {
             problem = "cannot be opened";
         } else {
             ss << in.rdbuf();
+            std::string text = ss.str();
             try {
-                auto j = nlohmann::json::parse(ss.str());
+                auto j = nlohmann::json::parse(text);
                 if (!j.is_object()) throw std::runtime_error("not a table of keys");
                 std::map<std::string, int32_t> v;
                 for (auto& [k, val] : j.items()) {
                     if (!val.is_number_integer()) throw std::runtime_error("value of '" + k + "' is not an integer");
-                    auto n = val.get<int64_t>();
-                    if (n < INT32_MIN || n > INT32_MAX) throw std::runtime_error("value of '" + k + "' is out of range");
-                    v[k] = static_cast<int32_t>(n);
+                    // Read unsigned numbers as such: 2^63 and above would otherwise come back negative.
+                    bool fits = val.is_number_unsigned() ? val.get<uint64_t>() <= INT32_MAX
+                                                         : val.get<int64_t>() >= INT32_MIN && val.get<int64_t>() <= INT32_MAX;
+                    if (!fits) throw std::runtime_error("value of '" + k + "' is out of range");
+                    v[k] = static_cast<int32_t>(val.get<int64_t>());
                 }
                 values_ = std::move(v);
                 return;
+            } catch (const nlohmann::json::parse_error& e) {
+                problem = "not JSON at " + describeJsonError(text, e);
+            } catch (const nlohmann::json::out_of_range&) {
+                problem = "a number is out of range";
             } catch (const std::exception& e) {
                 problem = e.what();
             }
         }
+    }
+    if (readOnly_) {
+        // Another copy of the game owns the folder: its file is not ours to move.
+        Log::write("preference store " + file_.string() + " could not be read (" + problem +
+                   "); left it untouched, preferences are kept in memory only");
+        values_.clear();
+        return;
     }
     // Keep the unreadable file aside, never overwrite it, and start from defaults.
     std::string error;

@@ -10,13 +10,16 @@ namespace carrot {
 // atomically and is flushed, so a crash leaves the old or the new value, never a broken file.
 class PrefStore {
 public:
-    explicit PrefStore(std::filesystem::path file);
+    // MemoryOnly reads the file but never writes or moves it (another copy of the game owns it).
+    enum class Access { ReadWrite, MemoryOnly };
+    explicit PrefStore(std::filesystem::path file, Access access = Access::ReadWrite);
 
     int32_t getInt(const std::string& key) const;  // 0 when never written
     void setInt(const std::string& key, int32_t value);
     bool has(const std::string& key) const { return values_.count(key) != 0; }
     const std::map<std::string, int32_t>& all() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
+    bool memoryOnly() const { return readOnly_; }
 
     // The user's data folder: $XDG_DATA_HOME/carrot-lane, else ~/.local/share/carrot-lane.
     static std::filesystem::path defaultDir();

@@ -23,7 +23,7 @@ const Missing kMissing[] = {
     {"NoGl33", {{"SDL_VIDEODRIVER", "offscreen"}, {"MESA_GL_VERSION_OVERRIDE", "3.2"}}, "", 4,
      "no OpenGL 3.3 core context"},
     {"UnreadableScriptBeforeTheWindow", {{"SDL_VIDEODRIVER", "no_such_driver"}}, "--script /no/such/script.jsonl", 2,
-     "cannot read the script"},
+     "/no/such/script.jsonl"},
 };
 
 class NoWindow : public ::testing::TestWithParam<Missing> {};

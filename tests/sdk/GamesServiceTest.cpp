@@ -200,8 +200,49 @@ TEST(GamesService, EveryChangeLeavesAWholeFileAndNoTemporary) {
         std::ifstream in(file);
         carrot::Json j = carrot::Json::parse(in);
         EXPECT_EQ(j["leaderboards"]["board"].size(), static_cast<size_t>(i + 1));
-        EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+        for (auto& e : fs::directory_iterator(dir.path))
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
     }
+}
+
+// The second copy of the game on one data folder answers as usual but writes nothing there, so the first
+// copy's file is never overwritten with what the second one kept.
+TEST(GamesService, ASecondCopyOnOneDataFolderKeepsItsDataInMemory) {
+    testing_support::TempDir dir;
+    fs::path file = dir.path / SandboxGamesService::kFileName;
+    auto report = [](Session& s, int64_t score) {
+        auto ok = std::make_shared<int>(-1);
+        s.games().reportScore(score, "board", [ok](bool r) { *ok = r; });
+        s.seconds(0.6);
+        return *ok;
+    };
+    auto signIn = [](Session& s) {
+        s.games().authenticate([](bool) {});
+        s.seconds(0.6);
+        return s.games().signedIn();
+    };
+    Session first(dir.path);
+    ASSERT_TRUE(signIn(first));
+    ASSERT_EQ(report(first, 100), 1);
+    auto stored = [&] {
+        std::ifstream in(file);
+        carrot::Json j = carrot::Json::parse(in);
+        std::vector<int64_t> out;
+        for (auto& e : j["leaderboards"]["board"]) out.push_back(e["score"].get<int64_t>());
+        return out;
+    };
+    {
+        Session second(dir.path);
+        EXPECT_TRUE(second.app->dataInMemoryOnly());
+        EXPECT_EQ(second.games().scores("board"), std::vector<int64_t>{100}) << "it reads what the first stored";
+        ASSERT_TRUE(signIn(second));
+        EXPECT_EQ(report(second, 500), 1) << "kept in memory, so the game carries on as usual";
+        EXPECT_EQ(second.games().scores("board"), (std::vector<int64_t>{500, 100}));
+        EXPECT_EQ(stored(), std::vector<int64_t>{100});
+    }
+    EXPECT_FALSE(first.app->dataInMemoryOnly());
+    ASSERT_EQ(report(first, 200), 1);
+    EXPECT_EQ(stored(), (std::vector<int64_t>{200, 100}));
 }
 
 TEST(GamesService, AWriteCutShortLeavesTheStoredDataAsItWas) {

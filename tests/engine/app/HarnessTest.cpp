@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <random>
 
 #include "engine/app/App.h"
 #include "engine/app/Options.h"
@@ -39,10 +40,10 @@ struct Harness : ::testing::Test {
     testing_support::TempDir dir;
     fs::path path(const std::string& name) const { return dir.path / name; }
     void script(const std::string& text) const { std::ofstream(path("script.jsonl")) << text; }
-    Outcome run(const std::string& args) const {
+    Outcome run(const std::string& args, const std::string& env = "", const std::string& binary = CARROT_BINARY) const {
         fs::remove(path("out.json"));
-        std::string cmd = std::string(CARROT_BINARY) + " " + args + " >" + path("stdout.txt").string() + " 2>" +
-                          path("stderr.txt").string();
+        std::string cmd = (env.empty() ? "" : "env " + env + " ") + binary + " " + args + " >" +
+                          path("stdout.txt").string() + " 2>" + path("stderr.txt").string();
         Outcome r;
         int s = std::system(cmd.c_str());
         r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
@@ -80,12 +81,16 @@ TEST_F(Harness, BadArgumentsExitTwoWithTheUsage) {
     const std::vector<std::string> cases = {
         "--bogus", "--seconds", "--seconds abc", "--seconds -1", "--fps 0", "--fps 2x", "--seed",
         "--seed -4", "--seed 12z", "--dump", "--script", "--data-dir --headless", "extra",
+        "--seconds nan", "--seconds inf", "--seconds -inf", "--seconds 1e300", "--seconds 1e400", "--seconds 604801",
+        "--data-dir ''", "--script ''", "--content", "--ads nonsense",
         "--script " + path("missing.jsonl").string(),
     };
     for (const std::string& a : cases) {
-        Outcome r = run("--headless " + a);
+        // A run that got past its arguments would use the data folder under this XDG_DATA_HOME.
+        Outcome r = run("--headless " + a, "XDG_DATA_HOME=" + path("xdg").string());
         EXPECT_EQ(r.status, 2) << a;
         EXPECT_NE(r.err.find("carrot-lane: "), std::string::npos) << a << ": " << r.err;
+        EXPECT_FALSE(fs::exists(path("xdg"))) << a << ": the player's data folder is left alone";
         if (a.find("missing") == std::string::npos) {
             EXPECT_NE(r.err.find("usage: carrot-lane"), std::string::npos) << a << ": " << r.err;
         }
@@ -108,12 +113,11 @@ TEST_F(Harness, UnparseableScriptLineIsNamedByItsNumber) {
     for (auto& [line, why] : cases) {
         script("# a comment\n{\"t\": 0.1, \"pointer\": \"down\", \"x\": 1, \"y\": 2}\n\n" + line + "\n");
         Outcome r = run(common() + " --seconds 0.5 --script " + path("script.jsonl").string());
-        EXPECT_EQ(r.status, 3) << line << ": " << r.err;
-        ASSERT_TRUE(r.dumped) << line;
-        EXPECT_TRUE(logHas(r.dump, "script line 4")) << line << ": " << r.dump["log"].dump();
-        EXPECT_TRUE(logHas(r.dump, why)) << line << ": " << r.dump["log"].dump();
-        EXPECT_NE(r.err.find("script line 4"), std::string::npos) << r.err;
-        EXPECT_EQ(r.dump["frames"], 30) << "the good lines run and the run goes on to its end";
+        EXPECT_EQ(r.status, 2) << line << ": " << r.err;
+        EXPECT_FALSE(r.dumped) << line << ": a script that cannot be parsed stops before the run";
+        EXPECT_FALSE(fs::exists(path("data"))) << line << ": nothing is touched";
+        EXPECT_NE(r.err.find("script line 4: "), std::string::npos) << line << ": " << r.err;
+        EXPECT_NE(r.err.find(why), std::string::npos) << line << ": " << r.err;
     }
 }
 
@@ -125,6 +129,145 @@ TEST_F(Harness, ClickWithNoButtonExitsThreeAfterTheDump) {
     EXPECT_TRUE(logHas(r.dump, "script line 1 at 0.5")) << r.dump["log"].dump();
     EXPECT_TRUE(logHas(r.dump, "NoSuchOperation"));
     EXPECT_EQ(r.dump["frames"], 60) << "the run goes on to its end";
+    Outcome quiet = run("--headless --data-dir " + path("data").string() + " --seconds 1 --script " +
+                        path("script.jsonl").string());
+    EXPECT_EQ(quiet.status, 3);
+    EXPECT_NE(quiet.err.find("script line 1 at 0.5"), std::string::npos) << "said without a dump too: " << quiet.err;
+    EXPECT_NE(quiet.err.find("NoSuchOperation"), std::string::npos) << quiet.err;
+}
+
+TEST_F(Harness, StepsTheRunNeverReachedAreFailures) {
+    struct Case {
+        const char* what;
+        std::string script;
+        int status;
+    };
+    const Case cases[] = {
+        {"a click at the end", "{\"t\": 1.0, \"click\": \"GameStartBtn\"}\n", 3},
+        {"a key after the end", "{\"t\": 0.2, \"key\": \"space\"}\n{\"t\": 5, \"key\": \"space\"}\n", 3},
+        {"an optional step after the end", "{\"t\": 5, \"click\": \"X\", \"optional\": true}\n", 0},
+        {"every step inside the run", "{\"t\": 0.9, \"key\": \"space\"}\n", 0},
+    };
+    for (const Case& c : cases) {
+        script(c.script);
+        Outcome r = run(common() + " --seconds 1 --script " + path("script.jsonl").string());
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+        ASSERT_TRUE(r.dumped) << c.what;
+        EXPECT_EQ(r.dump["frames"], 60) << c.what;
+        if (c.status == 3) {
+            EXPECT_NE(r.err.find("never ran"), std::string::npos) << c.what << ": " << r.err;
+            EXPECT_TRUE(logHas(r.dump, "never ran")) << c.what << ": " << r.dump["log"].dump();
+        } else {
+            EXPECT_EQ(r.err.find("script line"), std::string::npos) << c.what << ": " << r.err;
+        }
+    }
+}
+
+// Each argument that cannot be used stops the program with one message before the data folder, here
+// holding a store that cannot be read, is touched in any way.
+TEST_F(Harness, ArgumentsAreCheckedBeforeAnythingIsTouched) {
+    fs::create_directories(path("data"));
+    const std::string store = "not a store \xff";
+    std::ofstream(path("data") / "prefs.json", std::ios::binary) << store;
+    fs::create_directories(path("folder"));
+    fs::create_directories(path("empty content"));
+    std::ofstream(path("bad.jsonl")) << "{\"t\": 1, \"key\": \"space\"}\n{\"t\": oops}\n";
+    std::ofstream(path("long.jsonl")) << "{\"t\": 1, \"click\": \"" << std::string(70000, 'A') << "\"}\n";
+    std::ofstream(path("a file")) << "x";
+    const std::pair<std::string, std::string> cases[] = {
+        {"--ads nonsense", "--ads"},
+        {"--ads fill=2", "--ads"},
+        {"--script " + path("folder").string(), "a folder"},
+        {"--script /dev/zero", "larger than 16 MiB"},
+        {"--script " + path("bad.jsonl").string(), "script line 2"},
+        {"--script " + path("long.jsonl").string(), "longer than 65536 bytes"},
+        {"--content " + path("nowhere").string(), "no such folder"},
+        {"--content '" + path("empty content").string() + "'", "scenes.json"},
+        {"--dump " + path("nowhere/out.json").string(), "--dump"},
+        {"--dump " + path("folder").string(), "--dump"},
+    };
+    for (auto& [args, said] : cases) {
+        Outcome r = run("--headless --seconds 1 --data-dir " + path("data").string() + " " + args);
+        EXPECT_EQ(r.status, 2) << args << ": " << r.err;
+        EXPECT_NE(r.err.find("carrot-lane: "), std::string::npos) << args << ": " << r.err;
+        EXPECT_NE(r.err.find(said), std::string::npos) << args << ": " << r.err;
+        std::vector<std::string> files;
+        for (auto& e : fs::directory_iterator(path("data"))) files.push_back(e.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{"prefs.json"}) << args << ": nothing is added or moved";
+        EXPECT_EQ(readFile(path("data") / "prefs.json"), store) << args;
+    }
+}
+
+TEST_F(Harness, DataFolderThatCannotBeUsedExitsTwo) {
+    std::ofstream(path("a file")) << "x";
+    const std::pair<std::string, std::string> cases[] = {
+        {path("a file").string(), "not a folder"},
+        {path("a file").string() + "/inside", "cannot be made"},
+    };
+    for (auto& [dir, said] : cases) {
+        Outcome r = run("--headless --seconds 0.1 --data-dir '" + dir + "'");
+        EXPECT_EQ(r.status, 2) << dir << ": " << r.err;
+        EXPECT_NE(r.err.find("--data-dir"), std::string::npos) << dir << ": " << r.err;
+        EXPECT_NE(r.err.find(said), std::string::npos) << dir << ": " << r.err;
+        EXPECT_EQ(readFile(path("a file")), "x");
+    }
+}
+
+// Random bytes in the store end up quoted nowhere that could break the dump: it is always valid JSON.
+TEST_F(Harness, StoreOfRandomBytesNeverSpoilsTheDump) {
+    std::mt19937 rng(12);
+    for (int i = 0; i < 10; ++i) {
+        std::string bytes(64, '\0');
+        for (char& b : bytes) b = static_cast<char>(rng() & 0xff);
+        if (i % 2) bytes = "{\"Coins\": \"" + bytes;  // inside a text, where a parser quotes what it read
+        fs::remove_all(path("data"));
+        fs::create_directories(path("data"));
+        std::ofstream(path("data") / "prefs.json", std::ios::binary) << bytes;
+        Outcome r;
+        ASSERT_NO_THROW(r = run(common() + " --seconds 0.1")) << "store " << i << ": the dump is valid JSON";
+        EXPECT_EQ(r.status, 0) << "store " << i << ": " << r.err;
+        ASSERT_TRUE(r.dumped) << i;
+        EXPECT_TRUE(logHas(r.dump, "could not be read")) << i;
+    }
+    for (auto& e : fs::directory_iterator(dir.path))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
+}
+
+// A small content folder of its own, told apart from the game's by its one scene.
+struct ContentLocation : Harness {
+    void SetUp() override { makeContent(path("mine")); }
+    void makeContent(const fs::path& at) const {
+        fs::create_directories(at / "scenes");
+        std::ofstream(at / "scenes.json") << R"([{"name": "Only", "file": "scenes/only.json"}])";
+        std::ofstream(at / "scenes" / "only.json") << R"({"objects": [{"name": "Marker"}]})";
+    }
+    // The program under another name: a hard link where the file system allows, else a copy.
+    fs::path placeProgram(const fs::path& at) const {
+        fs::create_directories(at.parent_path());
+        std::error_code ec;
+        fs::create_hard_link(CARROT_BINARY, at, ec);
+        if (ec) fs::copy_file(CARROT_BINARY, at);
+        return at;
+    }
+};
+
+TEST_F(ContentLocation, ChosenOrBesideTheProgramOrInstalledBesideIt) {
+    makeContent(path("flat/content"));
+    makeContent(path("prefix/share/carrot-lane/content"));
+    const std::pair<std::string, fs::path> cases[] = {
+        {"--content " + path("mine").string(), CARROT_BINARY},
+        {"", placeProgram(path("flat/carrot-lane"))},
+        {"", placeProgram(path("prefix/bin/carrot-lane"))},
+    };
+    for (auto& [args, binary] : cases) {
+        Outcome r = run(common() + " --seconds 0.1 " + args, "", binary.string());
+        ASSERT_EQ(r.status, 0) << binary << " " << args << ": " << r.err;
+        EXPECT_EQ(r.dump["scene"]["name"], "Only") << binary << " " << args;
+        EXPECT_EQ(r.dump["objects"].value("Marker", 0), 1) << binary << " " << args;
+    }
+    Outcome built = run(common() + " --seconds 0.1");
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_NE(built.dump["scene"]["name"], "Only") << "the build tree's program loads the source tree's content";
 }
 
 TEST_F(Harness, OptionalClickIsSkippedQuietly) {

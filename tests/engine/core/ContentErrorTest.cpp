@@ -9,9 +9,21 @@ namespace {
 
 struct ErrorCase {
     const char* what;
-    const char* sceneText;       // content of scenes/broken.json
+    std::string sceneText;       // content of scenes/broken.json
     std::vector<std::string> named;  // what the one message must name
+    std::vector<std::string> unquoted = {};  // content the message must not repeat
 };
+
+// `levels` objects each the only child of the one before.
+std::string nested(int levels) {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += R"({"name": "n", "children": [)";
+    s += R"({"name": "bottom"})";
+    for (int i = 0; i < levels; ++i) s += "]}";
+    return s;
+}
+
+std::string sceneWith(const std::string& object) { return R"({"objects": [)" + object + "]}"; }
 
 struct ContentErrors : ::testing::Test {
     void SetUp() override {
@@ -19,7 +31,23 @@ struct ContentErrors : ::testing::Test {
         content.write("templates/bad_inside.json",
                       R"({"name": "Shell", "children": [{"name": "Core", "components": [{"type": "CoreTestPiece", "speed": "fast"}]}]})");
         content.write("templates/not_json.json", "{ \"name\": ");
+        content.write("templates/self.json", R"({"name": "Self", "children": [{"template": "templates/self"}]})");
+        content.write("templates/ping.json", R"({"name": "Ping", "children": [{"template": "templates/pong"}]})");
+        content.write("templates/pong.json", R"({"name": "Pong", "children": [{"template": "templates/ping"}]})");
+        // A chain of 80 distinct templates, each holding the next.
+        for (int i = 0; i < 80; ++i)
+            content.write("templates/chain" + std::to_string(i) + ".json",
+                          R"({"name": "C", "children": [{"template": "templates/chain)" + std::to_string(i + 1) +
+                              "\"}]}");
+        content.write("templates/chain80.json", R"({"name": "End"})");
+        content.write("templates/deep.json", nested(100000));
+        content.write("templates/bad_child_ref.json",
+                      R"({"name": "R", "components": [{"type": "CoreTestPiece", "target": {"$child": ["x"]}}]})");
+        content.write("templates/child_ref_not_list.json",
+                      R"({"name": "R", "components": [{"type": "CoreTestPiece", "target": {"$child": 2}}]})");
     }
+    template <size_t N>
+    void check(const ErrorCase (&cases)[N]);
     testing_support::TestApp app;  // first: it points the content folder at the source tree
     coretest::TempContent content;
 };
@@ -57,6 +85,70 @@ TEST_F(ContentErrors, MessageNamesTheFileTheObjectAndTheField) {
         {"reference to a missing component", R"({"objects": [{"name": "Crate", "components": [{"type": "CoreTestPiece", "peer": "Plain"}]}, {"name": "Plain"}]})",
          {"scenes/broken.json", "'Crate'", "'CoreTestPiece.peer'", "no such component"}},
     };
+    check(cases);
+}
+
+// Data that used to overflow the stack, wrap numbers in silence, leave the content folder or be quoted.
+TEST_F(ContentErrors, HostileDataIsADataErrorNamingWhere) {
+    const ErrorCase cases[] = {
+        {"template using itself", sceneWith(R"({"name": "Box", "children": [{"template": "templates/self"}]})"),
+         {"templates/self.json", "'Self", "'template'", "templates/self -> templates/self"}},
+        {"templates using each other", sceneWith(R"({"template": "templates/ping"})"),
+         {"templates/pong.json", "'template'", "templates/ping -> templates/pong -> templates/ping"}},
+        {"very deep nesting in a scene", sceneWith(nested(100000)), {"scenes/broken.json", "nested more than 64"}},
+        {"very deep nesting in a template", sceneWith(R"({"template": "templates/deep"})"),
+         {"templates/deep.json", "nested more than 64", "templates/deep"}},
+        {"long chain of templates", sceneWith(R"({"template": "templates/chain0"})"),
+         {"nested more than 64", "templates/chain0 -> templates/chain1 -> "}},
+        {"unterminated text", R"({"objects": [{"name": "Crate"}], "signature": "SECRET-0123456789)",
+         {"scenes/broken.json", "bad JSON at line 1, column ", "missing closing quote"}, {"SECRET"}},
+        {"bad token on a later line", "{\"objects\": [\n  {\"name\": \"Crate\"},\n  TOPSECRETWORD\n]}",
+         {"scenes/broken.json", "bad JSON at line 3, column 3"}, {"TOPSECRETWORD"}},
+        {"bytes that are not UTF-8", sceneWith("{\"name\": \"Cr\xff\xfe\"}"),
+         {"scenes/broken.json", "bad JSON at line 1"}, {"\xff"}},
+        {"layer past 32 bits", sceneWith(R"({"name": "Crate", "layer": 4294967296})"),
+         {"scenes/broken.json", "'Crate'", "'layer'", "out of range"}},
+        {"integer past 32 bits", sceneWith(R"({"name": "Crate", "components": [{"type": "CoreTestPiece", "count": 4294967297}]})"),
+         {"'Crate'", "'CoreTestPiece.count'", "out of range"}},
+        {"integer below 32 bits", sceneWith(R"({"name": "Crate", "components": [{"type": "CoreTestPiece", "numbers": [1, -2147483649]}]})"),
+         {"'Crate'", "'CoreTestPiece.numbers[1]'", "out of range"}},
+        {"enum number out of range", sceneWith(R"({"name": "Crate", "components": [{"type": "CoreTestPiece", "kind": 99}]})"),
+         {"'Crate'", "'CoreTestPiece.kind'", "out of range"}},
+        {"negative enum number", sceneWith(R"({"name": "Crate", "components": [{"type": "CoreTestPiece", "kind": -1}]})"),
+         {"'Crate'", "'CoreTestPiece.kind'", "out of range"}},
+        {"number no double holds", sceneWith(R"({"name": "Crate", "components": [{"type": "CoreTestPiece", "speed": 1e999}]})"),
+         {"scenes/broken.json", "bad JSON", "out of range"}, {"1e999"}},
+        {"number too big for a float", sceneWith(R"({"name": "Crate", "components": [{"type": "CoreTestPiece", "speed": 1e300}]})"),
+         {"'Crate'", "'CoreTestPiece.speed'", "finite"}},
+        {"infinite size", sceneWith(R"({"name": "Crate", "transform": {"scale": [1, 1e39, 1]}})"),
+         {"'Crate'", "'transform.scale'", "finite"}},
+        {"rotation that is not a number", sceneWith(R"({"name": "Crate", "transform": {"rotation": [0, -1e300, 0]}})"),
+         {"'Crate'", "'transform.rotation'", "finite"}},
+        {"zero quaternion", sceneWith(R"({"name": "Crate", "transform": {"quaternion": [0, 0, 0, 0]}})"),
+         {"'Crate'", "'transform.quaternion'", "all zero"}},
+        {"$ext of the wrong type", sceneWith(R"({"name": "Crate", "components": [{"type": "CoreTestPiece", "target": {"$ext": "first"}}]})"),
+         {"scenes/broken.json", "'Crate'", "'CoreTestPiece.target'", "$ext"}},
+        {"negative $ext", sceneWith(R"({"name": "Crate", "components": [{"type": "CoreTestPiece", "peer": {"$ext": -1}}]})"),
+         {"scenes/broken.json", "'Crate'", "'CoreTestPiece.peer'", "$ext"}},
+        {"$child of the wrong type", sceneWith(R"({"template": "templates/bad_child_ref"})"),
+         {"templates/bad_child_ref.json", "'R'", "'CoreTestPiece.target'", "$child"}},
+        {"$child that is not a list", sceneWith(R"({"template": "templates/child_ref_not_list"})"),
+         {"templates/child_ref_not_list.json", "'R'", "'CoreTestPiece.target'", "$child"}},
+        {"template path leaving the content folder", sceneWith(R"({"name": "Box", "template": "../../../etc/hostname"})"),
+         {"scenes/broken.json", "'Box'", "'template'", "inside the content folder"}},
+        {"absolute template path", sceneWith(R"({"name": "Box", "template": "/etc/hostname"})"),
+         {"scenes/broken.json", "'Box'", "'template'", "inside the content folder"}},
+        {"template field leaving the content folder", sceneWith(R"({"name": "Crate", "components": [{"type": "CoreTestPiece", "spawn": "templates/../../x"}]})"),
+         {"'Crate'", "'CoreTestPiece.spawn'", "inside the content folder"}},
+    };
+    check(cases);
+    // Every failed build unwound its bookkeeping: good data still loads.
+    content.write("scenes/broken.json", sceneWith(R"({"name": "Fine", "children": [{"template": "templates/chain70"}]})"));
+    EXPECT_NO_THROW(app->scenes().switchTo(0));
+}
+
+template <size_t N>
+void ContentErrors::check(const ErrorCase (&cases)[N]) {
     app->scenes().setList({{"Broken", "scenes/broken.json"}});
     for (const ErrorCase& c : cases) {
         content.write("scenes/broken.json", c.sceneText);
@@ -67,6 +159,7 @@ TEST_F(ContentErrors, MessageNamesTheFileTheObjectAndTheField) {
             std::string msg = e.what();
             for (const std::string& n : c.named) EXPECT_NE(msg.find(n), std::string::npos) << c.what << ": " << msg;
             EXPECT_EQ(msg.find('\n'), std::string::npos) << "one line: " << msg;
+            for (const std::string& q : c.unquoted) EXPECT_EQ(msg.find(q), std::string::npos) << c.what << ": " << msg;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "support/TestApp.h"
@@ -52,7 +53,8 @@ TEST_F(Prefs, UnwrittenKeyReadsZeroAndKeysAreCaseSensitive) {
     EXPECT_EQ(s.getInt("HighScore"), 120);
     EXPECT_EQ(s.getInt("highscore"), -5);
     EXPECT_EQ(s.getInt("HIGHSCORE"), 0);
-    EXPECT_FALSE(fs::exists(file().string() + ".tmp")) << "no temporary file is left behind";
+    for (auto& e : fs::directory_iterator(file().parent_path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
 }
 
 TEST_F(Prefs, ValuesSurviveIntoAnotherProcess) {
@@ -127,6 +129,11 @@ TEST_F(Prefs, CorruptStoreIsKeptAsideReportedOnceAndNeverOverwritten) {
         {"fraction", "{\"Coins\": 1.5}"},
         {"too big", "{\"Coins\": 99999999999}"},
         {"binary", std::string("\x00\xff\x13\x37", 4)},
+        {"2^63, which wraps to the most negative", "{\"Coins\": 9223372036854775808}"},
+        {"2^64 - 1, which wraps to -1", "{\"Coins\": 18446744073709551615}"},
+        {"2^32 - 1, which wraps to -1 in 32 bits", "{\"Coins\": 4294967295}"},
+        {"past what a double holds", "{\"Coins\": 1e999}"},
+        {"text cut short", "{\"Coins\": \"SECRET\xff\xfe"},
     };
     for (const CorruptCase& c : cases) {
         fs::remove_all(file().parent_path());
@@ -147,10 +154,102 @@ TEST_F(Prefs, CorruptStoreIsKeptAsideReportedOnceAndNeverOverwritten) {
         EXPECT_EQ(readFile(aside[0]), c.bytes) << c.what << ": kept as it was";
         EXPECT_NE(carrot::Log::lines()[0].find(aside[0].filename().string()), std::string::npos)
             << "the report says where it went: " << carrot::Log::lines()[0];
+        EXPECT_EQ(carrot::Log::lines()[0].find("SECRET"), std::string::npos) << "the store is not quoted";
+        EXPECT_NO_THROW((void)carrot::Json(carrot::Log::lines()).dump()) << c.what << ": the log is valid UTF-8";
         PrefStore again(file());
         EXPECT_EQ(again.getInt("Coins"), 4) << c.what;
         EXPECT_EQ(carrot::Log::lines().size(), 1u) << c.what << ": reported once";
     }
+}
+
+// Two processes writing one store at once: every state of the file that a reader can see is a whole store.
+TEST_F(Prefs, TwoWritersAtOnceNeverLeaveABrokenStore) {
+    fs::create_directories(file().parent_path());
+    { PrefStore(file()).setInt("Counter", 0); }
+    constexpr int kWrites = 1500;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 2; ++w) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            PrefStore s(file());
+            for (int i = 1; i <= kWrites; ++i) s.setInt(w == 0 ? "First" : "Second", i);
+            _exit(0);
+        }
+        writers.push_back(pid);
+    }
+    int broken = 0, reads = 0;
+    std::string seen;
+    auto running = [&] {
+        int left = 0;
+        for (pid_t& p : writers) {
+            int status = 0;
+            if (p > 0 && waitpid(p, &status, WNOHANG) == p) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                p = 0;
+            }
+            left += p > 0;
+        }
+        return left > 0;
+    };
+    while (running()) {
+        std::string text = readFile(file());
+        ++reads;
+        if (!carrot::Json::accept(text)) {
+            ++broken;
+            seen = text;
+        }
+    }
+    EXPECT_EQ(broken, 0) << "of " << reads << " reads, e.g. '" << seen << "'";
+    carrot::Log::clear();
+    PrefStore s(file());
+    EXPECT_TRUE(carrot::Log::lines().empty()) << carrot::Log::lines().front();
+    EXPECT_TRUE(s.getInt("First") == kWrites || s.getInt("Second") == kWrites) << "the last write stands";
+    for (auto& e : fs::directory_iterator(file().parent_path()))
+        EXPECT_EQ(e.path().filename().string(), PrefStore::kFileName) << "left behind: " << e.path();
+}
+
+// A second copy of the game on the same data folder is told so, keeps its values in memory, and never
+// writes or moves the first copy's store; once the first has gone, the folder is free again.
+TEST_F(Prefs, SecondAppOnOneDataFolderKeepsItsValuesInMemory) {
+    testing_support::registerAllTypes();
+    carrot::AppOptions o;
+    o.headless = true;
+    o.seed = 1;
+    o.dataDir = (dir.path / "data").string();
+    fs::path store = dir.path / "data" / PrefStore::kFileName;
+    {
+        carrot::App first(o);
+        first.prefs().setInt("Best", 10);
+        EXPECT_EQ(logLinesWith("in use by another copy"), 0);
+        {
+            carrot::App second(o);
+            EXPECT_EQ(logLinesWith("in use by another copy"), 1);
+            EXPECT_TRUE(second.dataInMemoryOnly());
+            EXPECT_EQ(second.prefs().getInt("Best"), 10) << "it reads the store";
+            second.prefs().setInt("Best", 99);
+            EXPECT_EQ(second.prefs().getInt("Best"), 99);
+            EXPECT_EQ(PrefStore(store).getInt("Best"), 10) << "but never writes it";
+        }
+        first.prefs().setInt("Best", 11);
+        EXPECT_EQ(PrefStore(store).getInt("Best"), 11);
+    }
+    carrot::App again(o);
+    EXPECT_FALSE(again.dataInMemoryOnly());
+    EXPECT_EQ(again.prefs().getInt("Best"), 11);
+    EXPECT_EQ(logLinesWith("in use by another copy"), 1);
+}
+
+// A second copy that finds the store unreadable leaves it where it is: it is the first copy's to keep aside.
+TEST_F(Prefs, MemoryOnlyStoreNeverMovesAnUnreadableFile) {
+    fs::create_directories(file().parent_path());
+    writeFile(file(), "broken");
+    PrefStore s(file(), PrefStore::Access::MemoryOnly);
+    s.setInt("A", 1);
+    EXPECT_EQ(s.getInt("A"), 1);
+    EXPECT_EQ(readFile(file()), "broken");
+    EXPECT_TRUE(asideFiles(file().parent_path()).empty());
+    EXPECT_EQ(logLinesWith("could not be read"), 1);
 }
 
 TEST_F(Prefs, SecondCorruptionDoesNotOverwriteTheFirstKeptCopy) {

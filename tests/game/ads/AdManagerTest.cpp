@@ -300,12 +300,14 @@ TEST_F(AdManagerTest, BannerSettingsThatShowNothing) {
     struct Case {
         const char* name;
         const char* fields;
+        int sizeCode;  // set after loading: content data refuses a code outside the sizes
     };
-    for (const Case& c : {Case{"banners off", R"("admobBanner": false)"},
-                          Case{"a size code outside the standard sizes", R"("admobBanner": true, "admobBannerSize": 9)"}}) {
+    for (const Case& c : {Case{"banners off", R"("admobBanner": false)", -1},
+                          Case{"a size code outside the standard sizes", R"("admobBanner": true)", 9}}) {
         SCOPED_TRACE(c.name);
         banner->banners.clear();
         AdManager& m = manager("[]", c.fields);
+        if (c.sizeCode >= 0) m.admobBannerSize = static_cast<game::BannerSize>(c.sizeCode);
         m.ShowBanner();
         m.HideBanner();
         m.ShowBanner();

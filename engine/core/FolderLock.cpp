@@ -1,0 +1,34 @@
+#include "engine/core/FolderLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace carrot {
+
+FolderLock::FolderLock(const std::filesystem::path& dir) {
+    std::string file = (dir / kFileName).string();
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        error_ = std::strerror(errno);
+        return;
+    }
+    int r;
+    do r = ::flock(fd_, LOCK_EX | LOCK_NB);
+    while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        busy_ = errno == EWOULDBLOCK;
+        error_ = busy_ ? "in use by another process" : std::strerror(errno);
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace carrot

@@ -1,0 +1,27 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace carrot {
+
+// An exclusive hold on a folder for one process at a time: an flock on a lock file inside it. The system
+// lets go of it when the process ends, however it ends, so a crash never leaves the folder locked.
+class FolderLock {
+public:
+    static constexpr const char* kFileName = ".lock";
+    explicit FolderLock(const std::filesystem::path& dir);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+    const std::string& error() const { return error_; }  // why it is not held
+    bool heldByAnother() const { return busy_; }         // not held because another process holds it
+
+private:
+    int fd_ = -1;
+    bool busy_ = false;
+    std::string error_;
+};
+
+}  // namespace carrot
