@@ -54,7 +54,10 @@ void Window::pixelSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &
 
 void Window::toggleFullscreen() {
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Without a window manager nobody gives the window its size back.
+    if (full) SDL_SetWindowSize(window_, windowedW_, windowedH_);
 }
 
 void Window::present() {

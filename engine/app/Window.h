@@ -27,6 +27,7 @@ private:
     SDL_GLContext context_ = nullptr;
     bool vsync_ = false;
     int capHz_ = 60;
+    int windowedW_ = 0, windowedH_ = 0;  // the size to go back to from full screen
     uint64_t lastPresent_ = 0;
     int quickSwaps_ = 0, swapsSeen_ = 0;
 };

@@ -148,4 +148,25 @@ TEST_F(RealWindow, AResizedWindowLaysOutAndCapturesAtItsNewSize) {
     EXPECT_NE(r, Json::array({was[0], was[1], was[2], was[3]})) << "laid out anew, not where it was at 540x960";
 }
 
+// Full screen on the test's display (1024x1024): the interface is laid out across all of it.
+class FullScreenKey : public RealWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FullScreenKey, FillsTheDisplay) {
+    std::optional<apptest::Plan> plan = apptest::planStart(3, dir.path);
+    ASSERT_TRUE(plan);
+    const double keyAt = plan->startScreenAt + 2.0;
+    const double runSeconds = keyAt + 3.0;
+    ASSERT_NO_FATAL_FAILURE(launch(runSeconds));
+    sleepSeconds(keyAt);
+    ASSERT_TRUE(x(at(10, 10) + " key " + std::string(GetParam())));
+    Json out = finish(runSeconds);
+    ASSERT_TRUE(out["buttons"].contains("GameStartBtn")) << out["buttons"].dump();
+    const Json& r = out["buttons"]["GameStartBtn"];
+    EXPECT_NEAR((r[0].get<double>() + r[2].get<double>()) / 2, 512.0, 1.0) << "centred across the display";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FullScreenKey, ::testing::Values("F11", "alt+Return"), [](const auto& info) {
+    return std::string(info.index == 0 ? "F11" : "AltEnter");
+});
+
 }  // namespace
