@@ -50,7 +50,12 @@ void setCamera(const carrot::Ref<carrot::Camera>& cam, bool on) {
 }
 
 // The score as the player sees it: the fraction dropped.
-std::string whole(float v) { return std::to_string(static_cast<long long>(std::trunc(v))); }
+long long wholePart(float v) {
+    if (std::isnan(v)) return 0;
+    constexpr float kLimit = 9.0e18f;  // within the range of long long
+    return static_cast<long long>(std::trunc(std::clamp(v, -kLimit, kLimit)));
+}
+std::string whole(float v) { return std::to_string(wholePart(v)); }
 
 AdManager* ads() { return AdManager::Instance(); }
 
@@ -109,7 +114,7 @@ void CanvasController::endOfRun() {
     setText(GameOverCarrotText, " " + std::to_string(BunnyScript::carrotCount));
     setText(GameOverScoreText, " " + whole(gamemanager::score));
     gamemanager::updatescore();
-    GamesRecord::best = std::max(GamesRecord::best, static_cast<long long>(std::trunc(gamemanager::score)));
+    GamesRecord::best = std::max(GamesRecord::best, wholePart(gamemanager::score));
     AdManager* m = ads();
     if (m) m->ShowBanner();
     bool ready = m && m->IsRewardReady();

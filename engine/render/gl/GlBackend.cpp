@@ -16,6 +16,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/WorldBendController.h"
+#include "engine/render/gl/Culling.h"
 #include "engine/render/gl/DrawBatches.h"
 #include "engine/render/gl/GlMeshCache.h"
 #include "engine/render/gl/GlProgram.h"
@@ -71,6 +72,7 @@ struct GlBackend::Impl {
     GLuint uiVao = 0, uiBuffer = 0, atlasTexture = 0, whiteTexture = 0;
     GlMeshCache meshes;
     DrawBatches batches;
+    std::vector<DrawItem> visible;
     std::vector<ParticleInstance> particles;
     std::unique_ptr<UiBatch> ui;
     std::unordered_map<const Sprite*, SpriteTexture> sprites;
@@ -189,7 +191,14 @@ void GlBackend::Impl::setSceneUniforms(const SceneUniforms& u, const DrawList& l
 }
 
 void GlBackend::Impl::drawScene(const DrawList& list) {
-    batches.build(list.items);
+    FrustumCuller culler(list);
+    visible.clear();
+    for (const DrawItem& it : list.items) {
+        const GlMeshCache::Entry* e = meshes.get(it.mesh, it.renderer, instanceBuffer);
+        if (e && culler.visible(it.localToWorld, e->sphere)) visible.push_back(it);
+    }
+    stats.culled = static_cast<int>(list.items.size() - visible.size());
+    batches.build(visible);
     const auto& inst = batches.instances();
     stats.instances = static_cast<int>(inst.size());
     if (inst.empty()) return;
@@ -222,6 +231,7 @@ void GlBackend::Impl::drawScene(const DrawList& list) {
                                   reinterpret_cast<void*>(base + (k - 3) * sizeof(glm::vec4)));
         glDrawElementsInstanced(GL_TRIANGLES, e->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats.drawCalls;
+        stats.triangles += static_cast<long>(e->indexCount / 3) * b.count;
     }
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);

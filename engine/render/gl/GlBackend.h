@@ -26,6 +26,8 @@ public:
     struct Stats {
         int drawCalls = 0;
         int instances = 0;   // meshes drawn, counted one per instance
+        int culled = 0;      // meshes left out as out of view or lost in the fog
+        long triangles = 0;  // of the meshes drawn
         int particles = 0;
         int uiQuads = 0;
     };

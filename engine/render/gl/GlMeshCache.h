@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/gl/Culling.h"
 
 namespace carrot {
 
@@ -21,6 +22,7 @@ public:
         GLsizei indexCount = 0;
         size_t vertexCount = 0;
         glm::vec2 halfExtent{0.5f};  // of the x-z bounds, for blob shading
+        BoundingSphere sphere;
     };
 
     GlMeshCache() = default;

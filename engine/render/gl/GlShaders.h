@@ -24,6 +24,8 @@ namespace carrot::shaders {
     "    return mix(c, uFogColor, f * f * (3.0 - 2.0 * f));\n"                  \
     "}\n"
 
+// Lighting is worked out per vertex: the meshes are flat-faced and low in detail, so it looks the same,
+// and software GL spends its time on fragments.
 inline const char* kMeshVertex =
     "#version 330 core\n"
     "layout(location = 0) in vec3 aPosition;\n"
@@ -32,18 +34,25 @@ inline const char* kMeshVertex =
     "layout(location = 3) in mat4 iModel;\n"
     "layout(location = 7) in vec4 iTint;\n"
     "uniform mat4 uViewProjection;\n"
-    "uniform vec3 uCamera;\n" CARROT_BEND_GLSL
-    "out vec3 vNormal;\n"
+    "uniform vec3 uCamera;\n"
+    "uniform int uShading;\n"  // 0 lit, 1 unlit, 2 blob
+    "uniform vec3 uLight;\n"   // toward the sun, unit
+    CARROT_BEND_GLSL
     "out vec4 vColor;\n"
     "out float vDistance;\n"
     "out vec2 vLocal;\n"
     "void main() {\n"
     "    vec3 world = bend((iModel * vec4(aPosition, 1.0)).xyz);\n"
-    "    mat3 m = mat3(iModel);\n"
-    // For a rotation times a scale the inverse transpose is the matrix over each axis's squared scale.
-    "    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));\n"
-    "    vNormal = m * (aNormal / max(s2, vec3(1e-12)));\n"
     "    vColor = aColor * iTint;\n"
+    "    if (uShading == 0) {\n"
+    "        mat3 m = mat3(iModel);\n"
+    // For a rotation times a scale the inverse transpose is the matrix over each axis's squared scale.
+    "        vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));\n"
+    "        vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-12))));\n"
+    "        float sun = max(dot(n, uLight), 0.0);\n"
+    "        float sky = 0.5 + 0.5 * n.y;\n"
+    "        vColor.rgb *= 0.62 + 0.13 * sky + 0.4 * sun;\n"
+    "    }\n"
     "    vDistance = distance(world, uCamera);\n"
     "    vLocal = aPosition.xz;\n"
     "    gl_Position = uViewProjection * vec4(world, 1.0);\n"
@@ -51,25 +60,15 @@ inline const char* kMeshVertex =
 
 inline const char* kMeshFragment =
     "#version 330 core\n"
-    "in vec3 vNormal;\n"
     "in vec4 vColor;\n"
     "in float vDistance;\n"
     "in vec2 vLocal;\n"
-    "uniform int uShading;\n"  // 0 lit, 1 unlit, 2 blob
-    "uniform vec3 uLight;\n"   // toward the sun, unit
+    "uniform int uShading;\n"
     "uniform vec2 uBlobHalf;\n" CARROT_FOG_GLSL
     "out vec4 outColor;\n"
     "void main() {\n"
     "    vec4 c = vColor;\n"
-    "    if (uShading == 0) {\n"
-    "        vec3 n = normalize(vNormal);\n"
-    "        float sun = max(dot(n, uLight), 0.0);\n"
-    "        float sky = 0.5 + 0.5 * n.y;\n"
-    "        c.rgb *= 0.42 + 0.2 * sky + 0.5 * sun;\n"
-    "    } else if (uShading == 2) {\n"
-    "        float r = length(vLocal / uBlobHalf);\n"
-    "        c.a *= 1.0 - smoothstep(0.25, 1.0, r);\n"
-    "    }\n"
+    "    if (uShading == 2) c.a *= 1.0 - smoothstep(0.25, 1.0, length(vLocal / uBlobHalf));\n"
     "    outColor = vec4(fogged(c.rgb, vDistance), c.a);\n"
     "}\n";
 

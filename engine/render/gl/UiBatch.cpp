@@ -75,10 +75,19 @@ UiBatch::TextPlacement UiBatch::placeText(const UiDrawItem& item) const {
 
 void UiBatch::text(const UiDrawItem& item, const glm::vec4& color) {
     if (atlas_.glyphs.empty() || atlas_.pixelSize <= 0.0f || item.fontSize <= 0.0f) return;
-    float scale = item.fontSize / atlas_.pixelSize;
     TextPlacement p = placeText(item);
     // Whole pixels for the pen keep small glyphs crisp.
     glm::vec2 pen(std::round(p.pen.x), std::round(p.pen.y));
+    // Light labels get a soft dark shadow, so they read over a bright sky as well as over a dark panel.
+    if (glm::dot(glm::vec3(color), glm::vec3(0.299f, 0.587f, 0.114f)) > kShadowedLuma) {
+        float offset = std::max(1.0f, std::round(item.fontSize * 0.05f));
+        glyphs(item, pen + glm::vec2(offset, -offset), glm::vec4(0.0f, 0.0f, 0.0f, color.a * kShadowAlpha));
+    }
+    glyphs(item, pen, color);
+}
+
+void UiBatch::glyphs(const UiDrawItem& item, glm::vec2 pen, const glm::vec4& color) {
+    float scale = item.fontSize / atlas_.pixelSize;
     float w = static_cast<float>(width_), h = static_cast<float>(height_);
     for (size_t i = 0; i < item.text.size();) {
         uint32_t cp = nextCodepoint(item.text, i);

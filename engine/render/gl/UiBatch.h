@@ -33,6 +33,8 @@ class UiBatch {
 public:
     static constexpr int kSolidRows = 4;  // added below the glyphs, all covered
     static constexpr float kPressedShade = 0.72f;  // a held button's colour, times this
+    static constexpr float kShadowedLuma = 0.6f;   // labels lighter than this get a drop shadow
+    static constexpr float kShadowAlpha = 0.45f;
 
     explicit UiBatch(Font& font);
 
@@ -59,6 +61,7 @@ private:
     void rect(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, const glm::vec4& color,
               const std::shared_ptr<Sprite>& sprite);
     void text(const UiDrawItem& item, const glm::vec4& color);
+    void glyphs(const UiDrawItem& item, glm::vec2 pen, const glm::vec4& color);
     void spinner(const UiDrawItem& item);
     float drawnWidth(std::string_view text, float scale) const;
 

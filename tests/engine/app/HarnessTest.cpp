@@ -304,6 +304,8 @@ struct InputRecorder : carrot::Component {
         if (carrot::Input::pointerHeld() && !carrot::Input::pointerWentDown() && p != last) at("held " + pos);
         if (carrot::Input::keyWentDown(carrot::Key::Space)) at("space");
         if (carrot::Input::keyWentUp(carrot::Key::Escape)) at("escape");
+        if (carrot::Input::focusLost()) at(carrot::Input::hasFocus() ? "focus lost?" : "focus lost");
+        if (carrot::Input::focusGained()) at(carrot::Input::hasFocus() ? "focus gained" : "focus gained?");
         last = p;
     }
     glm::vec2 last{0.0f};
@@ -317,6 +319,9 @@ TEST_F(Harness, ScriptLinesReachInput) {
 {"t": 1.5, "swipe": "up"}
 {"t": 2.0, "key": "space"}
 {"t": 2.5, "key": "escape"}
+{"t": 2.6, "focus": "lost"}
+{"t": 2.7, "focus": "lost"}
+{"t": 2.8, "focus": "gained"}
 )");
     testing_support::registerAllTypes();
     carrot::AppOptions o;
@@ -336,7 +341,7 @@ TEST_F(Harness, ScriptLinesReachInput) {
         "0.52 down (100,400)", "0.62 held (120,410)", "0.72 up (130,420)",
         "1.02 down (270,480)", "1.03 held (189,480)", "1.05 up (189,480)",
         "1.52 down (270,480)", "1.53 held (270,561)", "1.55 up (270,561)",
-        "2.02 space", "2.52 escape",
+        "2.02 space", "2.52 escape", "2.62 focus lost", "2.82 focus gained",  // a repeated state is no edge
     };
     EXPECT_EQ(seen, want);
 }
@@ -359,10 +364,13 @@ TEST(ScriptParser, BadLinesAreEachNamedAndTheGoodOnesKept) {
     std::vector<carrot::ScriptStep> steps;
     std::vector<std::string> errors;
     EXPECT_FALSE(carrot::parseScript(
-        "{\"t\": 1, \"key\": \"space\"}\n{oops\n{\"t\": 3, \"swipe\": \"up\"}\n{\"t\": 2}\n", steps, errors));
-    ASSERT_EQ(errors.size(), 2u);
+        "{\"t\": 1, \"key\": \"space\"}\n{oops\n{\"t\": 3, \"swipe\": \"up\"}\n{\"t\": 2}\n"
+        "{\"t\": 4, \"focus\": \"away\"}\n",
+        steps, errors));
+    ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0].rfind("script line 2: ", 0), 0u) << errors[0];
     EXPECT_EQ(errors[1].rfind("script line 4: ", 0), 0u) << errors[1];
+    EXPECT_EQ(errors[2], "script line 5: a focus step is lost or gained");
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].line, 1);
     EXPECT_EQ(steps[1].line, 3);

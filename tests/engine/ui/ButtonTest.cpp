@@ -276,3 +276,32 @@ TEST(PressByOperationWithoutInterface, IsFalse) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// What the drawing shows of a press: the held button and what lies on it, while the pointer stays over it.
+TEST_F(ButtonPress, DrawItemsOfAHeldButtonAreMarkedPressedWhileThePointerIsOverIt) {
+    auto pressedNames = [&] {
+        std::vector<std::string> names;
+        for (const UiDrawItem& it : app.world().system<UiSystem>()->collectDrawItems())
+            if (it.pressed) names.push_back(it.source->name + (it.kind == UiDrawItem::Kind::Text ? ":text" : ":image"));
+        return names;
+    };
+    EXPECT_TRUE(pressedNames().empty());
+    Input::pointerDown(kA.x, kA.y);
+    app.frames(1);
+    EXPECT_EQ(pressedNames(), (std::vector<std::string>{"A:image", "Label:text"})) << "B stays as it was";
+    Input::pointerMove(kNowhere.x, kNowhere.y);
+    app.frames(1);
+    EXPECT_TRUE(pressedNames().empty()) << "slid off";
+    Input::pointerMove(kA.x, kA.y);
+    app.frames(1);
+    EXPECT_EQ(pressedNames().size(), 2u) << "back on it";
+    Input::pointerUp(kA.x, kA.y);
+    app.frames(1);
+    EXPECT_TRUE(pressedNames().empty()) << "released";
+}
+
+}  // namespace
+}  // namespace uitest

@@ -34,11 +34,10 @@ constexpr int kGameScene = 1;
 // What a launch is run with.
 struct Launch {
     std::string ads = "latency=0.5,autoclose=2";  // the --ads text
-    bool loadingAd = true;  // the loading scene's request of ad sequence 3 (which caches a rewarded video)
     uint64_t seed = 1;
     std::string script = {};  // harness script text, for run()
     double seconds = 10.0;
-    double settle = 1.0;  // seconds in the first scene before the game scene (the ad answers come)
+    double settle = 1.0;  // without the chain: seconds in the first scene before the game scene
     std::map<std::string, int32_t> stored = {};  // preferences a player already has
 };
 
@@ -58,7 +57,8 @@ protected:
         carrot::Input::reset();
     }
 
-    // Starts the program as main does and goes on to the game scene, as the start-up chain would.
+    // Starts the program as main does and goes on to the game scene: through the start-up chain where the
+    // first scene has one, else straight on after the loading scene's ad request.
     void launch(const Launch& l = {}) {
         app.reset();
         carrot::Log::clear();
@@ -85,8 +85,13 @@ protected:
         game::setupGame(*app);
         app->scenes().loadList();
         app->scenes().switchTo(0);
-        frames(1);
-        if (l.loadingAd) game::AdManager::Instance()->ShowSequence(3);
+        frames(2);
+        if (app->scenes().activeIndex() != 0) {
+            // The first scene forwards at once: the start-up chain brings the game scene and asks for the ad.
+            ASSERT_TRUE(until([&] { return app->scenes().activeIndex() == kGameScene; }, 5.0)) << "the chain stopped";
+            return;
+        }
+        game::AdManager::Instance()->ShowSequence(3);  // as the loading scene asks at 90 %
         seconds(l.settle);
         app->scenes().switchTo(kGameScene);
     }
@@ -139,6 +144,7 @@ protected:
     }
     game::AdManager& ads() { return *game::AdManager::Instance(); }
     game::BunnyScript& runner() { return *world().findComponent<game::BunnyScript>(); }
+    float runnerZ() { return runner().transform().position().z; }
     int clicks() {
         int n = 0;
         for (auto& p : carrot::AudioLog::plays()) n += p.clip == "Sound/ButtonClick";

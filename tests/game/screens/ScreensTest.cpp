@@ -1,10 +1,13 @@
 // The screen controller's buttons, back key, settings and screenshot key on the game scene of the
 // content data.
 #include "GameSceneFixture.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/BusyIndicator.h"
+#include "engine/ui/UiRect.h"
 #include "game/pickups/PowerUpsTrigger.h"
 
 namespace {
@@ -126,6 +129,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Navigation{"BestScoreAndBack", {"LeaderbordBtn", "GPGLeaderboard", "CancelBtn"}, {"GameStartPanel"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Screens, AHiddenPanelPlaysItsHideAnimationThenGoesAway) {
+    launch({.stored = kReturning});
+    frames(1);
+    carrot::Object& start = *screens().gameStartPanel;
+    carrot::Animator& anim = *start.getComponent<carrot::Animator>();
+    EXPECT_EQ(anim.getInteger("Anim"), 1) << "shown when it starts";
+    ASSERT_TRUE(press("SettingBtn"));
+    frames(2);
+    EXPECT_EQ(anim.getInteger("Anim"), 0);
+    EXPECT_TRUE(anim.isInState("Hide"));
+    EXPECT_TRUE(start.activeSelf()) << "on screen while it hides";
+    seconds(0.45);
+    EXPECT_FALSE(start.activeSelf());
+    EXPECT_EQ(anim.getInteger("Anim"), 1) << "ready to show again";
+    ASSERT_TRUE(press("CancelBtn"));
+    seconds(0.5);
+    EXPECT_TRUE(start.activeSelf());
+    EXPECT_TRUE(anim.isInState("Shown"));
+}
+
 TEST_F(Screens, OverlappingSwitchesAllShowTheLastStoredPanel) {
     launch({.stored = kReturning});
     frames(1);
@@ -231,22 +254,22 @@ TEST_F(Screens, PauseFreezesTheRunAndResumeGoesOnWhenTheInGamePanelIsBack) {
     EXPECT_FALSE(screens().anim->enabled());
     EXPECT_EQ(ads().currentSequence(), 1);
     EXPECT_EQ(requests("banner", "show"), 1);
-    const float z = game::BunnyScript::posZ, score = gamemanager::score;
+    const float z = runnerZ(), score = gamemanager::score;
     seconds(0.5);
     EXPECT_EQ(shown(), std::vector<std::string>{"PausePanel"});
-    EXPECT_FLOAT_EQ(game::BunnyScript::posZ, z);
+    EXPECT_FLOAT_EQ(runnerZ(), z);
     EXPECT_FLOAT_EQ(gamemanager::score, score);
     ASSERT_TRUE(press("ResumeBtn"));
     EXPECT_TRUE(screens().anim->enabled());
     EXPECT_EQ(requests("banner", "hide"), 1);
     seconds(0.4);
     EXPECT_TRUE(gamemanager::gamepaused) << "until the in-game panel is shown";
-    EXPECT_FLOAT_EQ(game::BunnyScript::posZ, z);
+    EXPECT_FLOAT_EQ(runnerZ(), z);
     seconds(0.1);
     EXPECT_FALSE(gamemanager::gamepaused);
     EXPECT_EQ(shown(), std::vector<std::string>{"InGamePanel"});
     seconds(0.3);
-    EXPECT_GT(game::BunnyScript::posZ, z);
+    EXPECT_GT(runnerZ(), z);
 }
 
 TEST_F(Screens, TheInGameDisplayCountsAndShowsTheDoubler) {
@@ -334,6 +357,59 @@ TEST_F(Screens, SpaceSavesANumberedScreenshotAtFiveTimesTheScreen) {
     EXPECT_EQ(std::filesystem::path(taken[1].first).filename(), "8.png");
     EXPECT_EQ(taken[0].second, 5);
     EXPECT_EQ(pref("Capture"), 9);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace screenstest;
+
+class Layout : public GameScene {};
+
+// Every panel laid out on the reference phone screen: buttons a thumb can hit, labels large enough to
+// read, all inside the screen and none over another (a button's own label aside).
+TEST_F(Layout, EveryPanelFitsAPhoneScreen) {
+    launch({.stored = kReturning});
+    frames(1);
+    auto inButton = [](carrot::Object& o) {
+        for (carrot::Object* p = o.parent(); p; p = p->parent())
+            if (p->getComponent<carrot::Button>()) return true;
+        return false;
+    };
+    for (carrot::Object* panel : screens().panels()) {
+        SCOPED_TRACE(panel->name);
+        std::vector<std::pair<std::string, carrot::ScreenRect>> parts;
+        panel->visit([&](carrot::Object& o) {
+            carrot::ScreenRect r = carrot::UiRect::screenRectOf(o);
+            const bool button = o.getComponent<carrot::Button>() != nullptr;
+            const carrot::Text* text = o.getComponent<carrot::Text>();
+            if (text) {
+                EXPECT_GE(text->fontSize, 28.0f) << o.name;
+            }
+            if (button) {
+                EXPECT_GE(std::min(r.size().x, r.size().y), 80.0f) << o.name << " is too small for a thumb";
+            }
+            if (!button && !(text && !inButton(o))) return;
+            EXPECT_GE(r.min.x, 0.0f) << o.name;
+            EXPECT_GE(r.min.y, 0.0f) << o.name;
+            EXPECT_LE(r.max.x, 540.0f) << o.name;
+            EXPECT_LE(r.max.y, 960.0f) << o.name;
+            parts.emplace_back(o.name, r);
+        });
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                const carrot::ScreenRect &a = parts[i].second, &b = parts[j].second;
+                bool apart = a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+                EXPECT_TRUE(apart) << parts[i].first << " overlaps " << parts[j].first;
+            }
+    }
+}
+
+TEST_F(Layout, TheGameSceneStopsTheLoadingScenesBusyWheel) {
+    carrot::BusyIndicator::start();
+    launch();
+    EXPECT_FALSE(carrot::BusyIndicator::isRunning()) << "stopped as the screen controller is created";
 }
 
 }  // namespace

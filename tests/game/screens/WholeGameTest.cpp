@@ -73,7 +73,7 @@ TEST_F(WholeGame, TheIntroReleasesTheRunnerAndHandsTheCameraOver) {
     seconds(0.5);
     EXPECT_FALSE(intro.enabled());
     EXPECT_TRUE(intro.isInState("CameraMoveAnim"));
-    EXPECT_NEAR(cam.transform().position().z, runner().transform().position().z - 9.0f, 1e-3);
+    EXPECT_NEAR(cam.transform().position().z, runnerZ() - 9.0f, 1e-3);
     EXPECT_EQ(pref("StartGame"), 1);
     EXPECT_EQ(app->dump()["games"]["started"], 1);
 }
@@ -113,11 +113,12 @@ TEST_F(WholeGame, AScriptedGameStartRunDieReviveDieRestart) {
     EXPECT_TRUE(gamemanager::gamefailed) << "still failed until the in-game panel is shown";
     ASSERT_TRUE(until([] { return !gamemanager::gamefailed; }, 0.5));
     EXPECT_TRUE(isShown(screens().inGamePanel));
-    EXPECT_NEAR(gamemanager::score, deathScore, 0.01f) << "the score carries on";
+    // The runner may settle a little where it fell; the score follows it but does not start again.
+    EXPECT_NEAR(gamemanager::score, deathScore, 0.5f) << "the score carries on";
     EXPECT_EQ(game::BunnyScript::carrotCount, carrots);
-    const float z = game::BunnyScript::posZ;
+    const float z = runnerZ();
     seconds(0.5);
-    EXPECT_GT(game::BunnyScript::posZ, z + 2.0f) << "the runner runs again";
+    EXPECT_GT(runnerZ(), z + 2.0f) << "the runner runs again";
     EXPECT_GT(gamemanager::score, deathScore);
 
     // No limit on revives: the next death offers one again; declining it leads to game over.
@@ -237,11 +238,15 @@ TEST_F(WholeGame, LosingTheWindowMidRunPausesWithoutAnAd) {
     EXPECT_TRUE(dump["panels"]["PausePanel"]);
     EXPECT_FALSE(dump["panels"]["InGamePanel"]);
     EXPECT_FALSE(screens().anim->enabled()) << "the runner's animation is frozen";
-    const float z = game::BunnyScript::posZ;
+    const float z = runnerZ();
     seconds(1.0);
-    EXPECT_FLOAT_EQ(game::BunnyScript::posZ, z);
-    for (auto& e : dump["ads"])
-        if (e.contains("request") && e["time"].get<double>() >= 5.9) ADD_FAILURE() << "an ad request after focus went: " << e.dump();
+    EXPECT_FLOAT_EQ(runnerZ(), z);
+    // Background loads may go on; nothing is shown and no banner is asked for.
+    for (auto& e : dump["ads"]) {
+        if (!e.contains("request") || e["time"].get<double>() < 5.9) continue;
+        const std::string request = e["request"].get<std::string>();
+        if (request.rfind("show", 0) == 0 || e["network"] == "banner") ADD_FAILURE() << "asked after focus went: " << e.dump();
+    }
     EXPECT_EQ(ads().currentSequence(), 3);
     EXPECT_EQ(clicks(), 1) << "only the start button's";
 
@@ -254,6 +259,27 @@ TEST_F(WholeGame, LosingTheWindowMidRunPausesWithoutAnAd) {
     EXPECT_EQ(requests("banner", "show"), 1);
 }
 
+TEST_F(WholeGame, ARunThatComesUpWhileTheWindowIsAwayStartsPaused) {
+    launch();
+    frames(1);
+    ASSERT_TRUE(press("GameStartBtn"));
+    carrot::Input::setFocus(false);  // gone during the intro
+    ASSERT_TRUE(until([] { return gamemanager::runBunny; }, 8.0));
+    const float z = runnerZ();
+    seconds(1.0);
+    EXPECT_TRUE(gamemanager::gamepaused);
+    EXPECT_EQ(shown(), std::vector<std::string>{"PausePanel"});
+    EXPECT_LT(runnerZ() - z, 0.5f) << "at most a frame of running before the pause";
+    EXPECT_EQ(ads().currentSequence(), 3);
+    EXPECT_EQ(requests("banner", "show"), 0);
+    // Back, the player resumes; the run goes on.
+    carrot::Input::setFocus(true);
+    ASSERT_TRUE(press("ResumeBtn"));
+    seconds(1.0);
+    EXPECT_FALSE(gamemanager::gamepaused);
+    EXPECT_GT(runnerZ(), z + 2.0f);
+}
+
 TEST_F(WholeGame, TheReadmeExampleStartsTheRunAndTheDumpSaysWhereItIs) {
     launch({.script = "{\"t\":2.0,\"click\":\"GameStartBtn\"}\n", .seconds = 6.0});
     ASSERT_EQ(run(), 0);
@@ -264,6 +290,50 @@ TEST_F(WholeGame, TheReadmeExampleStartsTheRunAndTheDumpSaysWhereItIs) {
     EXPECT_FALSE(dump["panels"]["GameStartPanel"]);
     EXPECT_EQ(dump["panels"].size(), 9u);
     EXPECT_GT(dump["runner"]["posZ"].get<float>(), 5.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace screenstest;
+
+class Sounds : public GameScene {
+protected:
+    // A copy of a content template on the runner's lane, `ahead` in front of it.
+    void place(const std::string& templ, float ahead) {
+        glm::vec3 p = runner().transform().position();
+        carrot::Content::instantiate(world(), carrot::Content::prefab(templ), glm::vec3(runner().targetx, 0.0f, p.z + ahead),
+                                     glm::quat(1, 0, 0, 0));
+    }
+    bool heard(const std::string& clip) {
+        for (auto& p : carrot::AudioLog::plays())
+            if (p.clip == clip && p.oneShot) return true;
+        return false;
+    }
+};
+
+TEST_F(Sounds, EveryEffectIsHeardOnTheSharedSource) {
+    launch();
+    startRun();
+    EXPECT_TRUE(heard("Sound/ButtonClick"));
+    place("templates/pickups/carrot", 1.5f);
+    EXPECT_TRUE(until([&] { return heard("Sound/coin_sound"); }, 0.5)) << "a carrot";
+    place("templates/pickups/shield", 1.5f);
+    EXPECT_TRUE(until([&] { return heard("Sound/bonus"); }, 0.5)) << "a power-up";
+    place("templates/hurdles/cone", 1.5f);
+    EXPECT_TRUE(until([] { return !game::PowerUpsTrigger::shield; }, 0.5)) << "a hurdle the shield took";
+    EXPECT_FALSE(game::gamemanager::gamefailed);
+    seconds(0.1);
+    place("templates/hurdles/cone", 1.5f);
+    EXPECT_TRUE(until([&] { return heard("Sound/Die_Sound"); }, 0.5)) << "the death";
+    EXPECT_TRUE(game::gamemanager::gamefailed);
+    const carrot::Json audio = app->dump()["audio"]["plays"];
+    for (auto& p : audio) {
+        if (p["oneShot"].get<bool>()) {
+            EXPECT_FLOAT_EQ(p["volume"].get<float>(), 1.0f) << p.dump();
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <stb_image.h>
+
+#include "engine/core/Content.h"
+#include "support/TestApp.h"
+
+namespace fs = std::filesystem;
+using carrot::Json;
+
+namespace {
+
+// A PNG as read back; rows from the top.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    glm::vec3 at(int x, int y) const {
+        size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+        return glm::vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.0f;
+    }
+};
+
+Picture readPng(const fs::path& p) {
+    Picture pic;
+    int n = 0;
+    unsigned char* data = stbi_load(p.string().c_str(), &pic.width, &pic.height, &n, 3);
+    if (data) pic.rgb.assign(data, data + static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 3);
+    stbi_image_free(data);
+    return pic;
+}
+
+// How many distinct colours (to 1/16 a channel) and how much the brightness varies.
+struct Variety {
+    size_t colours = 0;
+    float lumaSpread = 0.0f;
+};
+Variety variety(const Picture& p) {
+    std::set<int> seen;
+    double sum = 0, sum2 = 0;
+    size_t n = 0;
+    for (int y = 0; y < p.height; y += 3)
+        for (int x = 0; x < p.width; x += 3) {
+            glm::vec3 c = p.at(x, y);
+            glm::ivec3 q(c * 15.99f);
+            seen.insert(q.r * 256 + q.g * 16 + q.b);
+            double l = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+            sum += l;
+            sum2 += l * l;
+            ++n;
+        }
+    double mean = sum / static_cast<double>(n);
+    return {seen.size(), static_cast<float>(std::sqrt(std::max(0.0, sum2 / static_cast<double>(n) - mean * mean)))};
+}
+
+float meanDifference(const Picture& a, const Picture& b) {
+    double d = 0;
+    size_t n = 0;
+    for (int y = 0; y < a.height; y += 2)
+        for (int x = 0; x < a.width; x += 2, ++n) {
+            glm::vec3 e = glm::abs(a.at(x, y) - b.at(x, y));
+            d += (e.r + e.g + e.b) / 3.0f;
+        }
+    return static_cast<float>(d / static_cast<double>(n));
+}
+
+// The asphalt's colour as the road template gives it.
+glm::vec3 asphaltColour() {
+    std::ifstream in(fs::path(CARROT_SOURCE_DIR) / "content/templates/road/floor.json");
+    Json floor = Json::parse(in);
+    for (const Json& child : floor["children"])
+        if (child.value("name", "") == "Asphalt")
+            for (const Json& c : child["components"])
+                if (c["type"] == "MeshFilter") return {c["color"][0].get<float>(), c["color"][1].get<float>(), c["color"][2].get<float>()};
+    ADD_FAILURE() << "no Asphalt in the road template";
+    return glm::vec3(-1.0f);
+}
+
+// The real program drawing headless on SDL's offscreen driver, as CI runs it.
+class HeadlessScreenshot : public ::testing::Test {
+protected:
+    struct Shot {
+        int status = -1;
+        Picture picture;
+        Json dump;
+    };
+    Shot take(const std::string& name, const std::string& script, const std::string& extra, double at) {
+        fs::path png = dir.path / (name + ".png"), dump = dir.path / (name + ".json"), data = dir.path / (name + "-data");
+        std::ofstream(dir.path / (name + ".jsonl")) << script;
+        std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(CARROT_BINARY) + " --headless --seed 2 --data-dir " +
+                          data.string() + " --script " + (dir.path / (name + ".jsonl")).string() + " --dump " +
+                          dump.string() + " --screenshot " + png.string() + " --at " + std::to_string(at) + " " + extra +
+                          " 2>" + (dir.path / (name + ".err")).string();
+        Shot s;
+        int r = std::system(cmd.c_str());
+        s.status = WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+        s.picture = readPng(png);
+        if (fs::exists(dump)) s.dump = Json::parse(std::ifstream(dump));
+        // Kept in the build folder for a person to look at.
+        std::error_code ec;
+        fs::create_directories("screenshots", ec);
+        fs::copy_file(png, fs::path("screenshots") / (name + ".png"), fs::copy_options::overwrite_existing, ec);
+        return s;
+    }
+    static bool panelShown(const Json& dump, const char* panel) { return dump["panels"].value(panel, false); }
+
+    testing_support::TempDir dir;
+};
+
+constexpr const char* kStart = "{\"t\":1.0,\"click\":\"GameStartBtn\"}\n";
+
+TEST_F(HeadlessScreenshot, StartScreenRunAndGameOverAreDrawnAndDiffer) {
+    Shot start = take("start-screen", "", "", 4.0);
+    Shot run = take("run", kStart, "", 6.5);
+    // No fill: no rewarded video is ready when the runner falls, so the game-over screen comes at once.
+    Shot over = take("game-over", kStart, "--ads fill=0", 10.0);
+
+    for (const Shot* s : {&start, &run, &over}) {
+        ASSERT_EQ(s->status, 0);
+        ASSERT_EQ(s->picture.width, 540);
+        ASSERT_EQ(s->picture.height, 960);
+        Variety v = variety(s->picture);
+        EXPECT_GT(v.colours, 40u) << "not blank";
+        EXPECT_GT(v.lumaSpread, 0.06f) << "not blank";
+    }
+    // What each picture shows, by the game's own account at that moment.
+    EXPECT_TRUE(panelShown(start.dump, "GameStartPanel"));
+    EXPECT_TRUE(run.dump["run"]["runBunny"].get<bool>());
+    EXPECT_FALSE(run.dump["run"]["gamefailed"].get<bool>());
+    EXPECT_GT(run.dump["objects"].value("Carrot_for_Game", 0), 0);
+    EXPECT_TRUE(panelShown(over.dump, "GameOverPanel"));
+
+    EXPECT_GT(meanDifference(start.picture, run.picture), 0.05f);
+    EXPECT_GT(meanDifference(run.picture, over.picture), 0.05f);
+    EXPECT_GT(meanDifference(start.picture, over.picture), 0.05f);
+}
+
+TEST_F(HeadlessScreenshot, TheRunShowsTheRoadsColourWhereTheRoadIs) {
+    Shot run = take("run-road", kStart, "", 6.5);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.picture.width, 540);
+    glm::vec3 asphalt = asphaltColour();
+    // The middle lane below the runner, between the lane lines, where the follow camera always has road.
+    int onRoad = 0, samples = 0;
+    for (int y = 800; y < 880; y += 8)
+        for (int x = 240; x < 300; x += 6, ++samples) {
+            glm::vec3 c = run.picture.at(x, y);
+            // Lit from above, the road is as bright as its colour or a little brighter.
+            if (glm::all(glm::greaterThan(c, asphalt - 0.04f)) && glm::all(glm::lessThan(c, asphalt * 1.15f + 0.04f)))
+                ++onRoad;
+        }
+    EXPECT_GE(onRoad, samples * 9 / 10) << "of " << samples;
+    // And the sky is not the road: the top middle above the horizon.
+    glm::vec3 sky = run.picture.at(270, 4);
+    EXPECT_GT(sky.b, asphalt.b + 0.3f);
+}
+
+TEST_F(HeadlessScreenshot, SizeSetsThePictureAndTheInterfaceScalesWithIt) {
+    Shot small = take("start-small", "", "--size 270x480", 4.0);
+    ASSERT_EQ(small.status, 0);
+    EXPECT_EQ(small.picture.width, 270);
+    EXPECT_EQ(small.picture.height, 480);
+    Shot full = take("start-full", "", "", 4.0);
+    ASSERT_EQ(full.status, 0);
+    // The same picture at half the size: compare each small pixel with the middle of its 2x2 block.
+    double d = 0;
+    int n = 0;
+    for (int y = 0; y < 480; y += 4)
+        for (int x = 0; x < 270; x += 4, ++n) {
+            glm::vec3 e = glm::abs(small.picture.at(x, y) - full.picture.at(x * 2 + 1, y * 2 + 1));
+            d += (e.r + e.g + e.b) / 3.0f;
+        }
+    EXPECT_LT(d / n, 0.06);
+}
+
+TEST_F(HeadlessScreenshot, WithoutAnyVideoDriverTheRunFailsWithOneClearMessage) {
+    fs::path err = dir.path / "err.txt";
+    std::string cmd = "SDL_VIDEODRIVER=nonexistent " + std::string(CARROT_BINARY) + " --headless --seconds 1 --data-dir " +
+                      (dir.path / "data").string() + " --screenshot " + (dir.path / "x.png").string() + " --at 0.5 2>" +
+                      err.string();
+    int r = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(r) ? WEXITSTATUS(r) : -1, 1);
+    std::ifstream in(err);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("--screenshot: no video for offscreen drawing"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(dir.path / "x.png"));
+}
+
+TEST_F(HeadlessScreenshot, AFileThatCannotBeWrittenIsSaidAndTheRunFails) {
+    fs::path err = dir.path / "err.txt";
+    std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(CARROT_BINARY) + " --headless --data-dir " +
+                      (dir.path / "data").string() + " --screenshot " + (dir.path / "no/such/folder/x.png").string() +
+                      " --at 0.5 2>" + err.string();
+    int r = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(r) ? WEXITSTATUS(r) : -1, 1);
+    std::ifstream in(err);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("cannot write"), std::string::npos) << text;
+}
+
+}  // namespace
