@@ -225,12 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReductionCase{"duration 25 falls to 5", 25, 300.0f, {0, 10, 20}},
                       ReductionCase{"duration 14 falls to 4, just above the window", 14, 300.0f, {0, 10}},
                       ReductionCase{"duration 13 keeps 13: 3 would never re-arm", 13, 300.0f, {0}}),
-    [](const auto& i) {
-        std::string n = i.param.what;
-        for (char& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return n;
-    });
+    [](const auto& i) { return "case" + std::to_string(i.index); });
 
 TEST_F(Traffic, ABadDurationSpawnsNothingAndDividesByNothing) {
     for (int duration : {0, -10}) {
