@@ -23,7 +23,7 @@ public:
     static std::unique_ptr<WindowedRunner> open(App& app, std::string& error);
     ~WindowedRunner();
 
-    // Runs to the end (the app's script already loaded); the exit status.
+    // Runs to the end; the exit status.
     int run();
 
 private:
