@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/app/ContentLocation.h"
 #include "engine/app/EngineTypes.h"
+#include "engine/app/Recording.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     carrot::Content::setRoot(*content);
+    if (!carrot::prepareRecording(options, error)) {
+        std::fprintf(stderr, "carrot-lane: %s\n", error.c_str());
+        return 2;
+    }
     try {
         carrot::registerEngineTypes(carrot::Registry::instance());
         game::registerGameTypes(carrot::Registry::instance());

@@ -2,6 +2,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Registry.h"
+#include "game/autoplay/Autoplayer.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
@@ -24,6 +25,7 @@ void registerGameTypes(carrot::Registry& r) {
 
 void setupGame(carrot::App& app) {
     addTrackDump(app);
+    Autoplayer::attach(app);
     app.addDumpSection("run", [] {
         return carrot::Json{{"gamepaused", gamemanager::gamepaused},   {"gamefailed", gamemanager::gamefailed},
                             {"startGame", gamemanager::startGame},     {"runBunny", gamemanager::runBunny},

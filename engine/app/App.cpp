@@ -54,6 +54,22 @@ App::App(AppOptions options) : options_(std::move(options)) {
     Random::seed(seed);
     Input::reset();
     if (options_.headless) Input::setScreenSize(options_.width, options_.height);
+    if (options_.replayed) {
+        Input::setScreenSize(options_.replayed->width, options_.replayed->height);
+        replayer_ = std::make_unique<Replayer>(options_.replayed->entries);
+    }
+    if (!options_.record.empty()) {
+        Recording header;
+        header.seed = seed;
+        header.fps = options_.fps;
+        header.ads = options_.ads;
+        header.width = Input::screenWidth();
+        header.height = Input::screenHeight();
+        recorder_ = std::make_unique<Recorder>();
+        std::string error;
+        if (!recorder_->open(options_.record, header, error)) Log::write("--record: " + error);
+        Input::setListener([this](const InputEvent& e) { recorder_->add({world_->clock().frameCount, e, {}}); });
+    }
     world_ = std::make_unique<World>();
     scenes_ = std::make_unique<SceneManager>(*world_);
     click = [this](const std::string& op) { return Button::pressByOperation(*world_, op); };
@@ -69,6 +85,10 @@ App::App(AppOptions options) : options_(std::move(options)) {
 }
 
 App::~App() {
+    if (recorder_) {
+        Input::setListener({});
+        recorder_->finish(world_->clock().frameCount);
+    }
     scenes_.reset();
     world_.reset();  // objects go first: their components may still talk to the systems
     systems_.clear();
@@ -76,9 +96,18 @@ App::~App() {
 }
 
 void App::step(float dt) {
-    if (options_.autoplay && autoplay) autoplay();
+    if (replayer_) {
+        replayer_->feed(world_->clock().frameCount, [this](const std::string& op) { return pressOperation(op); });
+    } else if (options_.autoplay && autoplay) {
+        autoplay();
+    }
     world_->frame(dt);
     for (auto& fn : frameEnds_) fn();
+}
+
+bool App::pressOperation(const std::string& operation) {
+    if (recorder_) recorder_->add({world_->clock().frameCount, std::nullopt, operation});
+    return click && click(operation);
 }
 
 void App::feedScript(float dt) {
@@ -100,7 +129,7 @@ void App::feedScript(float dt) {
         };
         switch (s.kind) {
         case ScriptStep::Kind::Click:
-            if (!click || !click(s.value)) fail("no active button bound to '" + s.value + "'");
+            if (!pressOperation(s.value)) fail("no active button bound to '" + s.value + "'");
             break;
         case ScriptStep::Kind::Pointer:
             if (s.value == "down") Input::pointerDown(s.x, s.y);

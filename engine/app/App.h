@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/Options.h"
+#include "engine/app/Recording.h"
 #include "engine/app/Script.h"
 #include "engine/core/Content.h"
 #include "engine/core/FolderLock.h"
@@ -62,6 +63,7 @@ public:
 
 private:
     void scriptFailed(const ScriptStep& s, const std::string& why);  // said in the log and on stderr
+    bool pressOperation(const std::string& operation);  // a click, written down when recording
     AppOptions options_;
     std::string dataDir_;
     std::unique_ptr<FolderLock> folderLock_;
@@ -80,6 +82,8 @@ private:
     };
     std::vector<Pending> pending_;
     int scriptFailures_ = 0;
+    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<Replayer> replayer_;
 };
 
 }  // namespace carrot

@@ -7,12 +7,13 @@ namespace carrot {
 
 std::string usage() {
     return "usage: carrot-lane [--headless] [--seed N] [--seconds S] [--fps N] [--script FILE] [--autoplay]\n"
-           "                   [--ads SPEC] [--data-dir DIR] [--content DIR] [--dump FILE] [--screenshot FILE --at T]\n"
-           "                   [--size WxH]\n"
+           "                   [--ads SPEC] [--data-dir DIR] [--content DIR] [--dump FILE] [--record FILE]\n"
+           "                   [--replay FILE] [--screenshot FILE --at T] [--size WxH]\n"
            "  --headless      run with no window and no sound (the test harness)\n"
            "  --seed N        random seed (default: from the clock)\n"
            "  --seconds S     game time to run (headless default 10, at most 604800: a week; the window runs\n"
-           "                  until closed unless told)\n"           "  --fps N         frames per second of game time (default 60)\n"
+           "                  until closed unless told)\n"
+           "  --fps N         frames per second of game time (default 60)\n"
            "  --script FILE   timed inputs, one JSON object a line\n"
            "  --autoplay      the built-in player\n"
            "  --ads SPEC      sandbox ad networks, e.g. fill=0.5,latency=0.3,reward=finish,autoclose=2\n"
@@ -20,6 +21,8 @@ std::string usage() {
            "  --data-dir DIR  where the preference store and sandbox data live\n"
            "  --content DIR   the content folder to load (default: found beside the program)\n"
            "  --dump FILE     write the final state as JSON\n"
+           "  --record FILE   write the seed and every input with its frame\n"
+           "  --replay FILE   play a recording back: its seed, frame rate, ads, length and inputs\n"
            "  --screenshot FILE --at T   headless: draw the frame at game time T offscreen and write it as PNG\n"
            "                  (the run lasts until T unless --seconds says longer)\n"
            "  --size WxH      the headless screen in pixels (default 540x960)\n";
@@ -89,14 +92,19 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             if (!value(o.content)) return false;
         } else if (a == "--dump") {
             if (!value(o.dump)) return false;
+        } else if (a == "--record") {
+            if (!value(o.record)) return false;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return false;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (a == "--at") {
             if (!value(v)) return false;
             double t = 0;
             auto r = std::from_chars(v.data(), v.data() + v.size(), t);
-            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || t < 0) {
-                error = "--at needs a game time in seconds, not '" + v + "'";
+            // The run lasts until T: a time without end (or not a number) would never finish.
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(t) || t < 0 || t > kMaxSeconds) {
+                error = "--at needs a game time in seconds from 0 to 604800, not '" + v + "'";
                 return false;
             }
             o.screenshotAt = t;

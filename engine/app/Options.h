@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace carrot {
+
+struct Recording;
 
 struct AppOptions {
     bool headless = false;
@@ -18,10 +21,13 @@ struct AppOptions {
     std::string ads;
     std::string dataDir;
     std::string dump;
+    std::string content;  // the content folder; empty: found beside the program
+    std::string record;  // write the seed and every input here
+    std::string replay;  // play a recording back
+    std::shared_ptr<const Recording> replayed;  // its contents, read before the run (prepareRecording)
     std::string screenshot;  // headless: the frame at screenshotAt drawn offscreen into this PNG
     double screenshotAt = 0.0;
     int width = 540, height = 960;  // the headless screen
-    std::string content;  // the content folder; empty: found beside the program
     bool help = false;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -59,12 +60,14 @@ public:
 
     Ref<Component> ref() { return Ref<Component>(shared_from_this()); }
 
+    // The base versions of the three per-step calls tell the world that this type has none, and it stops
+    // calling it; an override never calls them.
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    virtual void fixedUpdate() { lacks_ |= kLacksFixedUpdate; }
+    virtual void update() { lacks_ |= kLacksUpdate; }
+    virtual void lateUpdate() { lacks_ |= kLacksLateUpdate; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onCollisionEnter(const Collision&) {}
@@ -75,14 +78,19 @@ public:
 private:
     friend class Object;
     friend class World;
+    static constexpr uint8_t kLacksFixedUpdate = 1, kLacksUpdate = 2, kLacksLateUpdate = 4;
     Object* object_ = nullptr;
+    uint8_t lacks_ = 0;
+    uint8_t listed_ = 0;  // the passes whose lists hold it (the same bits, by pass)
     bool enabled_ = true;
     bool awoken_ = false;
     bool live_ = false;  // onEnable has run and onDisable has not
     bool started_ = false;
     bool destroyed_ = false;
     bool pendingAwake_ = false;
+    bool startQueued_ = false;  // waits in the world's list of components to start
     bool gone_ = false;
+    uint64_t order_ = 0;  // registration order: components start in it
 };
 
 }  // namespace carrot

@@ -276,8 +276,10 @@ public:
         if (info_) info_->operations[name] = [method](Component& c) { (static_cast<Owner&>(c).*method)(); };
         return *this;
     }
-    template <class F>
-    FieldBuilder& field(const std::string& name, F Owner::*member) {
+    // The member may be declared by a base class of Owner, as a family of components shares its fields.
+    template <class F, class Declarer>
+        requires std::is_base_of_v<Declarer, Owner>
+    FieldBuilder& field(const std::string& name, F Declarer::*member) {
         fields_.push_back(FieldInfo<Base>{
             name,
             [member](Base& b, const Json& j, LoadContext& ctx) {

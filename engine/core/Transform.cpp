@@ -1,6 +1,8 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
@@ -34,23 +36,75 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale);
 }
 
-glm::mat4 Transform::localToWorld() const {
-    return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+namespace {
+uint64_t gNextVersion = 0;
+uint64_t gScope = 0;  // the open read-only scope, 0: none
+uint64_t gLastScope = 0;
+int gScopeDepth = 0;
+
+// Equal to the bit (so -0 differs from 0 and a NaN equals itself), without a call per comparison.
+template <class T>
+inline bool sameBits(const T& a, const T& b) {
+    using Words = std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>;
+    const Words x = std::bit_cast<Words>(a), y = std::bit_cast<Words>(b);
+    uint32_t diff = 0;
+    for (size_t i = 0; i < x.size(); ++i) diff |= x[i] ^ y[i];
+    return diff == 0;
+}
+}  // namespace
+
+Transform::ReadOnlyScope::ReadOnlyScope() {
+    if (gScopeDepth++ == 0) gScope = ++gLastScope;
 }
 
-glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+Transform::ReadOnlyScope::~ReadOnlyScope() {
+    if (--gScopeDepth == 0) gScope = 0;
+}
+
+const Transform::WorldCache& Transform::cached() const {
+    WorldCache& c = cache_;
+    if (gScope != 0 && c.checkedInScope == gScope) return c;
+    c.checkedInScope = gScope;
+    const WorldCache* up = parent_ ? &parent_->cached() : nullptr;
+    uint64_t parentVersion = up ? up->version : 0;
+    if (c.version != 0 && c.parent == parent_ && c.parentVersion == parentVersion &&
+        sameBits(c.position, localPosition) && sameBits(c.rotation, localRotation) && sameBits(c.scale, localScale))
+        return c;
+    c.position = localPosition;
+    c.rotation = localRotation;
+    c.scale = localScale;
+    c.parent = parent_;
+    c.parentVersion = parentVersion;
+    c.version = ++gNextVersion;
+    // The same products, in the same order, as walking the ancestors every time would give.
+    c.localToWorld = up ? up->localToWorld * localMatrix() : localMatrix();
+    c.worldRotation = up ? up->worldRotation * localRotation : localRotation;
+    c.lossyScale = up ? up->lossyScale * localScale : localScale;
+    return c;
+}
+
+uint64_t Transform::worldVersion() const { return cached().version; }
+
+glm::mat4 Transform::localToWorld() const { return cached().localToWorld; }
+
+glm::mat4 Transform::worldToLocal() const {
+    const WorldCache& c = cached();
+    if (c.inverseVersion != c.version) {
+        cache_.worldToLocal = glm::inverse(c.localToWorld);
+        cache_.inverseVersion = c.version;
+    }
+    return c.worldToLocal;
+}
 
 glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition, 1.0f)) : localPosition;
+    return parent_ ? glm::vec3(parent_->cached().localToWorld * glm::vec4(localPosition, 1.0f)) : localPosition;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
     localPosition = parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(world, 1.0f)) : world;
 }
 
-glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
-}
+glm::quat Transform::rotation() const { return parent_ ? parent_->cached().worldRotation * localRotation : localRotation; }
 
 void Transform::setRotation(const glm::quat& world) {
     localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
@@ -61,7 +115,7 @@ void Transform::setEulerAngles(const glm::vec3& d) { setRotation(fromEuler(d)); 
 glm::vec3 Transform::localEulerAngles() const { return toEuler(localRotation); }
 void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation = fromEuler(d); }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->cached().lossyScale * localScale : localScale; }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorld() * glm::vec4(p, 1.0f));

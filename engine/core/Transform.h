@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -56,11 +57,45 @@ public:
     static glm::quat fromEuler(const glm::vec3& degrees);
     static glm::vec3 toEuler(const glm::quat& q);
 
+    // Changes whenever the world placement changes (this transform's local values, its parent, or any
+    // ancestor's); equal values mean an unchanged world matrix. Unique across transforms.
+    uint64_t worldVersion() const;
+
+    // While one lives, no transform changes (the physics sync, collecting a draw list): each transform's
+    // world values are checked against its ancestors once, not again for every descendant that asks.
+    class ReadOnlyScope {
+    public:
+        ReadOnlyScope();
+        ~ReadOnlyScope();
+        ReadOnlyScope(const ReadOnlyScope&) = delete;
+        ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
+    };
+
 private:
     friend class World;
+    // The world values are kept with the local values and the parent's version they were made from, and
+    // made again only when one of those differs: the local values are public fields, so a change is found
+    // by comparing them, not by being told.
+    struct WorldCache {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        const Transform* parent = nullptr;
+        uint64_t parentVersion = 0;
+        uint64_t version = 0;  // 0: never made
+        uint64_t checkedInScope = 0;  // the read-only scope it was last checked in
+        glm::mat4 localToWorld{1.0f};
+        glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 lossyScale{1.0f};
+        uint64_t inverseVersion = 0;  // the version worldToLocal was made for
+        glm::mat4 worldToLocal{1.0f};
+    };
+    const WorldCache& cached() const;
+
     Object& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable WorldCache cache_;
 };
 
 // Engine maths helpers with the semantics the game relies on.

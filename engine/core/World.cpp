@@ -34,7 +34,7 @@ Object& World::createObject(std::string name, Object* parent) {
 void World::removeSystem(WorldSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
 
 void World::registerComponent(Component& c) {
-    components_.push_back(&c);
+    c.order_ = ++nextOrder_;
     componentStateChanged(c);
 }
 
@@ -58,6 +58,11 @@ void World::componentStateChanged(Component& c) {
     bool live = active && c.enabled_;
     if (live && !c.live_) {
         c.live_ = true;
+        list(c);
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            toStart_.push_back(&c);
+        }
         c.onEnable();
     } else if (!live && c.live_) {
         c.live_ = false;
@@ -126,20 +131,74 @@ size_t World::liveObjectCount() const {
 }
 
 void World::startPending() {
-    snapshot_.assign(components_.begin(), components_.end());
-    for (Component* c : snapshot_) {
+    if (toStart_.empty()) return;
+    // Those queued when the pass begins, in registration order; a start step that creates components
+    // queues them for the next pass. One disabled meanwhile is queued again when it is enabled.
+    const size_t n = toStart_.size();
+    std::sort(toStart_.begin(), toStart_.end(), [](Component* a, Component* b) { return a->order_ < b->order_; });
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = toStart_[i];
+        c->startQueued_ = false;
         if (c->destroyed_ || !c->live_ || c->started_) continue;
         c->started_ = true;
         c->start();
     }
+    toStart_.erase(toStart_.begin(), toStart_.begin() + static_cast<long>(n));
+}
+
+void World::list(Component& c) {
+    static_assert(Component::kLacksFixedUpdate == passBit(kFixedPass) && Component::kLacksUpdate == passBit(kUpdatePass) &&
+                  Component::kLacksLateUpdate == passBit(kLatePass));
+    for (int p = 0; p < kPasses; ++p) {
+        const uint8_t bit = passBit(p);
+        if ((c.listed_ & bit) || (c.lacks_ & bit)) continue;
+        c.listed_ |= bit;
+        std::vector<Component*>& l = passes_[p];
+        if (l.empty() || l.back()->order_ < c.order_) {
+            l.push_back(&c);
+            continue;
+        }
+        // Enabled again after it left: back in its place, and the active pass keeps its position.
+        auto at = std::lower_bound(l.begin(), l.end(), c.order_,
+                                   [](const Component* x, uint64_t order) { return x->order_ < order; });
+        const size_t index = static_cast<size_t>(at - l.begin());
+        l.insert(at, &c);
+        if (activePass_ == p && index <= passCursor_) ++passCursor_;
+    }
 }
 
 template <class F>
-void World::dispatch(F&& f) {
-    snapshot_.assign(components_.begin(), components_.end());
-    for (Component* c : snapshot_) {
-        if (c->destroyed_ || !c->live_ || !c->started_) continue;
+void World::dispatch(Pass pass, F&& f) {
+    // In registration order over those registered before the pass began; the cursor is a member because
+    // a component enabled again during the pass goes back into this list at its place.
+    const uint8_t bit = passBit(pass);
+    const uint64_t last = nextOrder_;
+    std::vector<Component*>& l = passes_[pass];
+    activePass_ = pass;
+    for (passCursor_ = 0; passCursor_ < l.size(); ++passCursor_) {
+        Component* c = l[passCursor_];
+        if (c->order_ > last) break;
+        if (!c->live_ || c->destroyed_ || (c->lacks_ & bit)) {
+            passNeedsCompacting_[pass] = true;
+            continue;
+        }
+        if (!c->started_) continue;
         f(*c);
+        if (c->lacks_ & bit) passNeedsCompacting_[pass] = true;
+    }
+    activePass_ = -1;
+}
+
+void World::compactPasses() {
+    for (int p = 0; p < kPasses; ++p) {
+        if (!passNeedsCompacting_[p]) continue;
+        passNeedsCompacting_[p] = false;
+        const uint8_t bit = passBit(p);
+        std::erase_if(passes_[p], [bit](Component* c) {
+            if (c->live_ && !c->destroyed_ && !(c->lacks_ & bit)) return false;
+            c->listed_ &= static_cast<uint8_t>(~bit);
+            return true;
+        });
     }
 }
 
@@ -153,15 +212,15 @@ void World::frame(float dt) {
         clock_.accumulator -= kFixedStep;
         clock_.inPhysics = true;
         startPending();
-        dispatch([](Component& c) { c.fixedUpdate(); });
+        dispatch(kFixedPass, [](Component& c) { c.fixedUpdate(); });
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(kFixedStep);
         clock_.inPhysics = false;
     }
     startPending();
-    dispatch([](Component& c) { c.update(); });
+    dispatch(kUpdatePass, [](Component& c) { c.update(); });
     scheduler_.run(clock_.time, clock_.frameCount);
     startPending();
-    dispatch([](Component& c) { c.lateUpdate(); });
+    dispatch(kLatePass, [](Component& c) { c.lateUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw();
     flushDestroyed();
     while (!endOfFrame_.empty()) {
@@ -170,6 +229,7 @@ void World::frame(float dt) {
         for (auto& a : actions) a();
         flushDestroyed();
     }
+    compactPasses();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
     Input::endFrame();
     ++clock_.frameCount;
@@ -209,8 +269,9 @@ void World::flushDestroyed() {
         for (Object* o : objs)
             if (!o->gone_) destroyNow(*o);
     }
-    components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->gone_; }),
-                      components_.end());
+    auto gone = [](Component* c) { return c->gone_; };
+    for (auto& list : passes_) std::erase_if(list, gone);
+    toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(), gone), toStart_.end());
     for (auto& o : objects_) {
         auto& cs = o->components_;
         if (!o->gone_)

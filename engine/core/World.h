@@ -117,15 +117,26 @@ private:
     void registerComponent(Component& c);
     void componentStateChanged(Component& c);  // re-evaluate awake / enable / disable
     void startPending();
+    enum Pass { kFixedPass, kUpdatePass, kLatePass, kPasses };
+    static constexpr uint8_t passBit(int pass) { return static_cast<uint8_t>(1u << pass); }  // as Component's lacks_
     template <class F>
-    void dispatch(F&& f);
+    void dispatch(Pass pass, F&& f);
+    void list(Component& c);  // into the lists of the passes it may take part in
+    void compactPasses();
     void flushDestroyed();
     void destroyNow(Object& o);
     void destroyComponentNow(Component& c);
 
     std::vector<std::shared_ptr<Object>> objects_;
-    std::vector<Component*> components_;
-    std::vector<Component*> snapshot_;
+    // For each pass, the live components that may have that call, in registration order: one enters when
+    // it becomes live, and those no longer live or without the call leave at the end of the frame. A pass
+    // calls the entries registered before it began, so one created during it waits for the next.
+    std::vector<Component*> passes_[kPasses];
+    bool passNeedsCompacting_[kPasses] = {};
+    int activePass_ = -1;
+    size_t passCursor_ = 0;  // the entry the active pass is at
+    std::vector<Component*> toStart_;  // live and not started, by the time they became live
+    uint64_t nextOrder_ = 0;
     std::vector<Component*> pendingAwake_;
     std::vector<Object*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

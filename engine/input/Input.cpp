@@ -13,7 +13,11 @@ struct State {
     bool focusLost = false, focusGained = false;
 };
 State s;
+std::function<void(const InputEvent&)> listener;
 int idx(Key k) { return k == Key::Space ? 0 : 1; }
+void heard(InputEvent::Kind kind, float x, float y, Key key = Key::Space) {
+    if (listener) listener(InputEvent{kind, x, y, key});
+}
 }  // namespace
 
 bool Input::pointerWentDown() { return s.down; }
@@ -32,26 +36,65 @@ bool Input::focusGained() { return s.focusGained; }
 void Input::setScreenSize(int w, int h) {
     s.width = w;
     s.height = h;
+    heard(InputEvent::Kind::ScreenSize, static_cast<float>(w), static_cast<float>(h));
 }
 void Input::pointerDown(float x, float y) {
     s.down = true;
     s.held = true;
     s.pos = {x, y};
+    heard(InputEvent::Kind::PointerDown, x, y);
 }
-void Input::pointerMove(float x, float y) { s.pos = {x, y}; }
+void Input::pointerMove(float x, float y) {
+    s.pos = {x, y};
+    heard(InputEvent::Kind::PointerMove, x, y);
+}
 void Input::pointerUp(float x, float y) {
     s.up = true;
     s.held = false;
     s.pos = {x, y};
+    heard(InputEvent::Kind::PointerUp, x, y);
 }
-void Input::keyDown(Key k) { s.keyDown[idx(k)] = true; }
-void Input::keyUp(Key k) { s.keyUp[idx(k)] = true; }
-void Input::injectSwipe(SwipeKey direction) { s.swipe = direction; }
+void Input::keyDown(Key k) {
+    s.keyDown[idx(k)] = true;
+    heard(InputEvent::Kind::KeyDown, 0.0f, 0.0f, k);
+}
+void Input::keyUp(Key k) {
+    s.keyUp[idx(k)] = true;
+    heard(InputEvent::Kind::KeyUp, 0.0f, 0.0f, k);
+}
+void Input::injectSwipe(SwipeKey direction) {
+    s.swipe = direction;
+    if (listener) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Swipe;
+        e.swipe = direction;
+        listener(e);
+    }
+}
 void Input::setFocus(bool focused) {
     if (focused == s.focused) return;
     s.focused = focused;
     (focused ? s.focusGained : s.focusLost) = true;
+    if (listener) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Focus;
+        e.focused = focused;
+        listener(e);
+    }
 }
+void Input::feed(const InputEvent& e) {
+    switch (e.kind) {
+    case InputEvent::Kind::PointerDown: pointerDown(e.x, e.y); break;
+    case InputEvent::Kind::PointerMove: pointerMove(e.x, e.y); break;
+    case InputEvent::Kind::PointerUp: pointerUp(e.x, e.y); break;
+    case InputEvent::Kind::KeyDown: keyDown(e.key); break;
+    case InputEvent::Kind::KeyUp: keyUp(e.key); break;
+    case InputEvent::Kind::ScreenSize: setScreenSize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
+    case InputEvent::Kind::Focus: setFocus(e.focused); break;
+    case InputEvent::Kind::Swipe: injectSwipe(e.swipe); break;
+    }
+}
+void Input::setListener(std::function<void(const InputEvent&)> fn) { listener = std::move(fn); }
 void Input::endFrame() {
     s.focusLost = s.focusGained = false;
     s.down = s.up = false;

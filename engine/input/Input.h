@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <glm/glm.hpp>
 
 namespace carrot {
@@ -6,6 +7,16 @@ namespace carrot {
 enum class Key { Space, Escape };
 // A swipe given whole (the arrow keys), read by the same detectors as a drawn one.
 enum class SwipeKey { None, Up, Down, Left, Right };
+
+// One input as it was fed, so that a run's inputs can be written down and fed again.
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ScreenSize, Focus, Swipe };
+    Kind kind = Kind::PointerDown;
+    float x = 0.0f, y = 0.0f;  // pointer position; the width and height for ScreenSize
+    Key key = Key::Space;
+    bool focused = true;  // for Focus
+    SwipeKey swipe = SwipeKey::None;  // for Swipe
+};
 
 // The primary pointer and the keys the game reads. Positions are pixels with y growing upward.
 // Back ends (SDL events, the harness script) feed it; edges last for one frame.
@@ -34,8 +45,12 @@ public:
     static void keyUp(Key k);
     static void injectSwipe(SwipeKey direction);
     static void setFocus(bool focused);  // a repeat of the current state is no edge
+    static void feed(const InputEvent& e);  // any of the above, as an event
     static void endFrame();  // clears this frame's edges
-    static void reset();
+    static void reset();     // keeps the screen size and the listener
+
+    // Hears every input fed from now on, after it has taken effect; an empty function stops it.
+    static void setListener(std::function<void(const InputEvent&)> fn);
 };
 
 }  // namespace carrot

@@ -31,16 +31,21 @@ void setHalfExtents(btBoxShape& shape, glm::vec3 half) {
     shape.setImplicitShapeDimensions(bt(half) - btVector3(margin, margin, margin));
 }
 
-// The box of a collider under a matrix that maps its object's local space (with scale) to the target frame.
-Box boxUnder(const glm::mat4& m, const Collider& c) {
+// The box of a collider under a matrix that maps its object's local space (with scale) to the target frame;
+// its rotation is the one given (the transform's own, which it keeps anyway) or else read from the matrix.
+Box boxUnder(const glm::mat4& m, const Collider& c, const glm::quat* rotation = nullptr) {
     glm::vec3 axes[3] = {glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2])};
     glm::vec3 scale(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
-    glm::mat3 rot(1.0f);
-    for (int i = 0; i < 3; ++i)
-        if (scale[i] > 0.0f) rot[i] = axes[i] / scale[i];
     Box b;
     b.position = glm::vec3(m * glm::vec4(c.center, 1.0f));
-    b.rotation = glm::normalize(glm::quat_cast(rot));
+    if (rotation) {
+        b.rotation = glm::normalize(*rotation);
+    } else {
+        glm::mat3 rot(1.0f);
+        for (int i = 0; i < 3; ++i)
+            if (scale[i] > 0.0f) rot[i] = axes[i] / scale[i];
+        b.rotation = glm::normalize(glm::quat_cast(rot));
+    }
     b.half = glm::abs(c.size * scale) * 0.5f;
     return b;
 }
@@ -159,7 +164,7 @@ void Engine::place(ColliderRecord& r) {
     r.parent = c.transform().parent();
     r.root = c.object().root();
     r.handle = Handle{&r, r.body};
-    r.box = boxOf(r);
+    setBox(r, boxOf(r));
     setHalfExtents(*r.shape, r.box.half);
     if (r.body && !r.trigger) {
         r.body->solids.push_back(&r);
@@ -263,7 +268,10 @@ void Engine::flush(btCollisionObject* o) {
 
 Box Engine::boxOf(const ColliderRecord& r) const {
     Collider& c = *r.collider;
-    if (!r.body || r.trigger) return boxUnder(c.transform().localToWorld(), c);
+    if (!r.body || r.trigger) {
+        const glm::quat rotation = c.transform().rotation();
+        return boxUnder(c.transform().localToWorld(), c, &rotation);
+    }
     // A compound child: its object's local matrices up to the body's object, so that moving the body does not
     // disturb the child's placement by rounding.
     Object& bodyObject = r.body->body->object();
@@ -283,6 +291,7 @@ void Engine::step(float dt) {
 }
 
 void Engine::syncBeforeStep() {
+    Transform::ReadOnlyScope reading;  // bringing Bullet up to date reads transforms and writes none
     for (auto& b : bodies_) syncBody(*b);
     for (auto& r : colliders_) syncCollider(*r);
     for (auto& b : bodies_)
@@ -337,6 +346,12 @@ void Engine::syncBody(BodyRecord& b) {
 
 void Engine::syncCollider(ColliderRecord& r) {
     Collider& c = *r.collider;
+    // Unmoved and unchanged: nothing to tell Bullet. An unchanged world version also means no transform on
+    // the way up was given another parent, so the body it belongs to is the same.
+    const bool moved = boxMayHaveChanged(r);
+    if (!moved && !r.needsResolve && r.placed && c.isTrigger == r.trigger && !filtersDirty_ &&
+        (!r.object || clampLayer(c.object().layer) == r.layer))
+        return;
     if (r.needsResolve || !r.placed || c.isTrigger != r.trigger || c.transform().parent() != r.parent ||
         c.object().root() != r.root) {
         bool kindChanged = r.placed && c.isTrigger != r.trigger;
@@ -351,26 +366,38 @@ void Engine::syncCollider(ColliderRecord& r) {
         r.needsResolve = false;
     }
 
+    if (r.object && (filtersDirty_ || clampLayer(c.object().layer) != r.layer)) {
+        world_.removeCollisionObject(r.object.get());
+        addOwnObject(r);
+    }
+    if (!moved && r.placed) return;  // Bullet hears only of colliders that moved or changed
     Box box = boxOf(r);
     if (r.object) {
-        if (filtersDirty_ || clampLayer(c.object().layer) != r.layer) {
-            world_.removeCollisionObject(r.object.get());
-            addOwnObject(r);
-        }
-        if (box == r.box) return;
+        if (box == r.box) return setBox(r, box);
         bool resized = box.half != r.box.half;
         if (resized) setHalfExtents(*r.shape, box.half);
         r.object->setWorldTransform(bt(box.position, box.rotation));
         world_.updateSingleAabb(r.object.get());
         if (resized) flush(r.object.get());
-        r.box = box;
     } else if (r.body) {
-        if (box == r.box) return;
+        if (box == r.box) return setBox(r, box);
         if (box.half != r.box.half) setHalfExtents(*r.shape, box.half);
         r.body->compound->updateChildTransform(r.childIndex, bt(box.position, box.rotation), false);
         r.body->shapeChanged = true;
-        r.box = box;
     }
+    setBox(r, box);
+}
+
+bool Engine::boxMayHaveChanged(const ColliderRecord& r) const {
+    const Collider& c = *r.collider;
+    return c.transform().worldVersion() != r.boxVersion || c.center != r.boxCenter || c.size != r.boxSize;
+}
+
+void Engine::setBox(ColliderRecord& r, const Box& box) {
+    r.box = box;
+    r.boxVersion = r.collider->transform().worldVersion();
+    r.boxCenter = r.collider->center;
+    r.boxSize = r.collider->size;
 }
 
 void Engine::writeBack() {

@@ -51,6 +51,10 @@ struct ColliderRecord {
     int childIndex = -1;
     Handle handle;
     Box box;
+    // What the box was made from: the transform's world version and the collider's own values.
+    uint64_t boxVersion = 0;
+    glm::vec3 boxCenter{0.0f};
+    glm::vec3 boxSize{0.0f};
 };
 
 struct BodyRecord {
@@ -131,6 +135,8 @@ private:
     void addOwnObject(ColliderRecord& r);
     void flush(btCollisionObject* o);
     Box boxOf(const ColliderRecord& r) const;
+    bool boxMayHaveChanged(const ColliderRecord& r) const;
+    void setBox(ColliderRecord& r, const Box& box);
     int group(int layer) const;
     int mask(int layer) const;
 

@@ -15,6 +15,7 @@ RenderSystem::Presenter& presenter() {
 }  // namespace
 
 const DrawList& RenderSystem::collect() {
+    Transform::ReadOnlyScope reading;
     list_.camera = nullptr;
     for (const Camera* c : cameras_)
         if (c->isActiveAndEnabled() && (!list_.camera || c->depth > list_.camera->depth)) list_.camera = c;
@@ -59,8 +60,10 @@ const DrawList& RenderSystem::collect() {
 }
 
 void RenderSystem::draw() {
+    // Headless nothing draws, so no list is made; collect() makes one for whoever asks.
+    if (!presenter()) return;
     collect();
-    if (presenter()) presenter()(list_);
+    presenter()(list_);
 }
 
 void RenderSystem::setPresenter(Presenter p) { presenter() = std::move(p); }

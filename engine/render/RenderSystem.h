@@ -34,9 +34,10 @@ struct DrawList {
     std::vector<const ParticleSystem*> particles;
 };
 
-// The world's drawing: components sign in while enabled; every draw collects the visible renderers
-// (enabled, active, with a mesh, on a layer the camera draws) and the camera of highest depth, then
-// hands the list to the presenter (the GL back end) if one is set. Lists are reused frame to frame.
+// The world's drawing: components sign in while enabled; collect() gathers the visible renderers
+// (enabled, active, with a mesh, on a layer the camera draws) and the camera of highest depth. Every draw
+// does so and hands the list to the presenter (the GL back end) when one is set; with none, nothing is
+// collected. Lists are reused frame to frame.
 class RenderSystem : public WorldSystem {
 public:
     using Presenter = std::function<void(const DrawList&)>;
@@ -51,7 +52,7 @@ public:
     void remove(WorldBendController& b) { erase(bends_, &b); }
 
     const DrawList& collect();
-    const DrawList& drawList() const { return list_; }
+    const DrawList& drawList() const { return list_; }  // as last collected
     void draw() override;
 
     // Process-wide, set by the back end that owns the window.

@@ -116,8 +116,9 @@ void expectOrdered(const carrot::Json& ads) {
         last = t;
         std::string ad = e.value("ad", "");
         if (e.contains("request")) asked.insert(ad);
-        if (e.contains("answer") && !ad.empty() && ad.rfind("splash", 0) != 0)
+        if (e.contains("answer") && !ad.empty() && ad.rfind("splash", 0) != 0) {
             EXPECT_TRUE(asked.count(ad)) << "an answer before its request: " << e.dump();
+        }
     }
 }
 

@@ -160,9 +160,11 @@ TEST(GamesService, AFirstUnlockPopsUpWhereTheGameAsked) {
     s.service().reportProgress("first", 100.0, nullptr);
     s.seconds(0.6);
     EXPECT_TRUE(s.showing("Achievement unlocked: first"));
+    std::vector<float> stripBottoms;
     for (auto& it : s.app->world().ensureSystem<carrot::UiSystem>().collectDrawItems())
         if (it.kind == carrot::UiDrawItem::Kind::Image && it.source && it.source->name == "Sandbox strip")
-            EXPECT_EQ(it.rect.min.y, 0.0f) << "gravity 80 is the bottom edge";
+            stripBottoms.push_back(it.rect.min.y);
+    EXPECT_EQ(stripBottoms, std::vector<float>{0.0f}) << "one strip, and gravity 80 is the bottom edge";
     s.seconds(SandboxGamesService::kPopupSeconds);
     s.service().reportProgress("first", 100.0, nullptr);
     s.seconds(0.6);

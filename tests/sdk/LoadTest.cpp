@@ -38,7 +38,7 @@ struct AdEvents : IAdEventListener {
 struct Loader {
     const char* name;
     std::function<std::shared_ptr<void>(carrot::Object& owner, ProbePtr p)> start;
-    std::function<bool()> poll;
+    std::function<bool()> poll = nullptr;
     bool failureHeard = true;
 };
 

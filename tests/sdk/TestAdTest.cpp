@@ -198,8 +198,12 @@ TEST_F(TestAds, TheCachedNetworkRewardsOnlyAFinishedVideo) {
         fresh.frames(1);
         EXPECT_EQ(completed, c.completed) << c.how;
         EXPECT_EQ(failed, c.failed) << c.how;
-        if (c.completed) EXPECT_EQ(amount, sdk::SandboxCachedAdNetwork::kRewardAmount);
-        if (c.failed) EXPECT_EQ(code, sdk::SandboxCachedAdNetwork::kErrorPlayback);
+        if (c.completed) {
+            EXPECT_EQ(amount, sdk::SandboxCachedAdNetwork::kRewardAmount);
+        }
+        if (c.failed) {
+            EXPECT_EQ(code, sdk::SandboxCachedAdNetwork::kErrorPlayback);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
+#include "support/CaseName.h"
 #include "support/TestApp.h"
 
 using namespace carrot;
@@ -116,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         DataErrorCase{"unknown condition mode",
                       R"({ "type": "Animator", "transitions": [ { "from": "any", "to": "A",
                           "conditions": [ { "parameter": "p", "mode": "atLeast" } ] } ] })",
-                      "Animator.transitions[0].conditions[0].mode"}));
+                      "Animator.transitions[0].conditions[0].mode"}),
+    [](const auto& i) { return testing_support::caseName(i.param.what); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "support/CaseName.h"
 #include "support/TestApp.h"
 
 using namespace carrot;
@@ -137,7 +138,8 @@ TEST_P(PlayerSpeed, ScalesTheClipsDuration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerSpeed,
-                         testing::Values(SpeedCase{1.0f, 5}, SpeedCase{2.0f, 3}, SpeedCase{0.5f, 9}));
+                         testing::Values(SpeedCase{1.0f, 5}, SpeedCase{2.0f, 3}, SpeedCase{0.5f, 9}),
+                         [](const auto& i) { return testing_support::caseName("speed", i.param.speed); });
 
 TEST_F(PlayerFixture, SpeedIsPerClip) {
     anim->setSpeed("Run", 2.0f);

@@ -3,6 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "support/CaseName.h"
 #include "support/TestApp.h"
 
 using namespace carrot;
@@ -151,6 +152,15 @@ TEST_P(AnimatorCondition_, DecidesTheTransition) {
     EXPECT_EQ(a.currentStateName(), c.taken ? "B" : "A");
 }
 
+std::string conditionCaseName(const testing::TestParamInfo<ConditionCase>& i) {
+    const ConditionCase& c = i.param;
+    const char* modes[] = {"equals", "notEquals", "greater", "less", "isTrue", "isFalse"};
+    std::string value = c.mode == ConditionMode::IsTrue || c.mode == ConditionMode::IsFalse
+                            ? std::string(c.boolValue ? "true" : "false")
+                            : std::to_string(c.threshold) + " value " + std::to_string(c.intValue);
+    return testing_support::caseName(modes[static_cast<int>(c.mode)], value, c.taken ? "taken" : "not taken");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnimatorCondition_,
     testing::Values(ConditionCase{ConditionMode::Equals, 2, 2, false, true},
@@ -164,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ConditionCase{ConditionMode::IsTrue, 0, 0, true, true},
                     ConditionCase{ConditionMode::IsTrue, 0, 0, false, false},
                     ConditionCase{ConditionMode::IsFalse, 0, 0, false, true},
-                    ConditionCase{ConditionMode::IsFalse, 0, 0, true, false}));
+                    ConditionCase{ConditionMode::IsFalse, 0, 0, true, false}),
+    conditionCaseName);
 
 TEST(Animator, TakesOneTransitionPerFrame) {
     testing_support::TestApp app;

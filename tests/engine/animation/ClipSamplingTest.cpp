@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/AnimationClip.h"
+#include "support/CaseName.h"
 
 using carrot::AnimationClip;
 using carrot::AnimationTrack;
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackSampling,
                                          SampleCase{"on an inner key", 1.0f, {10, 0, 0}},
                                          SampleCase{"between keys 1 and 3", 2.5f, {10, 15, -3}},
                                          SampleCase{"just before a step", 3.999f, {10, 20, -4}},
-                                         SampleCase{"after the last key", 9.0f, {0, 1, 2}}));
+                                         SampleCase{"after the last key", 9.0f, {0, 1, 2}}),
+                         [](const auto& i) { return testing_support::caseName(i.param.what); });
 
 TEST(TrackSampling, SingleKeyHoldsItsValue) {
     AnimationTrack t = track({{0.5f, {1, 2, 3}}});
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClipWrap,
                          testing::Values(WrapCase{false, -0.5, 0.0f}, WrapCase{false, 1.5, 1.5f},
                                          WrapCase{false, 2.0, 2.0f}, WrapCase{false, 7.0, 2.0f},
                                          WrapCase{true, 1.5, 1.5f}, WrapCase{true, 2.0, 0.0f},
-                                         WrapCase{true, 2.5, 0.5f}, WrapCase{true, 6.25, 0.25f}));
+                                         WrapCase{true, 2.5, 0.5f}, WrapCase{true, 6.25, 0.25f}),
+                         [](const auto& i) { return testing_support::caseName(i.param.loop ? "looping" : "once", "at", i.param.t); });
 
 TEST(ClipLength, GivenLengthWinsOverLastKey) {
     AnimationClip clip;

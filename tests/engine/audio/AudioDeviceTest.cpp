@@ -6,6 +6,7 @@
 #include "AudioFixture.h"
 #include "engine/audio/MixerDevice.h"
 #include "engine/core/World.h"
+#include "support/CaseName.h"
 
 using namespace carrot;
 using audio_test::logCount;
@@ -99,12 +100,7 @@ TEST_P(AudioBackEnds, BehaveAlikeAndSayOnceWhenMuted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Audio, AudioBackEnds, ::testing::ValuesIn(kBackEnds),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (auto& ch : n)
-                                 if (ch == ' ') ch = '_';
-                             return n;
-                         });
+                         [](const auto& info) { return testing_support::caseName(info.param.name); });
 
 TEST(AudioDevice, SoundsFollowTheirSourceVolumeAndEndWithIt) {
     DeviceSetting setting(true, "dummy");

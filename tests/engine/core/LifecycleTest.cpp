@@ -288,3 +288,81 @@ TEST_F(Lifecycle, AwakeSeesTheDataOfTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// Components with only one of the per-step calls, as most are.
+struct UpdateOnly : carrot::Component {
+    void update() override { events().push_back(object().name + ":update"); }
+};
+struct LateOnly : carrot::Component {
+    void lateUpdate() override { events().push_back(object().name + ":late"); }
+};
+struct FixedOnly : carrot::Component {
+    void fixedUpdate() override { events().push_back(object().name + ":fixed"); }
+};
+
+TEST_F(Lifecycle, ComponentsWithOnlySomeCallsGetThoseEveryFrameInCreationOrder) {
+    world().createObject("U").addComponent<UpdateOnly>();
+    probe("P");
+    world().createObject("L").addComponent<LateOnly>();
+    world().createObject("F").addComponent<FixedOnly>();
+    world().createObject("Idle").addComponent<carrot::Component>();
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        events().clear();
+        app.frames(1, 0.02f);
+        Events want = {"P:fixed", "F:fixed", "U:update", "P:update", "P:late", "L:late"};
+        if (frame == 0) want = {"P:start", "P:fixed", "F:fixed", "U:update", "P:update", "P:late", "L:late"};
+        EXPECT_EQ(events(), want);
+    }
+    // One created after the others were sorted out takes its place after them.
+    world().createObject("U2").addComponent<UpdateOnly>();
+    app.frames(1, 0.001f);
+    events().clear();
+    app.frames(1, 0.001f);
+    EXPECT_EQ(events(), (Events{"U:update", "P:update", "U2:update", "P:late", "L:late"}));
+}
+
+// As with a snapshot of the pass: one enabled again during a pass is called by it if it comes after the
+// component that enabled it, and from the next pass if it comes before.
+TEST_F(Lifecycle, ComponentEnabledAgainDuringAPassIsCalledByItWhenItComesLater) {
+    Probe& before = probe("Before");
+    Probe& enabler = probe("Enabler");
+    Probe& after = probe("After");
+    app.frames(1, 0.001f);
+    before.setEnabled(false);
+    after.setEnabled(false);
+    app.frames(2, 0.001f);  // both left the passes while off
+    enabler.onUpdateHook = [&](Probe&) {
+        before.setEnabled(true);
+        after.setEnabled(true);
+        enabler.onUpdateHook = nullptr;
+    };
+    events().clear();
+    app.frames(1, 0.001f);
+    EXPECT_EQ(events(), (Events{"Enabler:update", "Before:enable", "After:enable", "After:update", "Before:late",
+                                "Enabler:late", "After:late"}));
+    events().clear();
+    app.frames(1, 0.001f);
+    EXPECT_EQ(events(), (Events{"Before:update", "Enabler:update", "After:update", "Before:late", "Enabler:late",
+                                "After:late"}));
+}
+
+TEST_F(Lifecycle, ComponentsStartInCreationOrderWhateverOrderTheyWereEnabledIn) {
+    Probe& first = probe("First");
+    first.setEnabled(false);
+    app.frames(1, 0.001f);  // passed over while disabled
+    probe("Second");
+    carrot::Object& third = world().createObject("Third");
+    third.setActive(false);
+    third.addComponent<Probe>();
+    third.setActive(true);
+    first.setEnabled(true);
+    events().clear();
+    app.frames(1, 0.001f);
+    EXPECT_EQ(events(), (Events{"First:start", "Second:start", "Third:start", "First:update",
+                                "Second:update", "Third:update", "First:late", "Second:late", "Third:late"}));
+}
+
+}  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "Fixtures.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -15,7 +19,29 @@ TEST(Clocks, LocalDateTimeComesFromTheClockATestSets) {
     EXPECT_EQ(d.hour, 23);
     EXPECT_EQ(d.second, 30);
     carrot::Time::setClock(nullptr);
-    EXPECT_GE(carrot::Time::now().year, 2024) << "back on the system clock";
+    // Back on the system clock: the local time of a second between two readings of it, in a zone
+    // 5:30 east of UTC so that local time and UTC differ.
+    const char* zone = std::getenv("TZ");
+    const std::string savedZone = zone ? zone : "";
+    setenv("TZ", "IST-5:30", 1);
+    tzset();
+    const std::time_t before = std::time(nullptr);
+    const carrot::DateTime back = carrot::Time::now();
+    const std::time_t after = std::time(nullptr);
+    bool matched = false;
+    for (std::time_t t = before; t <= after && !matched; ++t) {
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        matched = back.year == tm.tm_year + 1900 && back.month == tm.tm_mon + 1 && back.day == tm.tm_mday &&
+                  back.hour == tm.tm_hour && back.minute == tm.tm_min && back.second == tm.tm_sec;
+    }
+    if (zone)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    EXPECT_TRUE(matched) << back.year << "-" << back.month << "-" << back.day << " " << back.hour << ":" << back.minute
+                         << ":" << back.second;
 }
 
 TEST(Clocks, GameTimeFrameCountAndTimeSinceTheSceneWasLoaded) {

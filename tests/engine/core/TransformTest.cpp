@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 
 #include "Fixtures.h"
@@ -125,6 +126,92 @@ TEST_F(TransformTest, WorldPlacementComposesThroughTheHierarchy) {
     t.setPosition({5, 5, 5});
     EXPECT_TRUE(near(t.localPosition, {2, 2.5f, 2.5f}));
     EXPECT_TRUE(near(t.inverseTransformPoint(t.transformPoint({1, 2, 3})), {1, 2, 3}));
+}
+
+// The world matrix made from scratch, by the same products as the cached one.
+glm::mat4 fromScratch(const Transform& t) {
+    return t.parent() ? fromScratch(*t.parent()) * t.localMatrix() : t.localMatrix();
+}
+glm::quat rotationFromScratch(const Transform& t) {
+    return t.parent() ? rotationFromScratch(*t.parent()) * t.localRotation : t.localRotation;
+}
+
+struct HierarchyEdit {
+    const char* name;
+    std::function<void(carrot::Object& grand, carrot::Object& parent, carrot::Object& child, carrot::Object& other)> edit;
+    enum { Moves, Stays, Remade } child;  // Remade: the same placement, up to rounding, made anew
+};
+
+// Each edit comes after the world values were read (and kept), so a stale value shows.
+TEST_F(TransformTest, WorldValuesFollowEveryChangeUpTheHierarchy) {
+    using carrot::Object;
+    const HierarchyEdit edits[] = {
+        {"grandparent position field", [](Object& g, Object&, Object&, Object&) { g.transform().localPosition.x += 3; }, HierarchyEdit::Moves},
+        {"grandparent rotation field",
+         [](Object& g, Object&, Object&, Object&) { g.transform().localRotation = Transform::fromEuler({0, 30, 0}); }, HierarchyEdit::Moves},
+        {"parent scale field", [](Object&, Object& p, Object&, Object&) { p.transform().localScale = {2, 1, 3}; }, HierarchyEdit::Moves},
+        {"child's own position", [](Object&, Object&, Object& c, Object&) { c.transform().localPosition.z = 4; }, HierarchyEdit::Moves},
+        {"a field set to the value it had", [](Object&, Object& p, Object&, Object&) {
+             p.transform().localPosition = glm::vec3(p.transform().localPosition);
+         }, HierarchyEdit::Stays},
+        {"the other root moves", [](Object&, Object&, Object&, Object& o) { o.transform().localPosition.y = 9; }, HierarchyEdit::Stays},
+        {"parent moved under the other root, keeping locals",
+         [](Object&, Object& p, Object&, Object& o) { p.transform().setParent(&o.transform(), false); }, HierarchyEdit::Moves},
+        {"the new grandparent moves", [](Object&, Object&, Object&, Object& o) { o.transform().rotate({10, 0, 0}); }, HierarchyEdit::Moves},
+        {"the old grandparent moves", [](Object& g, Object&, Object&, Object&) { g.transform().localPosition.y -= 5; }, HierarchyEdit::Stays},
+        {"parent back, keeping its world placement",
+         [](Object& g, Object& p, Object&, Object&) { p.transform().setParent(&g.transform(), true); }, HierarchyEdit::Remade},
+        {"child made a root, keeping locals",
+         [](Object&, Object&, Object& c, Object&) { c.transform().setParent(nullptr, false); }, HierarchyEdit::Moves},
+        {"parent moves after the child left", [](Object&, Object& p, Object&, Object&) { p.transform().localPosition.x = 7; }, HierarchyEdit::Stays},
+    };
+    Object& grand = obj("Grand");
+    grand.transform().localPosition = {1, 2, 3};
+    Object& parent = obj("Parent", &grand);
+    parent.transform().localPosition = {0, 1, 0};
+    parent.transform().setLocalEulerAngles({0, 0, 45});
+    Object& child = obj("Child", &parent);
+    child.transform().localPosition = {1, 0, 0};
+    Object& other = obj("Other");
+    other.transform().localPosition = {-4, 0, 2};
+    for (const HierarchyEdit& e : edits) {
+        SCOPED_TRACE(e.name);
+        const Transform& c = child.transform();
+        const glm::mat4 before = c.localToWorld();
+        const uint64_t version = c.worldVersion();
+        EXPECT_EQ(c.worldVersion(), version) << "reading does not change it";
+        e.edit(grand, parent, child, other);
+        EXPECT_EQ(c.localToWorld(), fromScratch(c));
+        EXPECT_EQ(c.rotation(), rotationFromScratch(c));
+        EXPECT_EQ(c.position(), glm::vec3(c.parent() ? fromScratch(*c.parent()) * glm::vec4(c.localPosition, 1.0f)
+                                                     : glm::vec4(c.localPosition, 1.0f)));
+        EXPECT_TRUE(near(c.inverseTransformPoint(c.transformPoint({1, 2, 3})), {1, 2, 3}));
+        if (e.child == HierarchyEdit::Moves) {
+            EXPECT_NE(c.worldVersion(), version);
+            EXPECT_NE(c.localToWorld(), before);
+        } else {
+            EXPECT_TRUE(near(glm::vec3(c.localToWorld()[3]), glm::vec3(before[3])));
+        }
+        if (e.child == HierarchyEdit::Stays) {
+            EXPECT_EQ(c.worldVersion(), version);
+            EXPECT_EQ(c.localToWorld(), before);
+        }
+    }
+}
+
+TEST_F(TransformTest, WorldVersionsDifferAcrossTransformsAndChangeOnlyWithThePlacement) {
+    Transform& a = obj("A").transform();
+    Transform& b = obj("B").transform();
+    EXPECT_NE(a.worldVersion(), b.worldVersion());
+    const uint64_t va = a.worldVersion();
+    a.localPosition = {0, 0, 0};
+    a.localScale = {1, 1, 1};
+    EXPECT_EQ(a.worldVersion(), va);
+    a.localPosition.y = -0.0f;  // a different value to the bit, so a new matrix
+    EXPECT_NE(a.worldVersion(), va);
+    const uint64_t vb = b.worldVersion();
+    b.setParent(&a, false);
+    EXPECT_NE(b.worldVersion(), vb);
 }
 
 struct SlerpCase {

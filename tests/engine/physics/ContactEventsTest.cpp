@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PhysicsFixture.h"
 
 namespace {
@@ -334,3 +336,55 @@ TEST_F(Contacts, LivenessIsCheckedBeforeEveryHandler) {
 }
 
 }  // namespace
+
+// A static trigger on a grandchild, moved only through its ancestors (nothing set on the collider's own
+// transform), is where the world says at the next step; moved back, the body leaves it.
+using Move = std::function<void(Object& grand, Object& parent, Object& other)>;
+struct AncestorMove {
+    const char* name;
+    glm::vec3 grandAt, parentAt, zoneAt;  // local positions
+    Move onto, away;                       // onto the crate at the origin, and off it again
+};
+
+TEST_F(Contacts, AStaticTriggerMovedThroughItsAncestorsReportsAtTheNextStep) {
+    const AncestorMove cases[] = {
+        {"grandparent's position", {0, 0, 8}, {0, 0, 0}, {0, 0, 0},
+         [](Object& g, Object&, Object&) { g.transform().localPosition = {0, 0, 0}; },
+         [](Object& g, Object&, Object&) { g.transform().localPosition = {0, 0, 8}; }},
+        {"parent's rotation", {0, 0, 8}, {0, 0, 0}, {8, 0, 0},
+         [](Object&, Object& p, Object&) { p.transform().setLocalEulerAngles({0, 90, 0}); },
+         [](Object&, Object& p, Object&) { p.transform().setLocalEulerAngles({0, 0, 0}); }},
+        {"grandparent's scale", {0, 0, 0}, {0, 0, 8}, {0, 0, 0},
+         [](Object& g, Object&, Object&) { g.transform().localScale = {1, 1, 0.01f}; },
+         [](Object& g, Object&, Object&) { g.transform().localScale = {1, 1, 1}; }},
+        {"parent moved under another", {0, 0, 8}, {0, 0, 0}, {0, 0, 0},
+         [](Object&, Object& p, Object& o) { p.transform().setParent(&o.transform(), false); },
+         [](Object& g, Object& p, Object&) { p.transform().setParent(&g.transform(), false); }},
+    };
+    for (const AncestorMove& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& crate = box({.name = "Crate", .size = {0.5f, 0.5f, 0.5f}, .body = Body::Dynamic, .gravity = false});
+        Object& other = world().createObject("Other");
+        Object& grand = world().createObject("Grand");
+        grand.transform().localPosition = c.grandAt;
+        Object& parent = world().createObject("Parent", &grand);
+        parent.transform().localPosition = c.parentAt;
+        Object& zone = world().createObject("Zone", &parent);
+        zone.transform().localPosition = c.zoneAt;
+        auto& trigger = zone.addComponent<carrot::BoxCollider>();
+        trigger.isTrigger = true;
+        trigger.size = {1, 1, 1};
+        steps(3);
+        EXPECT_EQ(rec(crate).count("enter"), 0);
+        c.onto(grand, parent, other);
+        steps(1);
+        EXPECT_EQ(rec(crate).count("enter"), 1);
+        c.away(grand, parent, other);
+        steps(2);
+        EXPECT_EQ(rec(crate).count("exit"), 1);
+        world().destroy(crate);
+        world().destroy(grand);
+        world().destroy(other);
+        steps(1);
+    }
+}

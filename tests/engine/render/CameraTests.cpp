@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "support/CaseName.h"
 #include "support/TestApp.h"
 
 using namespace carrot;
@@ -49,7 +50,8 @@ TEST_P(CameraProjection, FieldOfViewMapsToTheScreenEdges) {
 
 INSTANTIATE_TEST_SUITE_P(Fov, CameraProjection,
                          ::testing::Values(ProjectionCase{25, 9.0f / 16.0f}, ProjectionCase{60, 1.0f},
-                                           ProjectionCase{90, 2.0f}, ProjectionCase{10, 0.5f}));
+                                           ProjectionCase{90, 2.0f}, ProjectionCase{10, 0.5f}),
+                         [](const auto& i) { return testing_support::caseName("fov", i.param.fov, "aspect", i.param.aspect); });
 
 TEST(CameraTest, ViewFollowsRotationAndIgnoresScale) {
     testing_support::TestApp app;

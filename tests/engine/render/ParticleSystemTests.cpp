@@ -237,17 +237,25 @@ TEST(ParticleSystemTest, ParticlesLeaveWithinTheSpreadAlongTheObjectsUpAndFall) 
     }
 }
 
-TEST(ParticleSystemTest, TheSameSeedGivesTheSameParticles) {
-    auto run = [] {
-        testing_support::TestApp app(42);
-        Random::seed(42);
-        auto& ps = makeSystem(app.world(), [](ParticleSystem& p) { p.burstCount = 5; });
+TEST(ParticleSystemTest, TheSeedAloneDecidesTheParticles) {
+    auto run = [](uint64_t seed) {
+        testing_support::TestApp app(seed);
+        Random::seed(seed);
+        auto& ps = makeSystem(app.world(), [](ParticleSystem& p) {
+            p.burstCount = 5;
+            p.startSpeed = 4.0f;
+            p.spreadAngle = 60.0f;
+        });
         ps.play();
         std::vector<glm::vec3> v;
         for (const Particle& p : ps.particles()) v.push_back(p.velocity);
         return v;
     };
-    EXPECT_EQ(run(), run());
+    const std::vector<glm::vec3> first = run(42);
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_NE(first[0], first[1]) << "each particle draws its own direction";
+    EXPECT_EQ(run(42), first);
+    EXPECT_NE(run(43), first) << "another seed, other directions";
 }
 
 TEST(ParticleSystemTest, TheSteadyStateReusesThePool) {

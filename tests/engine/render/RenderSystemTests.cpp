@@ -21,6 +21,12 @@ Object& meshObject(World& w, const char* name, PrimitiveType kind = PrimitiveTyp
     return o;
 }
 
+// A presenter for one test, taken away however the test ends.
+struct Presenting {
+    explicit Presenting(RenderSystem::Presenter p) { RenderSystem::setPresenter(std::move(p)); }
+    ~Presenting() { RenderSystem::setPresenter(nullptr); }
+};
+
 std::vector<std::string> drawnNames(const DrawList& list) {
     std::vector<std::string> names;
     for (auto& item : list.items) names.push_back(item.renderer->object().name);
@@ -52,8 +58,12 @@ TEST(RenderSystemTest, DrawListHoldsTheVisibleRenderersAndTheDeepestEnabledCamer
     off.depth = 9;
     off.setEnabled(false);
 
+    // What each draw handed to the back end.
+    std::vector<std::vector<std::string>> drawn;
+    Presenting presenting([&](const DrawList& l) { drawn.push_back(drawnNames(l)); });
     app.frames(1);
-    const DrawList& list = w.system<RenderSystem>()->drawList();
+    RenderSystem& rs = *w.system<RenderSystem>();
+    const DrawList& list = rs.drawList();
     EXPECT_EQ(list.camera, &high);
     EXPECT_EQ(list.view, high.viewMatrix());
     EXPECT_EQ(drawnNames(list), std::vector<std::string>{"Shown"});
@@ -73,9 +83,30 @@ TEST(RenderSystemTest, DrawListHoldsTheVisibleRenderersAndTheDeepestEnabledCamer
     // A destroyed renderer leaves the list, and no camera still lists what there is.
     w.destroy(shown);
     low.setEnabled(false);
-    app.frames(2);  // the frame that destroys it still draws it
+    drawn.clear();
+    app.frames(2);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], (std::vector<std::string>{"Child", "Disabled", "OtherLayer", "Shown"}))
+        << "the frame that destroys it still draws it";
     EXPECT_EQ(list.camera, nullptr);
     EXPECT_EQ(drawnNames(list), (std::vector<std::string>{"Child", "Disabled", "OtherLayer"}));
+    EXPECT_EQ(drawn[1], drawnNames(list));
+}
+
+TEST(RenderSystemTest, HeadlessDrawsCollectNothingUntilAsked) {
+    testing_support::TestApp app;
+    World& w = app.world();
+    meshObject(w, "Box").transform().localPosition = {0, 1, 0};
+    auto& cam = w.createObject("Cam").addComponent<Camera>();
+    app.frames(3);
+    RenderSystem& rs = *w.system<RenderSystem>();
+    EXPECT_EQ(rs.drawList().camera, nullptr);
+    EXPECT_TRUE(rs.drawList().items.empty());
+
+    const DrawList& asked = rs.collect();
+    EXPECT_EQ(asked.camera, &cam);
+    EXPECT_EQ(drawnNames(asked), std::vector<std::string>{"Box"});
+    EXPECT_EQ(asked.items[0].localToWorld, w.find("Box")->transform().localToWorld());
 }
 
 TEST(RenderSystemTest, PresenterReceivesEveryDrawAndLiveParticleSystems) {
@@ -117,7 +148,8 @@ TEST(RenderSystemTest, BendPivotIsTheControllersObjectElseTheCamera) {
     auto& bend = w.createObject("Bend").addComponent<WorldBendController>();
     bend.curvature = {0, -0.01f};
     app.frames(1);
-    const DrawList& list = w.system<RenderSystem>()->drawList();
+    RenderSystem& rs = *w.system<RenderSystem>();
+    const DrawList& list = rs.collect();
     EXPECT_EQ(list.bend, &bend);
     EXPECT_EQ(list.bendPivot, glm::vec3(0, 3, -5));
 
@@ -126,11 +158,13 @@ TEST(RenderSystemTest, BendPivotIsTheControllersObjectElseTheCamera) {
     pivot.transform().setLocalEulerAngles({0, 90, 0});
     bend.pivot = pivot.ref();
     app.frames(1);
+    rs.collect();
     EXPECT_EQ(list.bendPivot, glm::vec3(1, 0, 7));
     EXPECT_NEAR(list.bendForward.x, 1.0f, 1e-5f);
 
     bend.setEnabled(false);
     app.frames(1);
+    rs.collect();
     EXPECT_EQ(list.bend, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "game/ads/AdsFixture.h"
 #include "engine/ui/Text.h"
@@ -196,6 +197,35 @@ TEST_F(NativePanels, NativeBannerHideAndDestroyLog) {
     EXPECT_EQ(adstest::countLines("NativeBannerAdTest was destroyed!"), 2u);
     scene(1, "[]");
     EXPECT_EQ(adstest::countLines("NativeBannerAdTest was destroyed!"), 3u);
+}
+
+TEST_F(NativePanels, NextSceneBoundByNameAsksForEachPanelsFollowingScene) {
+    const std::pair<const char*, const char*> cases[] = {{"NativeAdScene", "NativeBannerAdScene"},
+                                                         {"NativeBannerAdScene", "InterstitialAdScene"}};
+    for (auto [type, next] : cases) {
+        SCOPED_TRACE(type);
+        scene(1, "[]");
+        build(type);
+        carrot::Log::clear();
+        ASSERT_TRUE(carrot::Registry::instance().call(*world().find("Panel"), "NextScene"));
+        EXPECT_EQ(carrot::Log::lines(), std::vector<std::string>{std::string("scene ") + next + " is not in the scene list"});
+    }
+}
+
+TEST_F(NativePanels, TheBannerHasNoMediaSocialContextOrBodyToWire) {
+    scene(0, std::string("[") + kFB + "]");
+    for (const char* field : {"mediaView", "socialContext", "body"}) {
+        SCOPED_TRACE(field);
+        std::string json = std::string(R"([{"name": "Panel", "components": [{"type": "NativeBannerAdScene", ")") + field +
+                           R"(": "Panel"}]}])";
+        try {
+            scene(1, json);
+            ADD_FAILURE() << "accepted";
+        } catch (const carrot::ContentError& e) {
+            EXPECT_EQ(e.object, "Panel");
+            EXPECT_NE(e.field.find(field), std::string::npos) << e.field;
+        }
+    }
 }
 
 TEST_F(NativePanels, DestroyingTheFullPanelDisposesItsAd) {

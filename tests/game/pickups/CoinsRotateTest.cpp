@@ -11,6 +11,7 @@
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/pickups/RotateScript.h"
 #include "game/run/gamemanager.h"
+#include "support/CaseName.h"
 #include "support/TestApp.h"
 
 namespace {
@@ -96,12 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MagnetCatch,
                                            CatchCase{"diagonal out of reach", {3.0f, 0.0f, 4.1f}, true, false},
                                            CatchCase{"behind within reach", {0.75f, 0.3f, -2.0f}, true, true},
                                            CatchCase{"magnet off", {0.0f, 0.3f, 1.0f}, false, false}),
-                         [](const auto& i) {
-                             std::string s = i.param.what;
-                             for (char& ch : s)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return s;
-                         });
+                         [](const auto& i) { return testing_support::caseName(i.param.what); });
 
 TEST_F(Carrots, PullHomesInWithoutOvershooting) {
     CoinsRotate& c = carrot({0.3f, 0.4f, 1.2f});
@@ -221,6 +217,6 @@ INSTANTIATE_TEST_SUITE_P(Names, PickupSpin,
                                            SpinCase{"Shield Coin2X", {0.0f, 0.5f, 0.0f}},
                                            SpinCase{"Magnet_pickup", {0.0f, 0.0f, 0.0f}},
                                            SpinCase{"shield lower case", {0.0f, 0.0f, 0.0f}}),
-                         [](const auto& i) { return "case" + std::to_string(i.index); });
+                         [](const auto& i) { return testing_support::caseName(i.param.name); });
 
 }  // namespace

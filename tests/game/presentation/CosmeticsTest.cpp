@@ -13,6 +13,7 @@
 #include "game/presentation/CopyText.h"
 #include "game/presentation/MeshCombine.h"
 #include "game/presentation/ShadowScript.h"
+#include "support/CaseName.h"
 #include "support/TestApp.h"
 
 namespace {
@@ -130,7 +131,8 @@ TEST_P(Combine, MergesTheActivePartsIntoOneMeshOnTheObject) {
 INSTANTIATE_TEST_SUITE_P(Cases, Combine,
                          ::testing::Values(CombineCase{"children only", false, false},
                                            CombineCase{"own mesh too", true, false},
-                                           CombineCase{"an inactive child is left out", false, true}));
+                                           CombineCase{"an inactive child is left out", false, true}),
+                         [](const auto& i) { return testing_support::caseName(i.param.what); });
 
 TEST_F(Cosmetics, MergeCountOutlivesASceneLoad) {
     const int before = MeshCombine::count;

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/presentation/EffectBehaviour.h"
+#include "support/CaseName.h"
 #include "support/TestApp.h"
 
 namespace {
@@ -67,7 +68,8 @@ TEST_P(ReleaseAfterDuration, PlaysAtOnceAndIsGoneHalfASecondAfterItsDuration) {
     EXPECT_FALSE(fx) << "released by duration + 0.5 s";
 }
 
-INSTANTIATE_TEST_SUITE_P(Durations, ReleaseAfterDuration, ::testing::Values(0.25f, 1.5f, 3.0f));
+INSTANTIATE_TEST_SUITE_P(Durations, ReleaseAfterDuration, ::testing::Values(0.25f, 1.5f, 3.0f),
+                         [](const auto& i) { return testing_support::caseName("lasting", i.param, "s"); });
 
 TEST_F(Effects, AnEffectDestroyedEarlyTakesItsReleaseWithIt) {
     carrot::Object& first = spawn(effectTemplate(1.5f));

@@ -134,10 +134,13 @@ TEST_F(RunState, LevelCompleteRecordsTheBestAndPausesFiveSecondsLater) {
     EXPECT_TRUE(gamemanager::gamefinished);
     EXPECT_EQ(Prefs::getInt("highscore"), 42);
     EXPECT_FALSE(gamemanager::gamepaused);
-    app.seconds(4.9f, 0.05f);
-    EXPECT_FALSE(gamemanager::gamepaused);
-    gamemanager::gamepaused = true;  // paused and resumed in between
+    // Paused for a second and resumed in between: the wait runs on the game clock, which pause does not stop.
+    app.seconds(2.0f, 0.05f);
+    gamemanager::gamepaused = true;
+    app.seconds(1.0f, 0.05f);
     gamemanager::gamepaused = false;
+    app.seconds(1.9f, 0.05f);
+    EXPECT_FALSE(gamemanager::gamepaused);
     app.seconds(0.2f, 0.05f);
     EXPECT_TRUE(gamemanager::gamepaused);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -118,7 +119,8 @@ TEST_F(GameScene, TrafficComesAndGoesOnALongRun) {
     ASSERT_NE(runner, nullptr);
     ASSERT_NE(runner->getComponent<game::SingleLineTraffic>(), nullptr) << "the spawners sit on the runner";
     goLive();
-    std::set<carrot::Object*> seen;
+    // Held weakly, so each car keeps its own entry even where a later one is built in its memory.
+    std::set<std::weak_ptr<carrot::Object>, std::owner_less<std::weak_ptr<carrot::Object>>> seen;
     size_t most = 0;
     for (int f = 0; f < 60 * 120; ++f) {
         game::PowerUpsTrigger::shield = true;  // hurdles and cars break instead of ending the run
@@ -127,7 +129,7 @@ TEST_F(GameScene, TrafficComesAndGoesOnALongRun) {
         for (auto& o : world().objects()) {
             if (o->destroyed() || !o->getComponent<game::CarScript>()) continue;
             ++live;
-            seen.insert(o.get());
+            seen.insert(o);
             EXPECT_GE(o->transform().position().z, game::BunnyScript::posZ - 21.0f) << o->name;
         }
         most = std::max(most, live);

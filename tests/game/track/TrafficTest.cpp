@@ -21,6 +21,7 @@
 #include "game/track/SingleLineTraffic.h"
 #include "game/track/TruckAnim.h"
 #include "game/track/moveToScript.h"
+#include "support/CaseName.h"
 #include "support/TestApp.h"
 
 namespace {
@@ -121,6 +122,12 @@ TEST_P(LaneTable, LaneXByLaneCountAndLine) {
     EXPECT_EQ(s.range, 0);
 }
 
+std::string laneCaseName(const ::testing::TestParamInfo<LaneCase>& i) {
+    const char* lanes[] = {"twoLane", "threeLane", "FourLane"};
+    const char* lines[] = {"Leftline", "Centerline", "Rightline", "RightMostLine"};
+    return testing_support::caseName(lanes[static_cast<int>(i.param.lanes)], lines[static_cast<int>(i.param.line)]);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, LaneTable,
     ::testing::Values(LaneCase{NoOfLane::twoLane, Line::Leftline, -0.375f},
@@ -134,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LaneCase{NoOfLane::FourLane, Line::Leftline, -3.75f},
                       LaneCase{NoOfLane::FourLane, Line::Centerline, -0.75f},
                       LaneCase{NoOfLane::FourLane, Line::Rightline, 0.75f},
-                      LaneCase{NoOfLane::FourLane, Line::RightMostLine, 3.75f}));
+                      LaneCase{NoOfLane::FourLane, Line::RightMostLine, 3.75f}),
+    laneCaseName);
 
 TEST_F(Traffic, InTheFirstHundredSecondsACarComesEveryDuration) {
     SingleLineTraffic& s = spawner({carTemplate("Bus")});
@@ -175,12 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"outside every window", {4.0f, 5.0f, 9.9f}, 0},
                       WindowCase{"below zero the remainder never passes three", {-1.0f, -5.0f, -9.0f, -10.5f, -20.0f}, 1},
                       WindowCase{"back above zero", {-1.0f, -5.0f, 5.0f, 10.0f}, 2}),
-    [](const auto& i) {
-        std::string n = i.param.what;
-        for (char& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return n;
-    });
+    [](const auto& i) { return testing_support::caseName(i.param.what); });
 
 struct ReductionCase {
     const char* what;
@@ -225,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReductionCase{"duration 25 falls to 5", 25, 300.0f, {0, 10, 20}},
                       ReductionCase{"duration 14 falls to 4, just above the window", 14, 300.0f, {0, 10}},
                       ReductionCase{"duration 13 keeps 13: 3 would never re-arm", 13, 300.0f, {0}}),
-    [](const auto& i) { return "case" + std::to_string(i.index); });
+    [](const auto& i) { return testing_support::caseName(i.param.what); });
 
 TEST_F(Traffic, ABadDurationSpawnsNothingAndDividesByNothing) {
     for (int duration : {0, -10}) {
@@ -372,12 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DriveCase{"before the release", 40.0f, 50.0f, 0.0f, false, false, false, false},
                       DriveCase{"paused", 40.0f, 50.0f, 0.0f, true, true, false, false},
                       DriveCase{"failed", 40.0f, 50.0f, 0.0f, true, false, true, false}),
-    [](const auto& i) {
-        std::string n = i.param.what;
-        for (char& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return n;
-    });
+    [](const auto& i) { return testing_support::caseName(i.param.what); });
 
 struct BandCase {
     float carX, runnerX;
@@ -402,7 +400,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Bands,
                                            BandCase{1.49f, 0.75f, true}, BandCase{-0.75f, -0.5f, true},
                                            BandCase{-0.49f, -0.75f, false}, BandCase{0.3f, 0.3f, false},
                                            BandCase{-0.3f, -0.3f, false}, BandCase{0.75f, 0.0f, false},
-                                           BandCase{-0.75f, 0.75f, false}, BandCase{0.0f, 0.75f, false}));
+                                           BandCase{-0.75f, 0.75f, false}, BandCase{0.0f, 0.75f, false}),
+                         [](const auto& i) { return testing_support::caseName("car", i.param.carX, "runner", i.param.runnerX); });
 
 TEST_F(Cars, TheLaneFlagIsOnlyWrittenWithinFifteenAndAHalf) {
     placeRunner(0.0f);
@@ -441,7 +440,11 @@ TEST_P(Removal, PassedOrStrayCarsAreRemoved) {
 INSTANTIATE_TEST_SUITE_P(Table, Removal,
                          ::testing::Values(PassedCase{{0.0f, 0.0f, -20.5f}, true}, PassedCase{{0.0f, 0.0f, -20.0f}, false},
                                            PassedCase{{0.75f, 0.0f, -5.0f}, false}, PassedCase{{0.0f, 0.0f, 109.0f}, false},
-                                           PassedCase{{301.0f, 0.0f, 0.0f}, true}, PassedCase{{-299.0f, 0.0f, 0.0f}, false}));
+                                           PassedCase{{301.0f, 0.0f, 0.0f}, true}, PassedCase{{-299.0f, 0.0f, 0.0f}, false}),
+                         [](const auto& i) {
+                             const glm::vec3& o = i.param.offset;
+                             return testing_support::caseName("x", o.x, "y", o.y, "z", o.z);
+                         });
 
 TEST_F(Cars, ALongRunDoesNotPileUpCars) {
     carrot::Json parts = carrot::Json::array({{{"type", "CarScript"}}, {{"type", "PassedCarRemover"}}});

@@ -1,0 +1,153 @@
+// The autoplayer from launch for an hour of game time with the sandbox networks failing half their loads:
+// the soak that CI runs for ten minutes, watched the same way (every death shows the revive offer or game
+// over within 3 s, every game over is followed by a new run, no fault in the log, the stored best score is
+// the games record's). And the full-skill player, on a few seeds: game time to its first death and
+// deaths per ten minutes.
+//
+//   bench_soak_hour --benchmark_counters_tabular=true
+//
+// Counters of BM_SoakHour: `problems` (flows that stuck) and `faults` (fault lines in the log) must be 0
+// and `bestStored` 1; the stuck flows are written to stderr.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "engine/app/App.h"
+#include "engine/app/EngineTypes.h"
+#include "engine/core/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "game/GameSetup.h"
+#include "game/autoplay/Autoplayer.h"
+#include "game/autoplay/SoakWatch.h"
+#include "game/pickups/PowerUpsTrigger.h"
+#include "game/run/BunnyScript.h"
+#include "game/run/gamemanager.h"
+#include "game/screens/AudioMangaer.h"
+#include "game/screens/CanvasController.h"
+#include "game/screens/GamesRecord.h"
+#include "sdk/Sandbox.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// One launch as main does it, in its own data folder, with the given player.
+struct Launch {
+    std::filesystem::path dir;
+    std::unique_ptr<carrot::App> app;
+    std::string error;
+
+    Launch(uint64_t seed, const std::string& ads, game::AutoplayerSettings player) {
+        static bool registered = false;
+        if (!registered) {
+            carrot::registerEngineTypes(carrot::Registry::instance());
+            game::registerGameTypes(carrot::Registry::instance());
+            registered = true;
+        }
+        game::gamemanager::resetStatics();
+        game::BunnyScript::resetStatics();
+        game::PowerUpsTrigger::resetStatics();
+        game::CanvasController::resetStatics();
+        game::GamesRecord::reset();
+        carrot::Log::clear();
+        dir = std::filesystem::temp_directory_path() /
+              ("carrot-soak-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
+        std::filesystem::remove_all(dir);
+        carrot::AppOptions o;
+        o.headless = true;
+        o.seed = seed;
+        o.ads = ads;
+        o.autoplay = true;
+        o.dataDir = (dir / "data").string();
+        app = std::make_unique<carrot::App>(o);
+        if (!sdk::setupSandbox(*app, error)) return;
+        game::setupGame(*app);
+        game::Autoplayer::attach(*app, player);
+        app->scenes().loadList();
+        app->scenes().switchTo(0);
+    }
+    ~Launch() {
+        app.reset();
+        game::AudioMangaer::sfxManager.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    double now() const { return app->world().clock().time; }
+};
+
+double residentMiB() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void BM_SoakHour(benchmark::State& state) {
+    for (auto _ : state) {
+        Launch l(11, "fill=0.5", {40.0f});
+        if (!l.error.empty()) {
+            state.SkipWithError(l.error.c_str());
+            return;
+        }
+        game::SoakWatch watch(l.app->world());
+        const auto t0 = std::chrono::steady_clock::now();
+        while (l.now() < 3600.0) {
+            l.app->step(kFrame);
+            watch.afterFrame();
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        for (const std::string& p : watch.problems()) std::fprintf(stderr, "stuck: %s\n", p.c_str());
+        const auto faults = game::SoakWatch::faultLines(carrot::Log::lines());
+        for (const std::string& f : faults) std::fprintf(stderr, "fault: %s\n", f.c_str());
+        state.counters["problems"] = static_cast<double>(watch.problems().size());
+        state.counters["faults"] = static_cast<double>(faults.size());
+        state.counters["deaths"] = watch.deaths();
+        state.counters["offers"] = watch.offers();
+        state.counters["started"] = game::GamesRecord::started;
+        state.counters["revives"] = game::GamesRecord::revives;
+        state.counters["gameOvers"] = game::GamesRecord::gameOvers;
+        state.counters["best"] = static_cast<double>(game::GamesRecord::best);
+        state.counters["bestStored"] = l.app->prefs().getInt("highscore") == game::GamesRecord::best ? 1 : 0;
+        state.counters["gameSecondsPerSecond"] = l.now() / wall;
+        state.counters["rssMiB"] = residentMiB();
+    }
+}
+BENCHMARK(BM_SoakHour)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The player at its best, with every ad filling: how long it lasts.
+void BM_FullSkill(benchmark::State& state) {
+    const auto seed = static_cast<uint64_t>(state.range(0));
+    constexpr double kMinutes = 20.0;
+    for (auto _ : state) {
+        Launch l(seed, "", {});
+        if (!l.error.empty()) {
+            state.SkipWithError(l.error.c_str());
+            return;
+        }
+        game::SoakWatch watch(l.app->world());
+        double firstDeath = -1.0, runningAtFirstDeath = 0.0;
+        while (l.now() < kMinutes * 60.0) {
+            l.app->step(kFrame);
+            watch.afterFrame();
+            if (firstDeath < 0.0 && watch.deaths() > 0) {
+                firstDeath = l.now();
+                runningAtFirstDeath = game::BunnyScript::deltaTime;
+            }
+        }
+        state.counters["firstDeathS"] = firstDeath;  // -1: none in the whole run
+        state.counters["runningToFirstDeathS"] = firstDeath < 0.0 ? -1.0 : runningAtFirstDeath;
+        state.counters["deathsPer10Min"] = watch.deaths() * 10.0 / kMinutes;
+        state.counters["problems"] = static_cast<double>(watch.problems().size());
+        state.counters["best"] = static_cast<double>(game::GamesRecord::best);
+    }
+}
+BENCHMARK(BM_FullSkill)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

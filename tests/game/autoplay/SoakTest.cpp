@@ -1,0 +1,126 @@
+// Ten minutes of game time, played by the autoplayer from launch, with the sandbox networks failing half
+// their loads: the flow never sticks, nothing goes wrong in the log, and the stored best score is the
+// best the games record saw.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/core/Content.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "game/GameSetup.h"
+#include "game/RunFixture.h"
+#include "game/autoplay/Autoplayer.h"
+#include "game/autoplay/SoakWatch.h"
+#include "game/run/gamemanager.h"
+#include "game/screens/CanvasController.h"
+#include "game/screens/GamesRecord.h"
+#include "sdk/Sandbox.h"
+#include "support/TestApp.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kSoakSeconds = 600.0;
+
+struct Soak : ::testing::Test {
+    Soak() {
+        gametest::resetRunStatics();
+        game::GamesRecord::reset();
+        carrot::Input::reset();
+        testing_support::registerAllTypes();
+        carrot::Content::setRoot(std::filesystem::path(CARROT_SOURCE_DIR) / "content");
+        carrot::Log::clear();
+    }
+    ~Soak() override {
+        app.reset();
+        gametest::resetRunStatics();
+        game::GamesRecord::reset();
+        carrot::Input::reset();
+    }
+
+    // The program as main starts it, with the given player.
+    void launch(const std::string& ads, game::Autoplayer::Settings player) {
+        carrot::AppOptions o;
+        o.headless = true;
+        o.seed = 11;
+        o.ads = ads;
+        o.autoplay = true;
+        o.dataDir = (dir.path / "data").string();
+        app = std::make_unique<carrot::App>(o);
+        std::string error;
+        ASSERT_TRUE(sdk::setupSandbox(*app, error)) << error;
+        game::setupGame(*app);
+        game::Autoplayer::attach(*app, player);
+        app->scenes().loadList();
+        app->scenes().switchTo(0);
+    }
+
+    testing_support::TempDir dir;
+    std::unique_ptr<carrot::App> app;
+};
+
+TEST_F(Soak, TenMinutesWithHalfTheAdLoadsFailing) {
+    // A player that lapses after 40 s of running, so that the ten minutes hold many deaths.
+    launch("fill=0.5", {40.0f});
+    game::SoakWatch watch(app->world());
+    while (app->world().clock().time < kSoakSeconds) {
+        app->step(kFrame);
+        watch.afterFrame();
+    }
+    for (const std::string& s : watch.problems()) ADD_FAILURE() << s;
+    for (const std::string& line : game::SoakWatch::faultLines(carrot::Log::lines())) ADD_FAILURE() << line;
+
+    // Every part of the flow was seen, more than once.
+    std::printf("soak: %d deaths, %d revive offers, games %d started, %d revives, %d game overs, best %lld\n",
+                watch.deaths(), watch.offers(), game::GamesRecord::started, game::GamesRecord::revives,
+                game::GamesRecord::gameOvers, game::GamesRecord::best);
+    EXPECT_GE(watch.deaths(), 8);
+    EXPECT_GE(watch.offers(), 4);
+    EXPECT_GE(game::GamesRecord::started, 3);
+    EXPECT_GE(game::GamesRecord::revives, 1);
+    EXPECT_GE(game::GamesRecord::gameOvers, 2);
+    EXPECT_GT(game::GamesRecord::best, 0);
+    EXPECT_EQ(app->prefs().getInt("highscore"), game::GamesRecord::best);
+    const carrot::Json dump = app->dump();
+    EXPECT_EQ(dump["games"]["best"], game::GamesRecord::best);
+    EXPECT_EQ(dump["games"]["gameOvers"], game::GamesRecord::gameOvers);
+}
+
+// The watch catches a flow that sticks: with the screen controller gone deaf, a death shows nothing.
+TEST_F(Soak, TheWatchTellsADeathThatShowsNoScreen) {
+    launch("", {2.0f});
+    game::SoakWatch watch(app->world());
+    while (!game::gamemanager::runBunny && app->world().clock().time < 20.0) app->step(kFrame);
+    ASSERT_TRUE(game::gamemanager::runBunny);
+    app->world().findComponent<game::CanvasController>()->setEnabled(false);
+    while (watch.deaths() == 0 && app->world().clock().time < 60.0) {
+        app->step(kFrame);
+        watch.afterFrame();
+    }
+    ASSERT_EQ(watch.deaths(), 1) << "the lapsing player runs into something";
+    for (int i = 0; i < 60 * 4; ++i) {
+        app->step(kFrame);
+        watch.afterFrame();
+    }
+    ASSERT_EQ(watch.problems().size(), 1u);
+    EXPECT_NE(watch.problems()[0].find("showed neither the revive offer nor game over"), std::string::npos)
+        << watch.problems()[0];
+}
+
+// The watch itself: a fault line is told from the ad networks' ordinary failures.
+TEST(SoakWatchLog, FaultLinesAreTheEnginesAndGamesNotTheAdNetworks) {
+    const std::vector<std::string> log = {"Interstitial ad failed to load with error: no fill",
+                                          "HandleFailedToReceiveAd event received with message: No fill",
+                                          "resource not found: Sound/Missing",
+                                          "Button ReviveBtn: Canvas has no operation 'ReviveBtn'",
+                                          "Ad skipped. Son, I am dissapointed in you"};
+    const std::vector<std::string> want = {log[2], log[3]};
+    EXPECT_EQ(game::SoakWatch::faultLines(log), want);
+}
+
+}  // namespace
