@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "engine/app/App.h"
+#include "engine/app/WindowedRunner.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/app/ContentLocation.h"
 #include "engine/app/EngineTypes.h"
 #include "engine/app/Recording.h"
@@ -48,21 +50,23 @@ int main(int argc, char** argv) {
     try {
         carrot::registerEngineTypes(carrot::Registry::instance());
         game::registerGameTypes(carrot::Registry::instance());
-        if (!options.headless) {
-            // The windowed game needs the GL back end; until then the game runs as the harness would.
-            options.headless = true;
-            carrot::Log::setEcho(true);
-            carrot::Log::write("no window back end yet: running headless");
-        }
+        // The window is heard: the first sound source opens the device (or says once that there is none).
+        carrot::AudioSystem::useDevice(!options.headless);
+        if (!options.headless) carrot::Log::setEcho(true);
         carrot::App app(options);
         if (!sdk::setupSandbox(app, error)) {
             std::fprintf(stderr, "carrot-lane: --ads: %s\n%s", error.c_str(), carrot::usage().c_str());
             return 2;
         }
         game::setupGame(app);
+        std::unique_ptr<carrot::WindowedRunner> window;
+        if (!options.headless && !(window = carrot::WindowedRunner::open(app, error))) {
+            std::fprintf(stderr, "carrot-lane: %s (--headless runs without a window)\n", error.c_str());
+            return 4;
+        }
         app.scenes().loadList();
         app.scenes().switchTo(0);
-        return app.runHeadless();
+        return window ? window->run() : app.runHeadless();
     } catch (const carrot::ArgumentError& e) {
         say(e.what());
         return 2;

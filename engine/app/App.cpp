@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 
 namespace carrot {
 
@@ -73,6 +74,13 @@ App::App(AppOptions options) : options_(std::move(options)) {
     scenes_ = std::make_unique<SceneManager>(*world_);
     click = [this](const std::string& op) { return Button::pressByOperation(*world_, op); };
     addDumpSection("audio", [] { return AudioLog::toJson(); });
+    // Where each operation's button is, so that a test can press it with a real pointer.
+    addDumpSection("buttons", [this] {
+        Json j = Json::object();
+        if (UiSystem* ui = world_->system<UiSystem>())
+            for (auto& [op, r] : ui->pressableButtons()) j[op] = {r.min.x, r.min.y, r.max.x, r.max.y};
+        return j;
+    });
     if (!options_.screenshot.empty()) attachScreenshotRun(*this);
 }
 
@@ -102,7 +110,8 @@ bool App::pressOperation(const std::string& operation) {
     return click && click(operation);
 }
 
-void App::feedScript(double now, float dt) {
+void App::feedScript(float dt) {
+    double now = world_->clock().time;
     long frame = world_->clock().frameCount;
     for (size_t i = 0; i < pending_.size();) {
         if (pending_[i].frame <= frame) {
@@ -160,13 +169,7 @@ void App::scriptFailed(const ScriptStep& s, const std::string& why) {
     ++scriptFailures_;
 }
 
-int App::runHeadless() {
-    float dt = 1.0f / static_cast<float>(options_.fps);
-    long frames = std::lround(options_.seconds * options_.fps);
-    for (long f = 0; f < frames; ++f) {
-        feedScript(world_->clock().time, dt);
-        step(dt);
-    }
+int App::finish() {
     for (; nextStep_ < script_.size(); ++nextStep_)
         if (!script_[nextStep_].optional)
             scriptFailed(script_[nextStep_], "never ran: the run ended at " + std::to_string(world_->clock().time) + " s");
@@ -184,6 +187,16 @@ int App::runHeadless() {
         }
     }
     return scriptFailures_ ? 3 : 0;
+}
+
+int App::runHeadless() {
+    float dt = 1.0f / static_cast<float>(options_.fps);
+    long frames = std::lround(options_.seconds * options_.fps);
+    for (long f = 0; f < frames; ++f) {
+        feedScript(dt);
+        step(dt);
+    }
+    return finish();
 }
 
 Json App::dump() const {

@@ -55,8 +55,13 @@ public:
     int runHeadless();
     Json dump() const;
 
+    // The parts of a run, for loops of other clocks (the window's real time).
+    // Carries out the script steps due in the frame of dt about to run.
+    void feedScript(float dt);
+    // Says the steps the run never reached and writes --dump; the exit status of the run.
+    int finish();
+
 private:
-    void feedScript(double now, float dt);
     void scriptFailed(const ScriptStep& s, const std::string& why);  // said in the log and on stderr
     bool pressOperation(const std::string& operation);  // a click, written down when recording
     AppOptions options_;

@@ -11,7 +11,8 @@ std::string usage() {
            "                   [--replay FILE] [--screenshot FILE --at T] [--size WxH]\n"
            "  --headless      run with no window and no sound (the test harness)\n"
            "  --seed N        random seed (default: from the clock)\n"
-           "  --seconds S     game time to run headless (default 10, at most 604800: a week)\n"
+           "  --seconds S     game time to run (headless default 10, at most 604800: a week; the window runs\n"
+           "                  until closed unless told)\n"
            "  --fps N         frames per second of game time (default 60)\n"
            "  --script FILE   timed inputs, one JSON object a line\n"
            "  --autoplay      the built-in player\n"
@@ -34,7 +35,7 @@ bool checkSeconds(double s, std::string& error) {
 }
 
 bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
-    bool secondsSeen = false, atSeen = false;
+    bool atSeen = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -71,7 +72,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
                 return false;
             }
             o.seconds = s;
-            secondsSeen = true;
+            o.secondsGiven = true;
         } else if (a == "--fps") {
             if (!value(v)) return false;
             int n = 0;
@@ -135,7 +136,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             error = "--screenshot draws headless: add --headless";
             return false;
         }
-        if (!secondsSeen) o.seconds = o.screenshotAt;
+        if (!o.secondsGiven) o.seconds = o.screenshotAt;
         if (o.seconds < o.screenshotAt) {
             error = "--at is past the end of the run (--seconds)";
             return false;

@@ -14,6 +14,7 @@ struct AppOptions {
     bool headless = false;
     std::optional<uint64_t> seed;
     double seconds = 10.0;
+    bool secondsGiven = false;  // the window runs until closed unless told
     int fps = 60;
     std::string script;
     bool autoplay = false;

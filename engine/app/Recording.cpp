@@ -19,6 +19,17 @@ const char* pointerPhase(InputEvent::Kind k) {
 
 const char* keyName(Key k) { return k == Key::Space ? "space" : "escape"; }
 
+const char* swipeName(SwipeKey k) {
+    switch (k) {
+    case SwipeKey::Up: return "up";
+    case SwipeKey::Down: return "down";
+    case SwipeKey::Left: return "left";
+    case SwipeKey::Right: return "right";
+    case SwipeKey::None: break;
+    }
+    return "none";
+}
+
 // One entry line into an entry; the reason when it is not one.
 std::string parseEntry(const json& j, Recording::Entry& e) {
     if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<long>() < 0)
@@ -51,13 +62,19 @@ std::string parseEntry(const json& j, Recording::Entry& e) {
         if (f != "lost" && f != "gained") return "a focus input is lost or gained";
         in.kind = InputEvent::Kind::Focus;
         in.focused = f == "gained";
+    } else if (text("swipe")) {
+        const std::string d = j["swipe"];
+        in.kind = InputEvent::Kind::Swipe;
+        for (SwipeKey k : {SwipeKey::Up, SwipeKey::Down, SwipeKey::Left, SwipeKey::Right})
+            if (d == swipeName(k)) in.swipe = k;
+        if (in.swipe == SwipeKey::None) return "a given swipe is up, down, left or right";
     } else if (j.contains("screen") && j["screen"].is_array() && j["screen"].size() == 2 &&
                j["screen"][0].is_number_integer() && j["screen"][1].is_number_integer()) {
         in.kind = InputEvent::Kind::ScreenSize;
         in.x = static_cast<float>(j["screen"][0].get<int>());
         in.y = static_cast<float>(j["screen"][1].get<int>());
     } else {
-        return "needs one of \"pointer\", \"key\", \"click\", \"screen\", \"focus\"";
+        return "needs one of \"pointer\", \"key\", \"click\", \"screen\", \"focus\", \"swipe\"";
     }
     e.input = in;
     return {};
@@ -84,6 +101,8 @@ std::string Recording::entryLine(const Entry& e) {
         j["focus"] = in.focused ? "gained" : "lost";
     } else if (in.kind == InputEvent::Kind::ScreenSize) {
         j["screen"] = {static_cast<int>(in.x), static_cast<int>(in.y)};
+    } else if (in.kind == InputEvent::Kind::Swipe) {
+        j["swipe"] = swipeName(in.swipe);
     } else {
         j["key"] = keyName(in.key);
         j["phase"] = in.kind == InputEvent::Kind::KeyDown ? "down" : "up";

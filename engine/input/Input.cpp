@@ -8,6 +8,7 @@ struct State {
     bool keyDown[2] = {false, false};
     bool keyUp[2] = {false, false};
     int width = 540, height = 960;
+    SwipeKey swipe = SwipeKey::None;
     bool focused = true;
     bool focusLost = false, focusGained = false;
 };
@@ -27,6 +28,7 @@ bool Input::keyWentDown(Key k) { return s.keyDown[idx(k)]; }
 bool Input::keyWentUp(Key k) { return s.keyUp[idx(k)]; }
 int Input::screenWidth() { return s.width; }
 int Input::screenHeight() { return s.height; }
+SwipeKey Input::injectedSwipe() { return s.swipe; }
 bool Input::hasFocus() { return s.focused; }
 bool Input::focusLost() { return s.focusLost; }
 bool Input::focusGained() { return s.focusGained; }
@@ -60,6 +62,15 @@ void Input::keyUp(Key k) {
     s.keyUp[idx(k)] = true;
     heard(InputEvent::Kind::KeyUp, 0.0f, 0.0f, k);
 }
+void Input::injectSwipe(SwipeKey direction) {
+    s.swipe = direction;
+    if (listener) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Swipe;
+        e.swipe = direction;
+        listener(e);
+    }
+}
 void Input::setFocus(bool focused) {
     if (focused == s.focused) return;
     s.focused = focused;
@@ -80,12 +91,14 @@ void Input::feed(const InputEvent& e) {
     case InputEvent::Kind::KeyUp: keyUp(e.key); break;
     case InputEvent::Kind::ScreenSize: setScreenSize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
     case InputEvent::Kind::Focus: setFocus(e.focused); break;
+    case InputEvent::Kind::Swipe: injectSwipe(e.swipe); break;
     }
 }
 void Input::setListener(std::function<void(const InputEvent&)> fn) { listener = std::move(fn); }
 void Input::endFrame() {
     s.focusLost = s.focusGained = false;
     s.down = s.up = false;
+    s.swipe = SwipeKey::None;
     s.keyDown[0] = s.keyDown[1] = false;
     s.keyUp[0] = s.keyUp[1] = false;
 }

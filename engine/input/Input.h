@@ -5,14 +5,17 @@
 namespace carrot {
 
 enum class Key { Space, Escape };
+// A swipe given whole (the arrow keys), read by the same detectors as a drawn one.
+enum class SwipeKey { None, Up, Down, Left, Right };
 
 // One input as it was fed, so that a run's inputs can be written down and fed again.
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ScreenSize, Focus };
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ScreenSize, Focus, Swipe };
     Kind kind = Kind::PointerDown;
     float x = 0.0f, y = 0.0f;  // pointer position; the width and height for ScreenSize
     Key key = Key::Space;
     bool focused = true;  // for Focus
+    SwipeKey swipe = SwipeKey::None;  // for Swipe
 };
 
 // The primary pointer and the keys the game reads. Positions are pixels with y growing upward.
@@ -27,6 +30,7 @@ public:
     static bool keyWentUp(Key k);
     static int screenWidth();
     static int screenHeight();
+    static SwipeKey injectedSwipe();  // None unless one was given this frame
     // Whether the window (or the app, on a phone) has the user's attention; edges last for one frame.
     static bool hasFocus();
     static bool focusLost();
@@ -39,6 +43,7 @@ public:
     static void pointerUp(float x, float y);
     static void keyDown(Key k);
     static void keyUp(Key k);
+    static void injectSwipe(SwipeKey direction);
     static void setFocus(bool focused);  // a repeat of the current state is no edge
     static void feed(const InputEvent& e);  // any of the above, as an event
     static void endFrame();  // clears this frame's edges

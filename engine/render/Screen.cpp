@@ -1,6 +1,7 @@
 #include "engine/render/Screen.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 
@@ -10,6 +11,10 @@ Screen::CaptureBackend& backend() {
     static Screen::CaptureBackend b;
     return b;
 }
+std::string& folder() {
+    static std::string f;
+    return f;
+}
 }  // namespace
 
 bool Screen::capture(const std::string& path, int scale) {
@@ -17,8 +22,12 @@ bool Screen::capture(const std::string& path, int scale) {
         Log::write("no screen");
         return false;
     }
-    return backend()(path, std::max(1, scale));
+    std::filesystem::path p(path);
+    if (p.is_relative() && !folder().empty()) p = std::filesystem::path(folder()) / p;
+    return backend()(p.string(), std::max(1, scale));
 }
+
+void Screen::setFolder(const std::string& f) { folder() = f; }
 
 void Screen::setCaptureBackend(CaptureBackend b) { backend() = std::move(b); }
 

@@ -84,6 +84,15 @@ Button* UiSystem::topmostButton(const std::string& operation) {
     return found;
 }
 
+std::vector<std::pair<std::string, ScreenRect>> UiSystem::pressableButtons() {
+    std::vector<std::pair<std::string, ScreenRect>> out;
+    walk([&](Object& o, const ScreenRect& r, float) {
+        for (Button* b : o.getComponents<Button>())
+            if (b->pressable()) out.emplace_back(b->operation, r);
+    });
+    return out;
+}
+
 void UiSystem::frameStart() {
     bool down = Input::pointerWentDown(), up = Input::pointerWentUp();
     if (!down && !up) return;

@@ -63,6 +63,8 @@ public:
     Button* buttonAt(glm::vec2 p);
     // The topmost pressable button bound to `operation`.
     Button* topmostButton(const std::string& operation);
+    // The screen rect of every pressable button, back to front (for the dump; allocates).
+    std::vector<std::pair<std::string, ScreenRect>> pressableButtons();
 
 private:
     struct Entry {

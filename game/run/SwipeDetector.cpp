@@ -33,6 +33,19 @@ SwipeDirection SwipeDetector::swipeDirection() {
     return SwipeDirection::Null;
 }
 
+namespace {
+SwipeDirection fromKey(carrot::SwipeKey k) {
+    switch (k) {
+    case carrot::SwipeKey::Up: return SwipeDirection::Up;
+    case carrot::SwipeKey::Down: return SwipeDirection::Down;
+    case carrot::SwipeKey::Left: return SwipeDirection::Left;
+    case carrot::SwipeKey::Right: return SwipeDirection::Right;
+    case carrot::SwipeKey::None: break;
+    }
+    return SwipeDirection::Null;
+}
+}  // namespace
+
 void SwipeDetector::start() {
     iTouchStateFlag = 0;
     sSwipeDirection = SwipeDirection::Null;
@@ -57,6 +70,13 @@ void SwipeDetector::update() {
         if (sSwipeDirection != SwipeDirection::Null) iTouchStateFlag = 2;
     }
     if (iTouchStateFlag == 2 || Input::pointerWentUp()) iTouchStateFlag = 0;
+    // A ready-made swipe on this detector's axis counts as a press recognised at once: it replaces the
+    // waiting swipe and ends any tracking, as a drawn one would.
+    SwipeDirection given = fromKey(Input::injectedSwipe());
+    if (given != SwipeDirection::Null && (given == positive_ || given == negative_)) {
+        sSwipeDirection = given;
+        iTouchStateFlag = 0;
+    }
 }
 
 }  // namespace game

@@ -41,6 +41,12 @@ TEST(Recording, EveryKindOfInputReadsBackAsWritten) {
     focus.focused = false;
     r.entries.push_back({7, focus, {}});
     r.entries.push_back(input(8, InputEvent::Kind::ScreenSize, 720.0f, 1280.0f));
+    for (carrot::SwipeKey k : {carrot::SwipeKey::Up, carrot::SwipeKey::Down, carrot::SwipeKey::Left, carrot::SwipeKey::Right}) {
+        InputEvent given;  // the arrow keys' swipes
+        given.kind = InputEvent::Kind::Swipe;
+        given.swipe = k;
+        r.entries.push_back({8, given, {}});
+    }
     r.entries.push_back({9, std::nullopt, "GameStartBtn"});
     std::string text = r.headerLine() + "\n";
     for (auto& e : r.entries) text += Recording::entryLine(e) + "\n";
@@ -67,6 +73,7 @@ TEST(Recording, EveryKindOfInputReadsBackAsWritten) {
         EXPECT_EQ(a.input->y, b.input->y) << i;
         EXPECT_EQ(a.input->key, b.input->key) << i;
         EXPECT_EQ(a.input->focused, b.input->focused) << i;
+        EXPECT_EQ(a.input->swipe, b.input->swipe) << i;
     }
 }
 

@@ -38,4 +38,21 @@ TEST(ScreenTest, CaptureGoesToTheBackEndWithAtLeastScaleOne) {
     EXPECT_TRUE(Log::contains("no screen"));
 }
 
+TEST(ScreenTest, RelativeNamesLandInTheScreenshotFolder) {
+    testing_support::TestApp app;
+    std::vector<std::string> paths;
+    Screen::setCaptureBackend([&](const std::string& path, int) {
+        paths.push_back(path);
+        return true;
+    });
+    const std::string folder = (app.dir.path / "data").string();
+    Screen::setFolder(folder);
+    EXPECT_TRUE(Screen::capture("7.png", 5));
+    EXPECT_TRUE(Screen::capture("/elsewhere/8.png", 5));  // a whole path is kept as given
+    Screen::setFolder("");
+    EXPECT_TRUE(Screen::capture("9.png", 5));
+    Screen::setCaptureBackend(nullptr);
+    EXPECT_EQ(paths, (std::vector<std::string>{folder + "/7.png", "/elsewhere/8.png", "9.png"}));
+}
+
 }  // namespace

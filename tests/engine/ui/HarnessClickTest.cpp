@@ -31,7 +31,11 @@ protected:
           { "name": "Target", "components": [ { "type": "UiTestCounter" } ] },
           { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
             { "name": "Start", "components": [ { "type": "Image" },
-                { "type": "Button", "target": "Target", "operation": "Hit" } ] } ] } ] })"),
+                { "type": "UiRect", "anchoredPosition": [-100, 50], "sizeDelta": [120, 60] },
+                { "type": "Button", "target": "Target", "operation": "Hit" } ] },
+            { "name": "Locked", "components": [ { "type": "Image" },
+                { "type": "UiRect", "anchoredPosition": [100, -200], "sizeDelta": [50, 50] },
+                { "type": "Button", "target": "Target", "operation": "Other", "interactable": false } ] } ] } ] })"),
                             "harness scene");
         return app->runHeadless();
     }
@@ -56,6 +60,22 @@ TEST_F(HarnessClick, OptionalStepIsSkippedQuietly) {
     EXPECT_EQ(run("{\"t\":0.1,\"click\":\"Other\",\"optional\":true}\n{\"t\":0.2,\"click\":\"Hit\"}\n"), 0);
     EXPECT_EQ(hits(), 1);
     EXPECT_FALSE(Log::contains("script line"));
+}
+
+TEST_F(HarnessClick, TheDumpSaysWhereEachPressableButtonIs) {
+    ASSERT_EQ(run(""), 0);
+    Json buttons = app->dump()["buttons"];
+    ASSERT_TRUE(buttons.contains("Hit")) << buttons.dump();
+    EXPECT_FALSE(buttons.contains("Other")) << "a button that cannot be pressed is not listed";
+    // 540x960, centred and moved 100 left and 50 up: a real pointer pressing there presses the button.
+    EXPECT_EQ(buttons["Hit"], Json::parse("[110, 500, 230, 560]"));
+    glm::vec2 centre((buttons["Hit"][0].get<float>() + buttons["Hit"][2].get<float>()) / 2,
+                     (buttons["Hit"][1].get<float>() + buttons["Hit"][3].get<float>()) / 2);
+    Input::pointerDown(centre.x, centre.y);
+    app->step(1.0f / 60);
+    Input::pointerUp(centre.x, centre.y);
+    app->step(1.0f / 60);
+    EXPECT_EQ(hits(), 1);
 }
 
 }  // namespace

@@ -182,4 +182,45 @@ TEST_F(Swipes, StartClearsTheTrackingState) {
     EXPECT_EQ(d.inputX, 0.0f);
 }
 
+// The arrow keys' swipes reach only the detector of their axis, and like a drawn one.
+struct GivenSwipe {
+    const char* what;
+    carrot::SwipeKey key;
+    SwipeDirection horizontal, vertical;
+};
+const GivenSwipe kGiven[] = {
+    {"left", carrot::SwipeKey::Left, SwipeDirection::Left, SwipeDirection::Null},
+    {"right", carrot::SwipeKey::Right, SwipeDirection::Right, SwipeDirection::Null},
+    {"up", carrot::SwipeKey::Up, SwipeDirection::Null, SwipeDirection::Up},
+    {"down", carrot::SwipeKey::Down, SwipeDirection::Null, SwipeDirection::Down},
+};
+
+TEST_F(Swipes, AGivenSwipeReachesTheDetectorOfItsAxis) {
+    for (const GivenSwipe& g : kGiven) {
+        SCOPED_TRACE(g.what);
+        Input::injectSwipe(g.key);
+        frame();
+        EXPECT_EQ(horizontal->getSwipeDirection(), g.horizontal);
+        EXPECT_EQ(vertical->getSwipeDirection(), g.vertical);
+        frame();
+        EXPECT_EQ(horizontal->getSwipeDirection(), SwipeDirection::Null) << "one frame gives one swipe";
+        EXPECT_EQ(vertical->getSwipeDirection(), SwipeDirection::Null);
+    }
+}
+
+TEST_F(Swipes, AGivenSwipeWaitsReplacesAndEndsADrag) {
+    Input::injectSwipe(carrot::SwipeKey::Left);
+    app.frames(20);
+    EXPECT_EQ(horizontal->sSwipeDirection, SwipeDirection::Left) << "waits until read";
+    Input::pointerDown(500, 500);  // a press is tracked, then the key gives its swipe mid-drag
+    frame();
+    Input::injectSwipe(carrot::SwipeKey::Right);
+    frame();
+    EXPECT_EQ(horizontal->iTouchStateFlag, 0);
+    EXPECT_EQ(horizontal->getSwipeDirection(), SwipeDirection::Right);
+    Input::pointerMove(300, 500);  // the drag goes on, but its press already gave a swipe
+    frame();
+    EXPECT_EQ(horizontal->getSwipeDirection(), SwipeDirection::Null);
+}
+
 }  // namespace

@@ -1,0 +1,85 @@
+#include "engine/app/Window.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Log.h"
+
+namespace carrot {
+
+std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string& error) {
+    // Video on its own: audio is opened separately, and its absence must not cost the window.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no video device: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (epoxy_gl_version() < 33) {
+        error = "no OpenGL 3.3 core context: the driver gives version " + std::to_string(epoxy_gl_version() / 10) +
+                "." + std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w->window_), &mode) == 0 && mode.refresh_rate > 0)
+        w->capHz_ = mode.refresh_rate;
+    if (!w->vsync_) Log::write("no vsync: frames capped at " + std::to_string(w->capHz_) + " a second");
+    w->lastPresent_ = SDL_GetPerformanceCounter();
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+void Window::pixelSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+void Window::toggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Without a window manager nobody gives the window its size back.
+    if (full) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+}
+
+void Window::present() {
+    SDL_GL_SwapWindow(window_);
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t period = freq / static_cast<uint64_t>(capHz_);
+    uint64_t now = SDL_GetPerformanceCounter();
+    // Some drivers accept the swap interval and still return at once: after a second of such swaps,
+    // the sleep takes over.
+    if (vsync_ && swapsSeen_ < capHz_) {
+        ++swapsSeen_;
+        if (now - lastPresent_ < period / 2) ++quickSwaps_;
+        if (swapsSeen_ == capHz_ && quickSwaps_ > capHz_ / 2) {
+            vsync_ = false;
+            Log::write("vsync does not wait: frames capped at " + std::to_string(capHz_) + " a second");
+        }
+    }
+    if (!vsync_ && now - lastPresent_ < period) {
+        SDL_Delay(static_cast<uint32_t>((period - (now - lastPresent_)) * 1000 / freq));
+        now = SDL_GetPerformanceCounter();
+    }
+    lastPresent_ = now;
+}
+
+}  // namespace carrot

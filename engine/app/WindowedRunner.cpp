@@ -1,0 +1,66 @@
+#include "engine/app/WindowedRunner.h"
+
+#include <algorithm>
+
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/render/Screen.h"
+#include "engine/render/gl/GlBackend.h"
+
+namespace carrot {
+
+std::unique_ptr<WindowedRunner> WindowedRunner::open(App& app, std::string& error) {
+    std::unique_ptr<WindowedRunner> r(new WindowedRunner(app));
+    r->window_ = Window::open("Carrot Lane", kWidth, kHeight, error);
+    if (!r->window_) return nullptr;
+    r->backend_ = GlBackend::create(error);
+    if (!r->backend_) return nullptr;
+    r->updateSizes();
+    Screen::setFolder(app.dataDir());
+    return r;
+}
+
+WindowedRunner::WindowedRunner(App& app) : app_(app) {}
+
+WindowedRunner::~WindowedRunner() {
+    Screen::setFolder("");
+    backend_.reset();  // its GL objects go while the context is still there
+    window_.reset();
+}
+
+void WindowedRunner::updateSizes() {
+    int ww = 0, wh = 0;
+    window_->windowSize(ww, wh);
+    window_->pixelSize(pixelW_, pixelH_);
+    input_.setSizes(ww, wh, pixelW_, pixelH_);
+}
+
+int WindowedRunner::run() {
+    const AppOptions& o = app_.options();
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t last = SDL_GetPerformanceCounter();
+    for (bool open = true; open;) {
+        input_.beginFrame();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSizes();
+            switch (input_.handle(e)) {
+            case SdlInput::Request::Quit: open = false; break;
+            case SdlInput::Request::ToggleFullscreen: window_->toggleFullscreen(); break;
+            case SdlInput::Request::None: break;
+            }
+        }
+        if (!open) break;
+        uint64_t now = SDL_GetPerformanceCounter();
+        float dt = std::min(static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq)), kLongestFrame);
+        last = now;
+        app_.feedScript(dt);
+        app_.step(dt);
+        backend_->drawFrame(app_.world(), pixelW_, pixelH_);
+        window_->present();
+        if (o.secondsGiven && app_.world().clock().time >= o.seconds) open = false;
+    }
+    return app_.finish();
+}
+
+}  // namespace carrot

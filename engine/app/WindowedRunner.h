@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/app/Window.h"
+#include "engine/input/SdlInput.h"
+
+namespace carrot {
+
+class App;
+class GlBackend;
+
+// The game in a window, in real time: SDL's events feed Input, each frame lasts as long as it really took
+// (clamped), the script's steps fire at their game times, the world is drawn by the GL back end, and
+// --seconds of game time (if given) or closing the window ends the run with its dump.
+class WindowedRunner {
+public:
+    static constexpr int kWidth = 540, kHeight = 960;  // phone-shaped
+    static constexpr float kLongestFrame = 0.25f;       // a stall is not a leap in the game
+
+    // Opens the window and its back end, and points screenshots at the app's data folder.
+    // nullptr and the reason when that cannot be done.
+    static std::unique_ptr<WindowedRunner> open(App& app, std::string& error);
+    ~WindowedRunner();
+
+    // Runs to the end; the exit status.
+    int run();
+
+private:
+    explicit WindowedRunner(App& app);
+    void updateSizes();
+    App& app_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlBackend> backend_;
+    SdlInput input_;
+    int pixelW_ = kWidth, pixelH_ = kHeight;
+};
+
+}  // namespace carrot
