@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 
@@ -74,6 +75,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
     scenes_ = std::make_unique<SceneManager>(*world_);
     click = [this](const std::string& op) { return Button::pressByOperation(*world_, op); };
     addDumpSection("audio", [] { return AudioLog::toJson(); });
+    Screen::setFolder(dataDir_);  // screenshots land beside the player's other data
     // Where each operation's button is, so that a test can press it with a real pointer.
     addDumpSection("buttons", [this] {
         Json j = Json::object();
@@ -85,6 +87,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
 }
 
 App::~App() {
+    Screen::setFolder("");
     if (recorder_) {
         Input::setListener({});
         recorder_->finish(world_->clock().frameCount);

@@ -4,7 +4,6 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
-#include "engine/render/Screen.h"
 #include "engine/render/gl/GlBackend.h"
 
 namespace carrot {
@@ -16,14 +15,12 @@ std::unique_ptr<WindowedRunner> WindowedRunner::open(App& app, std::string& erro
     r->backend_ = GlBackend::create(error);
     if (!r->backend_) return nullptr;
     r->updateSizes();
-    Screen::setFolder(app.dataDir());
     return r;
 }
 
 WindowedRunner::WindowedRunner(App& app) : app_(app) {}
 
 WindowedRunner::~WindowedRunner() {
-    Screen::setFolder("");
     backend_.reset();  // its GL objects go while the context is still there
     window_.reset();
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "engine/core/Resources.h"
@@ -92,10 +91,8 @@ void CanvasController::start() {
 
 void CanvasController::update() {
     if (carrot::Input::keyWentDown(carrot::Key::Space)) {
-        // Beside the preference store: the user's data folder of the game.
-        std::filesystem::path dir;
-        if (carrot::PrefStore* store = carrot::PrefStore::current()) dir = store->file().parent_path();
-        carrot::Screen::capture((dir / (std::to_string(CSScounter) + ".png")).string(), kScreenshotScale);
+        // A bare name: the app puts screenshots in the game's data folder.
+        carrot::Screen::capture(std::to_string(CSScounter) + ".png", kScreenshotScale);
         ++CSScounter;
         Prefs::setInt("Capture", CSScounter);
     }

@@ -32,7 +32,9 @@ TEST(ScreenTest, CaptureGoesToTheBackEndWithAtLeastScaleOne) {
     answer = false;
     EXPECT_FALSE(Screen::capture("d.png"));  // a failing back end is reported as such
     Screen::setCaptureBackend(nullptr);
-    EXPECT_EQ(calls, (std::vector<std::pair<std::string, int>>{{"a.png", 3}, {"b.png", 1}, {"c.png", 1}, {"d.png", 1}}));
+    const std::string in = app.app->dataDir() + "/";  // the app puts bare names in its data folder
+    EXPECT_EQ(calls, (std::vector<std::pair<std::string, int>>{
+                         {in + "a.png", 3}, {in + "b.png", 1}, {in + "c.png", 1}, {in + "d.png", 1}}));
     EXPECT_FALSE(Log::contains("no screen"));
     EXPECT_FALSE(Screen::capture("e.png"));
     EXPECT_TRUE(Log::contains("no screen"));
