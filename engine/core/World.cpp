@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Pool.h"
 #include "engine/input/Input.h"
 
 namespace carrot {
@@ -24,7 +25,7 @@ World::~World() {
 World* World::current() { return gCurrent; }
 
 Object& World::createObject(std::string name, Object* parent) {
-    auto o = std::make_shared<Object>(*this, std::move(name));
+    auto o = makePooled<Object>(*this, std::move(name));
     Object& ref = *o;
     objects_.push_back(std::move(o));
     if (parent) ref.transform().setParent(&parent->transform(), false);
