@@ -383,7 +383,8 @@ Object& copyObject(World& w, PreparedObject& n, Object* parent) {
         o = &copyUnit(w, *n.use, parent);
         if (!n.name.empty()) o->name = n.name;
     } else {
-        o = &w.createObject(n.name, parent);
+        o = &w.createObject(std::string(), parent);
+        o->name = n.name;  // into the room a deleted object's name left
     }
     if (n.tag) o->tag = *n.tag;
     if (n.layer) o->layer = *n.layer;

@@ -5,8 +5,51 @@
 
 namespace carrot {
 
-Object::Object(World& world, std::string n) : name(std::move(n)), world_(world), transform_(*this) {}
-Object::~Object() = default;
+namespace {
+
+// The lists and long names of deleted objects, emptied, for the next objects: objects made and deleted all
+// through a run reuse their room instead of growing new lists.
+struct SpareRoom {
+    std::vector<std::vector<std::shared_ptr<Component>>> components;
+    std::vector<std::vector<Transform*>> children;
+    std::vector<std::string> names;
+};
+SpareRoom& spare() {
+    static auto* room = new SpareRoom;  // never deleted: objects may outlive any static
+    return *room;
+}
+template <class T>
+void reuse(std::vector<T>& spares, T& into) {
+    if (spares.empty()) return;
+    into = std::move(spares.back());
+    spares.pop_back();
+}
+template <class T>
+void keep(std::vector<T>& spares, T& from) {
+    from.clear();
+    if (from.capacity() > T().capacity()) spares.push_back(std::move(from));
+}
+
+}  // namespace
+
+Object::Object(World& world, std::string n) : world_(world), transform_(*this) {
+    SpareRoom& room = spare();
+    reuse(room.names, name);
+    if (n.size() > name.capacity())
+        name = std::move(n);
+    else
+        name.assign(n);
+    reuse(room.components, components_);
+    reuse(room.children, transform_.children_);
+}
+
+Object::~Object() {
+    SpareRoom& room = spare();
+    components_.clear();
+    keep(room.components, components_);
+    keep(room.children, transform_.children_);
+    keep(room.names, name);
+}
 
 Object* Object::root() {
     Object* o = this;
