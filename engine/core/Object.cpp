@@ -1,6 +1,7 @@
 #include "engine/core/Object.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
 namespace carrot {
@@ -45,6 +46,12 @@ Object::Object(World& world, std::string n) : world_(world), transform_(*this) {
 
 Object::~Object() {
     SpareRoom& room = spare();
+    for (auto& c : components_) {
+        if (c.use_count() != 1) continue;  // someone still holds it
+        if (const ComponentTypeInfo* info = Registry::instance().find(std::type_index(typeid(*c))))
+            for (auto& f : info->fields)
+                if (f.keep) f.keep(*c);
+    }
     components_.clear();
     keep(room.components, components_);
     keep(room.children, transform_.children_);

@@ -32,7 +32,17 @@ struct FieldInfo {
     // A reference field only: points it at `target` (at its component of the field's type); false when the
     // target has none.
     std::function<bool(Owner&, Object& target)> point;
+    // A text or list field only: keeps the value of a component being deleted, so that the next copy is
+    // written into its room.
+    std::function<void(Owner&)> keep;
 };
+
+template <class F>
+struct HoldsRoom : std::false_type {};
+template <>
+struct HoldsRoom<std::string> : std::true_type {};
+template <class T>
+struct HoldsRoom<std::vector<T>> : std::true_type {};
 
 // Plain data types (registered with Registry::structure) are read field by field.
 template <class T>
@@ -322,7 +332,29 @@ public:
             [member](Base& to, const Base& from) {
                 static_cast<Owner&>(to).*member = static_cast<const Owner&>(from).*member;
             },
+            {},
             {}});
+        if constexpr (HoldsRoom<F>::value) {
+            // Values of deleted components, at most a few: copied over element by element, a list of
+            // the same shape takes no new memory.
+            constexpr size_t kMostKept = 32;
+            auto kept = std::make_shared<std::vector<F>>();
+            kept->reserve(kMostKept);
+            fields_.back().copy = [member, kept](Base& to, const Base& from) {
+                const F& value = static_cast<const Owner&>(from).*member;
+                if (kept->empty()) {
+                    static_cast<Owner&>(to).*member = value;
+                    return;
+                }
+                F room = std::move(kept->back());
+                kept->pop_back();
+                room = value;
+                static_cast<Owner&>(to).*member = std::move(room);
+            };
+            fields_.back().keep = [member, kept](Base& b) {
+                if (kept->size() < kMostKept) kept->push_back(std::move(static_cast<Owner&>(b).*member));
+            };
+        }
         if constexpr (RefPointer<F>::kIs)
             fields_.back().point = [member](Base& b, Object& target) {
                 return RefPointer<F>::point(static_cast<Owner&>(b).*member, target);

@@ -176,7 +176,9 @@ TEST_F(Templates, ACopyInTheMemoryOfADestroyedOneStartsAfreshAndOldHandlesReadNo
     carrot::Object& a = copy();
     Piece* p = a.getComponent<Piece>();
     p->count = 99;
-    p->label = "used";
+    p->label = "used, and longer than a short text";
+    p->numbers = {7, 8, 9, 10};  // longer than the data's list
+    p->spots.clear();            // shorter
     carrot::Ref<carrot::Object> oldObject = a.ref();
     carrot::Ref<Piece> oldPiece(p);
     std::vector<const void*> before;
@@ -203,6 +205,9 @@ TEST_F(Templates, ACopyInTheMemoryOfADestroyedOneStartsAfreshAndOldHandlesReadNo
     Piece* q = b.getComponent<Piece>();
     EXPECT_EQ(q->count, 3);
     EXPECT_EQ(q->label, "box");
+    EXPECT_EQ(q->numbers, (std::vector<int>{4, 5})) << "lists are the data's, not what the deleted copy held";
+    ASSERT_EQ(q->spots.size(), 1u);
+    EXPECT_EQ(q->spots[0].label, "a");
     EXPECT_EQ(q->countAtAwake, 3);
     EXPECT_TRUE(q->isActiveAndEnabled());
     EXPECT_FALSE(q->started()) << "started anew, before its first update";
