@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 
+#include <algorithm>
+
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -19,16 +21,25 @@ SpareRoom& spare() {
     static auto* room = new SpareRoom;  // never deleted: objects may outlive any static
     return *room;
 }
+// Each list of spares is a heap with the roomiest on top: an object takes the roomiest, so that one list
+// that had to grow serves the objects that need as much from then on.
+template <class T>
+bool roomier(const T& a, const T& b) {
+    return a.capacity() < b.capacity();
+}
 template <class T>
 void reuse(std::vector<T>& spares, T& into) {
     if (spares.empty()) return;
+    std::pop_heap(spares.begin(), spares.end(), roomier<T>);
     into = std::move(spares.back());
     spares.pop_back();
 }
 template <class T>
 void keep(std::vector<T>& spares, T& from) {
     from.clear();
-    if (from.capacity() > T().capacity()) spares.push_back(std::move(from));
+    if (from.capacity() <= T().capacity()) return;
+    spares.push_back(std::move(from));
+    std::push_heap(spares.begin(), spares.end(), roomier<T>);
 }
 
 }  // namespace
