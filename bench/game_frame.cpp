@@ -46,9 +46,15 @@
 
 namespace {
 std::atomic<uint64_t> gAllocs{0};
+bool gWindow = false;  // a measured window is running
+
+// Called for every allocation inside a measured window: a debugger's breakpoint here shows who allocates
+// (gdb -ex 'break allocatedInWindow' -ex 'commands\nbt 16\ncont\nend' bench_game_frame).
+[[gnu::noinline]] void allocatedInWindow(std::size_t n) { asm volatile("" ::"r"(n)); }
 
 void* counted(std::size_t n) {
     gAllocs.fetch_add(1, std::memory_order_relaxed);
+    if (gWindow) allocatedInWindow(n);
     return std::malloc(n ? n : 1);
 }
 void* countedAligned(std::size_t n, std::align_val_t a) {
@@ -294,12 +300,14 @@ void BM_GameFrame(benchmark::State& state) {
         playerUs.clear();
         objects = 0.0;
         const uint64_t allocs0 = gAllocs.load();
+        gWindow = true;
         for (int i = 0; i < kWindowFrames; ++i) {
             double player = 0.0;
             frameUs.push_back(r.frame(&player));
             playerUs.push_back(player);
             objects += static_cast<double>(r.app->world().liveObjectCount());
         }
+        gWindow = false;
         allocs = gAllocs.load() - allocs0;  // the player's own included: it runs in the frame too
     }
     BareWorld bare(r.app->world());

@@ -39,9 +39,47 @@ void Animator::warnOnce(std::string_view name, const char* what) const {
     Log::write("Animator on \"" + object().name + "\": " + what + " \"" + std::string(name) + "\"");
 }
 
+struct Animator::Room {
+    static constexpr std::size_t kMost = 32;
+    Room() {
+        compiled.reserve(kMost);
+        stateClips.reserve(kMost);
+        intValues.reserve(kMost);
+        boolValues.reserve(kMost);
+    }
+    std::vector<std::vector<Transition>> compiled;
+    std::vector<std::vector<int>> stateClips, intValues;
+    std::vector<std::vector<char>> boolValues;
+};
+
+Animator::Room& Animator::room() {
+    static auto* r = new Room;  // never deleted: animators may outlive any static
+    return *r;
+}
+
+Animator::~Animator() {
+    Room& r = room();
+    if (!prepared_ || r.compiled.size() >= Room::kMost) return;
+    r.compiled.push_back(std::move(compiled_));
+    r.stateClips.push_back(std::move(stateClips_));
+    r.intValues.push_back(std::move(intValues_));
+    r.boolValues.push_back(std::move(boolValues_));
+}
+
 void Animator::prepare() const {
     if (prepared_) return;
     prepared_ = true;
+    if (Room& r = room(); compiled_.capacity() == 0 && !r.compiled.empty()) {
+        // Every list below is written over in full.
+        compiled_ = std::move(r.compiled.back());
+        stateClips_ = std::move(r.stateClips.back());
+        intValues_ = std::move(r.intValues.back());
+        boolValues_ = std::move(r.boolValues.back());
+        r.compiled.pop_back();
+        r.stateClips.pop_back();
+        r.intValues.pop_back();
+        r.boolValues.pop_back();
+    }
     stateClips_.assign(states.size(), -1);
     for (std::size_t s = 0; s < states.size(); ++s) {
         if (states[s].clip.empty()) continue;
@@ -56,9 +94,15 @@ void Animator::prepare() const {
 
     // A transition that names something missing is left out, so a data slip cannot make a state leave
     // on the wrong cue.
-    compiled_.clear();
+    std::size_t kept = 0;
     for (const AnimatorTransition& t : transitions) {
-        Transition c;
+        // Into the entry (and the condition list) an earlier preparation left, made as a new one.
+        if (kept == compiled_.size()) compiled_.emplace_back();
+        Transition& c = compiled_[kept];
+        std::vector<Condition> conditions = std::move(c.conditions);
+        conditions.clear();
+        c = Transition{};
+        c.conditions = std::move(conditions);
         bool ok = true;
         if (t.from != AnimatorTransition::kAnyState) {
             c.from = findState(t.from);
@@ -86,8 +130,9 @@ void Animator::prepare() const {
             }
             c.conditions.push_back(k);
         }
-        if (ok) compiled_.push_back(std::move(c));
+        if (ok) ++kept;
     }
+    compiled_.resize(kept);
 
     int start = defaultState.empty() ? 0 : findState(defaultState);
     if (start < 0) {

@@ -74,6 +74,7 @@ public:
     // Re-reads the data after it was changed at run time; back to the default state and values.
     void rebuild();
 
+    ~Animator() override;
     void lateUpdate() override;
 
 private:
@@ -111,6 +112,9 @@ private:
     mutable bool fresh_ = false;
     mutable std::vector<std::string> warned_;
     ClipSet bindings_;
+
+    struct Room;  // the prepared lists deleted animators leave for the next to be prepared into
+    static Room& room();
 };
 
 }  // namespace carrot

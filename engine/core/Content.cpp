@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/JsonError.h"
@@ -62,29 +63,42 @@ std::string describe(const std::string& file, const std::string& object, const s
     return s + ": " + message;
 }
 
-void readTransform(Transform& t, const Json& j, LoadContext& ctx) {
+// The local placement a "transform" field sets; what it leaves out stays as it was.
+struct Placement {
+    std::optional<glm::vec3> position, scale;
+    std::optional<glm::quat> rotation;
+    void applyTo(Transform& t) const {
+        if (position) t.localPosition = *position;
+        if (rotation) t.localRotation = *rotation;
+        if (scale) t.localScale = *scale;
+    }
+};
+
+Placement readPlacement(const Json& j, LoadContext& ctx) {
+    Placement p;
     std::string outer = ctx.field;
     if (!j.is_object()) ctx.fail("expected an object");
     for (auto& [key, value] : j.items()) {
         ctx.field = "transform." + key;
         if (key == "position") {
-            Codec<glm::vec3>::read(value, t.localPosition, ctx);
+            Codec<glm::vec3>::read(value, p.position.emplace(), ctx);
         } else if (key == "rotation") {
             glm::vec3 e;
             Codec<glm::vec3>::read(value, e, ctx);
-            t.localRotation = Transform::fromEuler(e);
+            p.rotation = Transform::fromEuler(e);
         } else if (key == "quaternion") {
             glm::vec4 q;
             Codec<glm::vec4>::read(value, q, ctx);
             if (glm::dot(q, q) < 1e-12f) ctx.fail("a rotation quaternion cannot be all zero");
-            t.localRotation = glm::normalize(glm::quat(q[0], q[1], q[2], q[3]));
+            p.rotation = glm::normalize(glm::quat(q[0], q[1], q[2], q[3]));
         } else if (key == "scale") {
-            Codec<glm::vec3>::read(value, t.localScale, ctx);
+            Codec<glm::vec3>::read(value, p.scale.emplace(), ctx);
         } else {
             ctx.fail("unknown field");
         }
     }
     ctx.field = outer;
+    return p;
 }
 
 Object& buildObject(World& w, const Json& j, Object* parent, LoadContext& ctx, const std::string& path);
@@ -149,7 +163,7 @@ Object& buildObject(World& w, const Json& j, Object* parent, LoadContext& ctx, c
         Codec<int>::read(j["layer"], o->layer, ctx);
         if (o->layer < 0 || o->layer > 31) ctx.fail("a layer is 0 to 31");
     }
-    if (j.contains("transform")) readTransform(o->transform(), j["transform"], ctx);
+    if (j.contains("transform")) readPlacement(j["transform"], ctx).applyTo(o->transform());
     if (j.contains("components") && !j.contains("template")) {
         ctx.field = "components";
         if (!j["components"].is_array()) ctx.fail("expected a list");
@@ -188,6 +202,219 @@ Object& buildObject(World& w, const Json& j, Object* parent, LoadContext& ctx, c
     }
     ctx.field.clear();
     return *o;
+}
+
+// ---- Prepared templates: the data read once, then copied without reading it again ----
+//
+// A template is built from its data the first time (where a data error is reported as for any build), and
+// then prepared: each component's field values are read once into a component kept aside, and each copy
+// is made by copying those values. A reference field is pointed, once the copy exists, at the object
+// found by its path the first time, by the child indices that reached it.
+
+struct PreparedRef {
+    size_t field = 0;
+    const Json* value = nullptr;  // as written; the template's data outlives the prepared form
+    LoadContext::Site where;
+    std::vector<size_t> chain;  // child indices from the unit's root to the object it names
+    bool found = false;
+};
+
+struct PreparedComponent {
+    const ComponentTypeInfo* info = nullptr;
+    std::shared_ptr<Component> values;  // holds the fields the data sets; never attached
+    std::optional<bool> enabled;
+    std::vector<size_t> copied;  // fields copied from `values`
+    std::vector<PreparedRef> refs;
+};
+
+struct PreparedTemplate;
+
+struct PreparedObject {
+    std::string name;  // under a template use, "" keeps the template's own
+    std::shared_ptr<PreparedTemplate> use;
+    std::optional<std::string> tag;
+    std::optional<int> layer;
+    Placement placement;
+    std::vector<PreparedComponent> components;
+    std::vector<PreparedObject> children;
+    std::optional<bool> active;
+};
+
+struct PreparedTemplate {
+    std::shared_ptr<const Json> data;
+    std::string file;
+    std::string cloneName;
+    PreparedObject root;
+};
+
+struct NotPreparable {};  // a reference the prepared form cannot point (inside a list or a structure)
+
+// Keyed by the content's own data of a template; an empty entry is one that cannot be prepared.
+std::map<const Json*, std::shared_ptr<PreparedTemplate>>& preparedCache() {
+    static std::map<const Json*, std::shared_ptr<PreparedTemplate>> c;
+    return c;
+}
+
+std::shared_ptr<PreparedTemplate> prepare(const Prefab& p);
+
+PreparedComponent prepareComponent(const Json& cj, LoadContext& ctx) {
+    PreparedComponent pc;
+    pc.info = Registry::instance().find(cj["type"].get<std::string>());
+    if (!pc.info) throw NotPreparable{};
+    pc.values = pc.info->make();
+    if (cj.contains("enabled")) pc.enabled = cj["enabled"].get<bool>();
+    const auto& fields = pc.info->fields;
+    for (auto& [key, value] : cj.items()) {
+        if (key == "type" || key == "enabled") continue;
+        size_t f = fields.size();
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].name == key) f = i;  // the last of a name, as a build reads it
+        if (f == fields.size()) throw NotPreparable{};
+        ctx.field = pc.info->name + "." + key;
+        const size_t before = ctx.fixups_.size();
+        fields[f].read(*pc.values, value, ctx);
+        if (ctx.fixups_.size() == before) {
+            pc.copied.push_back(f);
+        } else {
+            if (!fields[f].point || ctx.fixups_.size() != before + 1) throw NotPreparable{};
+            pc.refs.push_back(PreparedRef{f, &value, ctx.site(), {}, false});
+        }
+    }
+    ctx.fixups_.clear();  // they point into the kept component, and are never run
+    return pc;
+}
+
+PreparedObject prepareObject(const Json& j, LoadContext& ctx, const std::string& path) {
+    PreparedObject n;
+    std::string name = j.contains("name") ? j["name"].get<std::string>() : std::string();
+    if (j.contains("template")) {
+        n.use = prepare(Content::prefab(j["template"].get<std::string>()));
+        if (!n.use) throw NotPreparable{};
+        n.name = name;
+    } else {
+        n.name = name.empty() ? "Object" : name;
+    }
+    std::string here = path.empty() ? n.name : path + "/" + n.name;
+    ctx.object = here;
+    if (j.contains("tag")) n.tag = j["tag"].get<std::string>();
+    if (j.contains("layer")) n.layer = j["layer"].get<int>();
+    if (j.contains("transform")) n.placement = readPlacement(j["transform"], ctx);
+    if (j.contains("components") && !j.contains("template"))
+        for (auto& cj : j["components"]) {
+            ctx.object = here;
+            n.components.push_back(prepareComponent(cj, ctx));
+        }
+    if (j.contains("children"))
+        for (auto& cj : j["children"]) n.children.push_back(prepareObject(cj, ctx, here));
+    if (j.contains("active")) n.active = j["active"].get<bool>();
+    return n;
+}
+
+// The prepared form of a template of the content (made on first use), or none when it cannot be made.
+std::shared_ptr<PreparedTemplate> prepare(const Prefab& p) {
+    auto& prepared = preparedCache();
+    if (auto it = prepared.find(p.data.get()); it != prepared.end()) return it->second;
+    std::shared_ptr<PreparedTemplate> t;
+    try {
+        t = std::make_shared<PreparedTemplate>();
+        t->data = p.data;
+        t->file = p.path + ".json";
+        t->cloneName = p.name() + " (Clone)";
+        LoadContext ctx;
+        ctx.file = t->file;
+        t->root = prepareObject(*p.data, ctx, "");
+    } catch (...) {  // NotPreparable; the data itself was read without fault by the build before
+        t.reset();
+    }
+    prepared[p.data.get()] = t;
+    return t;
+}
+
+// Only the content's own templates are prepared: a template made in code may be one of many made once.
+bool fromContent(const Prefab& p) {
+    auto it = cache().find(p.path);
+    return it != cache().end() && it->second.data == p.data;
+}
+
+// The references of the units being copied, innermost unit last; kept, so that it stops growing.
+struct PendingRef {
+    Component* component;
+    PreparedRef* ref;
+};
+std::vector<PendingRef>& pendingRefs() {
+    static std::vector<PendingRef> v;
+    return v;
+}
+
+Object* follow(Object& root, const std::vector<size_t>& chain) {
+    Transform* t = &root.transform();
+    for (size_t i : chain) {
+        if (i >= t->children().size()) return nullptr;
+        t = t->children()[i];
+    }
+    return &t->object();
+}
+
+void pointRef(Object& root, Component& c, PreparedRef& r, const ComponentTypeInfo& info) {
+    Object* target = r.found ? follow(root, r.chain) : nullptr;
+    if (!target) {
+        LoadContext unit;
+        unit.file = r.where.file;
+        unit.templateRoot = &root;
+        target = unit.resolve(*r.value, r.where);
+        if (!target) r.where.fail("no object at " + r.value->dump());
+        r.chain.clear();
+        for (Object* o = target; o != &root; o = o->parent()) {
+            auto& kids = o->parent()->transform().children();
+            r.chain.push_back(static_cast<size_t>(std::find(kids.begin(), kids.end(), &o->transform()) - kids.begin()));
+        }
+        std::reverse(r.chain.begin(), r.chain.end());
+        r.found = true;
+    }
+    if (!info.fields[r.field].point(c, *target))
+        r.where.fail("the object at " + r.value->dump() + " has no such component");
+}
+
+Object& copyUnit(World& w, PreparedTemplate& t, Object* parent);
+
+Object& copyObject(World& w, PreparedObject& n, Object* parent) {
+    Object* o = nullptr;
+    if (n.use) {
+        o = &copyUnit(w, *n.use, parent);
+        if (!n.name.empty()) o->name = n.name;
+    } else {
+        o = &w.createObject(std::string(), parent);
+        o->name = n.name;  // into the room a deleted object's name left
+    }
+    if (n.tag) o->tag = *n.tag;
+    if (n.layer) o->layer = *n.layer;
+    n.placement.applyTo(o->transform());
+    for (auto& pc : n.components) {
+        std::shared_ptr<Component> c = pc.info->make();
+        if (pc.enabled) c->setEnabled(*pc.enabled);
+        for (size_t f : pc.copied) pc.info->fields[f].copy(*c, *pc.values);
+        for (auto& r : pc.refs) pendingRefs().push_back({c.get(), &r});
+        o->attach(std::move(c));
+    }
+    for (auto& child : n.children) copyObject(w, child, o);
+    if (n.active) o->setActive(*n.active);
+    return *o;
+}
+
+Object& copyUnit(World& w, PreparedTemplate& t, Object* parent) {
+    auto& pending = pendingRefs();
+    const size_t mark = pending.size();
+    struct Trim {
+        std::vector<PendingRef>& v;
+        size_t mark;
+        ~Trim() { v.resize(mark); }
+    } trim{pending, mark};
+    Object& root = copyObject(w, t.root, parent);
+    for (size_t i = mark; i < pending.size(); ++i) {
+        Component& c = *pending[i].component;
+        pointRef(root, c, *pending[i].ref, *Registry::instance().find(std::type_index(typeid(c))));
+    }
+    return root;
 }
 
 }  // namespace
@@ -279,7 +506,10 @@ void Content::setRoot(const std::filesystem::path& dir) {
     clearCache();
 }
 const std::filesystem::path& Content::root() { return contentRoot(); }
-void Content::clearCache() { cache().clear(); }
+void Content::clearCache() {
+    preparedCache().clear();
+    cache().clear();
+}
 
 std::filesystem::path Content::find(const std::string& resourcePath, std::initializer_list<const char*> exts) {
     if (!isInside(resourcePath)) return {};
@@ -333,13 +563,22 @@ static void place(Object& o, const glm::vec3& pos, const glm::quat& rot, Object*
 
 Object& Content::instantiate(World& w, const Prefab& p, const glm::vec3& pos, const glm::quat& rot, Object* parent) {
     if (!p) throw ContentError("", "", "", "copy of an empty template");
+    std::shared_ptr<PreparedTemplate> prepared;
+    if (auto it = preparedCache().find(p.data.get()); it != preparedCache().end()) prepared = it->second;
     w.beginBuild();
     try {
-        Object& o = buildTemplateUnit(w, p, nullptr, {});
-        o.name = p.name() + " (Clone)";
-        place(o, pos, rot, parent);
+        Object* o = nullptr;
+        if (prepared) {
+            o = &copyUnit(w, *prepared, nullptr);
+            o->name = prepared->cloneName;
+        } else {
+            o = &buildTemplateUnit(w, p, nullptr, {});
+            o->name = p.name() + " (Clone)";
+        }
+        place(*o, pos, rot, parent);
         w.endBuild();
-        return o;
+        if (!prepared && fromContent(p)) prepare(p);  // built once from its data: copied from now on
+        return *o;
     } catch (...) {
         w.endBuild();
         throw;

@@ -1,12 +1,73 @@
 #include "engine/core/Object.h"
 
+#include <algorithm>
+
 #include "engine/core/Component.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
 namespace carrot {
 
-Object::Object(World& world, std::string n) : name(std::move(n)), world_(world), transform_(*this) {}
-Object::~Object() = default;
+namespace {
+
+// The lists and long names of deleted objects, emptied, for the next objects: objects made and deleted all
+// through a run reuse their room instead of growing new lists.
+struct SpareRoom {
+    std::vector<std::vector<std::shared_ptr<Component>>> components;
+    std::vector<std::vector<Transform*>> children;
+    std::vector<std::string> names;
+};
+SpareRoom& spare() {
+    static auto* room = new SpareRoom;  // never deleted: objects may outlive any static
+    return *room;
+}
+// Each list of spares is a heap with the roomiest on top: an object takes the roomiest, so that one list
+// that had to grow serves the objects that need as much from then on.
+template <class T>
+bool roomier(const T& a, const T& b) {
+    return a.capacity() < b.capacity();
+}
+template <class T>
+void reuse(std::vector<T>& spares, T& into) {
+    if (spares.empty()) return;
+    std::pop_heap(spares.begin(), spares.end(), roomier<T>);
+    into = std::move(spares.back());
+    spares.pop_back();
+}
+template <class T>
+void keep(std::vector<T>& spares, T& from) {
+    from.clear();
+    if (from.capacity() <= T().capacity()) return;
+    spares.push_back(std::move(from));
+    std::push_heap(spares.begin(), spares.end(), roomier<T>);
+}
+
+}  // namespace
+
+Object::Object(World& world, std::string n) : world_(world), transform_(*this) {
+    SpareRoom& room = spare();
+    reuse(room.names, name);
+    if (n.size() > name.capacity())
+        name = std::move(n);
+    else
+        name.assign(n);
+    reuse(room.components, components_);
+    reuse(room.children, transform_.children_);
+}
+
+Object::~Object() {
+    SpareRoom& room = spare();
+    for (auto& c : components_) {
+        if (c.use_count() != 1) continue;  // someone still holds it
+        if (const ComponentTypeInfo* info = Registry::instance().find(std::type_index(typeid(*c))))
+            for (auto& f : info->fields)
+                if (f.keep) f.keep(*c);
+    }
+    components_.clear();
+    keep(room.components, components_);
+    keep(room.children, transform_.children_);
+    keep(room.names, name);
+}
 
 Object* Object::root() {
     Object* o = this;

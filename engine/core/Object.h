@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Pool.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -39,7 +40,7 @@ public:
 
     template <class T, class... A>
     T& addComponent(A&&... args) {
-        auto c = std::make_shared<T>(std::forward<A>(args)...);
+        auto c = makePooled<T>(std::forward<A>(args)...);
         T& ref = *c;
         attach(std::move(c));
         return ref;

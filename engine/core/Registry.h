@@ -12,6 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Content.h"
+#include "engine/core/Pool.h"
 #include "engine/core/Ref.h"
 
 namespace carrot {
@@ -26,7 +27,22 @@ struct FieldInfo {
     std::string name;
     std::function<void(Owner&, const Json&, LoadContext&)> read;
     std::function<Json(const Owner&, SaveContext&)> write;
+    // Gives `to` the value `from` holds: a template's values, read once, to each new copy.
+    std::function<void(Owner& to, const Owner& from)> copy;
+    // A reference field only: points it at `target` (at its component of the field's type); false when the
+    // target has none.
+    std::function<bool(Owner&, Object& target)> point;
+    // A text or list field only: keeps the value of a component being deleted, so that the next copy is
+    // written into its room.
+    std::function<void(Owner&)> keep;
 };
+
+template <class F>
+struct HoldsRoom : std::false_type {};
+template <>
+struct HoldsRoom<std::string> : std::true_type {};
+template <class T>
+struct HoldsRoom<std::vector<T>> : std::true_type {};
 
 // Plain data types (registered with Registry::structure) are read field by field.
 template <class T>
@@ -255,6 +271,31 @@ struct Codec<Prefab> {
     static Json write(const Prefab& v, SaveContext&) { return v ? Json(v.path) : Json(nullptr); }
 };
 
+// Pointing a reference field at an object once the object it names is known.
+template <class F>
+struct RefPointer {
+    static constexpr bool kIs = false;
+};
+template <>
+struct RefPointer<Ref<Object>> {
+    static constexpr bool kIs = true;
+    static bool point(Ref<Object>& v, Object& target) {
+        v = target.ref();
+        return true;
+    }
+};
+template <class T>
+    requires std::is_base_of_v<Component, T>
+struct RefPointer<Ref<T>> {
+    static constexpr bool kIs = true;
+    static bool point(Ref<T>& v, Object& target) {
+        T* c = target.getComponent<T>();
+        if (!c) return false;
+        v = Ref<T>(c);
+        return true;
+    }
+};
+
 // ---- The registry of component types. ----
 
 struct ComponentTypeInfo {
@@ -287,7 +328,37 @@ public:
             },
             [member](const Base& b, SaveContext& ctx) {
                 return Codec<F>::write(static_cast<const Owner&>(b).*member, ctx);
-            }});
+            },
+            [member](Base& to, const Base& from) {
+                static_cast<Owner&>(to).*member = static_cast<const Owner&>(from).*member;
+            },
+            {},
+            {}});
+        if constexpr (HoldsRoom<F>::value) {
+            // Values of deleted components, at most a few: copied over element by element, a list of
+            // the same shape takes no new memory.
+            constexpr size_t kMostKept = 32;
+            auto kept = std::make_shared<std::vector<F>>();
+            kept->reserve(kMostKept);
+            fields_.back().copy = [member, kept](Base& to, const Base& from) {
+                const F& value = static_cast<const Owner&>(from).*member;
+                if (kept->empty()) {
+                    static_cast<Owner&>(to).*member = value;
+                    return;
+                }
+                F room = std::move(kept->back());
+                kept->pop_back();
+                room = value;
+                static_cast<Owner&>(to).*member = std::move(room);
+            };
+            fields_.back().keep = [member, kept](Base& b) {
+                if (kept->size() < kMostKept) kept->push_back(std::move(static_cast<Owner&>(b).*member));
+            };
+        }
+        if constexpr (RefPointer<F>::kIs)
+            fields_.back().point = [member](Base& b, Object& target) {
+                return RefPointer<F>::point(static_cast<Owner&>(b).*member, target);
+            };
         return *this;
     }
 
@@ -305,7 +376,7 @@ public:
         auto info = std::make_unique<ComponentTypeInfo>();
         info->name = name;
         info->type = typeid(T);
-        info->make = [] { return std::make_shared<T>(); };
+        info->make = [] { return makePooled<T>(); };
         ComponentTypeInfo& ref = add(std::move(info));
         return FieldBuilder<T, Component>(ref.fields, &ref);
     }

@@ -73,6 +73,7 @@ public:
 
 private:
     friend class World;
+    friend class Object;
     // The world values are kept with the local values and the parent's version they were made from, and
     // made again only when one of those differs: the local values are public fields, so a change is found
     // by comparing them, not by being told.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Pool.h"
 #include "engine/input/Input.h"
 
 namespace carrot {
@@ -24,7 +25,7 @@ World::~World() {
 World* World::current() { return gCurrent; }
 
 Object& World::createObject(std::string name, Object* parent) {
-    auto o = std::make_shared<Object>(*this, std::move(name));
+    auto o = makePooled<Object>(*this, std::move(name));
     Object& ref = *o;
     objects_.push_back(std::move(o));
     if (parent) ref.transform().setParent(&parent->transform(), false);
@@ -78,6 +79,8 @@ void World::endBuild() {
         c->pendingAwake_ = false;
         componentStateChanged(*c);
     }
+    pending.clear();
+    if (pendingAwake_.empty()) pendingAwake_.swap(pending);  // the list keeps its room for the next build
 }
 
 void World::destroy(Object& o) {
@@ -261,13 +264,18 @@ void World::destroyNow(Object& o) {
 void World::flushDestroyed() {
     if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        auto comps = std::move(componentDestroyQueue_);
-        componentDestroyQueue_.clear();
+        // The queues keep their room for the next frame, unless something was destroyed meanwhile.
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
         for (Component* c : comps) destroyComponentNow(*c);
-        auto objs = std::move(destroyQueue_);
-        destroyQueue_.clear();
+        comps.clear();
+        if (componentDestroyQueue_.empty()) componentDestroyQueue_.swap(comps);
+        std::vector<Object*> objs;
+        objs.swap(destroyQueue_);
         for (Object* o : objs)
             if (!o->gone_) destroyNow(*o);
+        objs.clear();
+        if (destroyQueue_.empty()) destroyQueue_.swap(objs);
     }
     auto gone = [](Component* c) { return c->gone_; };
     for (auto& list : passes_) std::erase_if(list, gone);

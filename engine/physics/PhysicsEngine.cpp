@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsEngine.h"
 
 #include <algorithm>
+#include <new>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Object.h"
@@ -12,6 +13,7 @@ namespace carrot::physics_detail {
 namespace {
 
 btVector3 bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+const btVector3 kUnitHalf(0.5f, 0.5f, 0.5f);
 glm::vec3 gl(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
 btTransform bt(const glm::vec3& p, const glm::quat& q) { return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(p)); }
 
@@ -94,10 +96,24 @@ int Engine::mask(int layer) const { return static_cast<int>(owner_.layerMasks_[c
 // ---- Registration ----
 
 void Engine::addCollider(Collider& c) {
-    auto r = std::make_unique<ColliderRecord>();
+    std::unique_ptr<ColliderRecord> r;
+    if (spareColliders_.empty()) {
+        r = std::make_unique<ColliderRecord>();
+        r->shape = std::make_unique<btBoxShape>(kUnitHalf);
+    } else {
+        // A removed collider's record, its shape and Bullet object made afresh in the same memory.
+        r = std::move(spareColliders_.back());
+        spareColliders_.pop_back();
+        std::unique_ptr<btBoxShape> shape = std::move(r->shape);
+        std::unique_ptr<btCollisionObject> object = std::move(r->spareObject);
+        *r = ColliderRecord{};
+        shape->~btBoxShape();
+        new (shape.get()) btBoxShape(kUnitHalf);
+        r->shape = std::move(shape);
+        r->spareObject = std::move(object);
+    }
     r->collider = &c;
     r->id = nextId_++;
-    r->shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
     c.record_ = r.get();
     colliders_.push_back(std::move(r));  // placed at the next step, once its body (if any) is known
 }
@@ -108,7 +124,9 @@ void Engine::removeCollider(Collider& c) {
     unplace(*r);
     forgetPairs(*r);  // gone while touching: no end, no exit
     c.record_ = nullptr;
-    colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(), [r](auto& p) { return p.get() == r; }));
+    auto at = std::find_if(colliders_.begin(), colliders_.end(), [r](auto& p) { return p.get() == r; });
+    spareColliders_.push_back(std::move(*at));
+    colliders_.erase(at);
 }
 
 void Engine::addBody(RigidBody& rb) {
@@ -170,7 +188,13 @@ void Engine::place(ColliderRecord& r) {
         r.body->solids.push_back(&r);
         rebuildCompound(*r.body);
     } else {
-        r.object = std::make_unique<btCollisionObject>();
+        if (r.spareObject) {
+            r.object = std::move(r.spareObject);
+            r.object->~btCollisionObject();
+            new (r.object.get()) btCollisionObject();
+        } else {
+            r.object = std::make_unique<btCollisionObject>();
+        }
         r.object->setCollisionShape(r.shape.get());
         r.object->setUserPointer(&r.handle);
         r.object->setWorldTransform(bt(r.box.position, r.box.rotation));
@@ -197,7 +221,7 @@ void Engine::unplace(ColliderRecord& r) {
     if (!r.placed) return;
     if (r.object) {
         world_.removeCollisionObject(r.object.get());
-        r.object.reset();
+        r.spareObject = std::move(r.object);
     } else if (BodyRecord* b = r.body) {
         b->solids.erase(std::remove(b->solids.begin(), b->solids.end(), &r), b->solids.end());
         rebuildCompound(*b);

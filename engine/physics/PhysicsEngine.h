@@ -48,6 +48,7 @@ struct ColliderRecord {
     Object* root = nullptr;
     std::unique_ptr<btBoxShape> shape;
     std::unique_ptr<btCollisionObject> object;  // own object; none while it is a child of a body's compound
+    std::unique_ptr<btCollisionObject> spareObject;  // the one it had before, made afresh when placed again
     int childIndex = -1;
     Handle handle;
     Box box;
@@ -149,6 +150,7 @@ private:
     Filter filter_;
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;  // of removed colliders, with their Bullet parts
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     uint64_t nextId_ = 1;
     bool filtersDirty_ = false;

@@ -233,4 +233,40 @@ TEST(Animator, TransitionNamingAMissingStateIsLeftOutAndNamed) {
     EXPECT_NE(Log::lines().back().find("\"Nowhere\""), std::string::npos);
 }
 
+// Animators deleted before leave their prepared lists to new ones: each new one follows only its own data.
+TEST(Animator, OneMadeAfterOthersWereDeletedFollowsOnlyItsOwnData) {
+    testing_support::TestApp app;
+    for (int i = 0; i < 3; ++i) {  // each round, the one before is deleted first
+        Object& o = app.world().createObject("Flip");
+        auto& a = o.addComponent<Animator>();
+        a.integers = {{"n", 0}, {"m", 0}};
+        a.booleans = {{"b", true}};
+        a.states = {{"A", "", 1.0f, false}, {"B", "", 1.0f, false}, {"C", "", 1.0f, false}};
+        a.transitions = {{"A", "B", {{"b", ConditionMode::IsTrue, 0}}, false, 1.0f},
+                         {"B", "C", {{"n", ConditionMode::Equals, 0}, {"m", ConditionMode::Equals, 0}}, false, 1.0f},
+                         {"C", "A", {}, false, 1.0f}};
+        app.frames(2, kDt);
+        EXPECT_EQ(a.currentStateName(), "C");
+        app.world().destroy(o);
+        app.frames(1, kDt);
+    }
+    Object& still = app.world().createObject("Still");
+    auto& s = still.addComponent<Animator>();
+    s.states = {{"A", "", 1.0f, false}, {"B", "", 1.0f, false}};
+    app.frames(3, kDt);
+    EXPECT_EQ(s.currentStateName(), "A") << "no transitions of its own, none taken";
+
+    Object& wait = app.world().createObject("Wait");
+    auto& w = wait.addComponent<Animator>();
+    w.booleans = {{"go", false}};
+    w.states = {{"X", "", 1.0f, false}, {"Y", "", 1.0f, false}};
+    w.transitions = {{"X", "Y", {{"go", ConditionMode::IsTrue, 0}}, false, 1.0f}};
+    app.frames(3, kDt);
+    EXPECT_EQ(w.currentStateName(), "X");
+    EXPECT_FALSE(w.getBool("go")) << "its own parameter values";
+    w.setBool("go", true);
+    app.frames(1, kDt);
+    EXPECT_EQ(w.currentStateName(), "Y");
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "Fixtures.h"
@@ -73,9 +75,12 @@ TEST_F(Templates, CopyHasTheNameChildrenAndComponentData) {
 }
 
 TEST_F(Templates, ReferencesInsideATemplatePointAtTheCopysOwnParts) {
+    // The first copy is built from the data, the second finds each reference by its path, later ones
+    // by the way the second found it.
     carrot::Object& a = copy({0, 0, 0});
     carrot::Object& b = copy({10, 0, 0});
-    for (carrot::Object* c : {&a, &b}) {
+    carrot::Object& third = copy({20, 0, 0});
+    for (carrot::Object* c : {&a, &b, &third}) {
         Piece* root = c->getComponent<Piece>();
         carrot::Object* lid = &c->transform().find("Lid")->object();
         carrot::Object* knob = &c->transform().find("Lid/Knob")->object();
@@ -135,6 +140,95 @@ TEST_F(Templates, CopyIsCreatedAndEnabledInsideTheCallThatMakesIt) {
     coretest::events().clear();
     carrot::Content::instantiate(world(), carrot::Content::prefab("templates/probe"), {}, glm::quat(1, 0, 0, 0));
     EXPECT_EQ(coretest::eventsOf("P (Clone)"), (std::vector<std::string>{"awake", "enable"}));
+}
+
+TEST_F(Templates, EveryCopyIsMadeWithTheTemplatesDataWhateverWasDoneToTheOnesBefore) {
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        carrot::Object& c = copy({static_cast<float>(i), 0, 0});
+        EXPECT_EQ(c.name, "Crate (Clone)");
+        EXPECT_EQ(c.tag, "Box");
+        EXPECT_EQ(c.layer, 3);
+        expectNear(c.transform().localScale, {2, 2, 2}, "scale");
+        expectNear(c.transform().find("Lid")->localPosition, {0, 1, 0}, "a child's position");
+        Piece* p = c.getComponent<Piece>();
+        EXPECT_EQ(p->count, 3);
+        EXPECT_EQ(p->countAtAwake, 3) << "the data is in place before awake";
+        EXPECT_EQ(p->label, "box");
+        EXPECT_EQ(p->numbers, (std::vector<int>{4, 5}));
+        ASSERT_EQ(p->spots.size(), 1u);
+        EXPECT_EQ(p->spots[0].label, "a");
+        EXPECT_EQ(p->spawn.path, "templates/spark");
+        EXPECT_EQ(c.transform().find("Lid/Knob")->object().getComponent<Piece>()->label, "knob");
+        EXPECT_EQ(c.transform().find("Spark")->object().getComponent<Piece>()->label, "spark");
+        EXPECT_EQ(c.transform().children().size(), 2u);
+        // What the game does to one copy is not in the next.
+        p->count = 99;
+        p->numbers.push_back(6);
+        p->spots[0].label = "changed";
+        c.tag = "Other";
+        c.transform().find("Lid")->localPosition = {5, 5, 5};
+        world().createObject("Extra", &c);
+    }
+}
+
+TEST_F(Templates, ACopyInTheMemoryOfADestroyedOneStartsAfreshAndOldHandlesReadNone) {
+    carrot::Object& a = copy();
+    Piece* p = a.getComponent<Piece>();
+    p->count = 99;
+    p->label = "used, and longer than a short text";
+    p->numbers = {7, 8, 9, 10};  // longer than the data's list
+    p->spots.clear();            // shorter
+    carrot::Ref<carrot::Object> oldObject = a.ref();
+    carrot::Ref<Piece> oldPiece(p);
+    std::vector<const void*> before;
+    a.visit([&](carrot::Object& o) {
+        before.push_back(&o);
+        for (auto& c : o.components()) before.push_back(c.get());
+    });
+    world().destroy(a);
+    app.frames(1);
+    EXPECT_FALSE(oldObject) << "a handle to the destroyed copy reads none";
+    EXPECT_FALSE(oldPiece);
+    oldObject.reset();
+    oldPiece.reset();  // the last handles gone: the memory can be used again
+
+    carrot::Object& b = copy();
+    std::vector<const void*> after;
+    b.visit([&](carrot::Object& o) {
+        after.push_back(&o);
+        for (auto& c : o.components()) after.push_back(c.get());
+    });
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << "the new copy lives in the destroyed one's memory";
+    Piece* q = b.getComponent<Piece>();
+    EXPECT_EQ(q->count, 3);
+    EXPECT_EQ(q->label, "box");
+    EXPECT_EQ(q->numbers, (std::vector<int>{4, 5})) << "lists are the data's, not what the deleted copy held";
+    ASSERT_EQ(q->spots.size(), 1u);
+    EXPECT_EQ(q->spots[0].label, "a");
+    EXPECT_EQ(q->countAtAwake, 3);
+    EXPECT_TRUE(q->isActiveAndEnabled());
+    EXPECT_FALSE(q->started()) << "started anew, before its first update";
+    EXPECT_EQ(q->target.get(), &b.transform().find("Lid")->object());
+    carrot::Ref<carrot::Object> newObject = b.ref();
+    EXPECT_EQ(newObject.get(), &b);
+}
+
+TEST_F(Templates, EveryCopyIsCreatedAndEnabledInsideTheCallThatMakesIt) {
+    content.write("templates/probe.json", R"({"name": "P", "components": [{"type": "CoreTestProbe"}]})");
+    coretest::events().clear();
+    for (int i = 1; i <= 3; ++i) {
+        carrot::Content::instantiate(world(), carrot::Content::prefab("templates/probe"), {}, glm::quat(1, 0, 0, 0));
+        ASSERT_EQ(coretest::events().size(), static_cast<size_t>(2 * i)) << "copy " << i;
+        EXPECT_EQ(coretest::events()[2 * i - 2], "P (Clone):awake");
+        EXPECT_EQ(coretest::events()[2 * i - 1], "P (Clone):enable");
+    }
+    app.frames(1);
+    EXPECT_EQ(coretest::eventsOf("P (Clone)"),
+              (std::vector<std::string>{"awake", "enable", "awake", "enable", "awake", "enable", "start", "start",
+                                        "start", "update", "update", "update", "late", "late", "late"}));
 }
 
 TEST_F(Templates, CopyUnderAParentIsPlacedInTheWorld) {

@@ -426,3 +426,27 @@ TEST_F(Contacts, TheObjectRunIntoHearsOfTheHitBeforeTheMover) {
 }
 
 }  // namespace
+// A collider made after others were removed takes over their records and Bullet objects: it must stand
+// only where and as it is, with nothing of the one before.
+TEST_F(Contacts, AColliderMadeAfterOthersWereRemovedIsOnlyWhatItIs) {
+    Object& runner = box({.name = "Runner", .size = {0.5f, 0.5f, 0.5f}, .body = Body::Kinematic});
+    Object& wall = box({.name = "Wall", .position = {0, 0, 3}, .size = {2, 2, 1}});
+    Object& ride = box({.name = "Ride", .colliderOnChild = true});
+    ride.transform().setParent(&runner.transform(), false);
+    collider(ride).isTrigger = true;  // a trigger riding on the runner's body
+    steps(2);
+    world().destroy(wall);
+    world().destroy(ride);
+    steps(1);
+    Object& zone = box({.name = "Zone", .position = {0, 0, 8}, .size = {2, 2, 1}, .trigger = true});
+    Object& post = box({.name = "Post", .position = {0, 0, 14}, .size = {2, 2, 1}});
+    runner.addComponent<Mover>();
+    steps(90);
+    EXPECT_EQ(rec(runner).count("hit", "Wall"), 0) << "the removed wall is gone";
+    EXPECT_EQ(rec(runner).count("enter", "Zone"), 1);
+    EXPECT_EQ(rec(runner).count("exit", "Zone"), 1);
+    EXPECT_EQ(rec(zone).count("enter", "Runner"), 1);
+    EXPECT_EQ(rec(runner).count("hit", "Post"), 1) << "a static solid again, though the record was a riding trigger's";
+    EXPECT_EQ(rec(post).count("hit", "Runner"), 1);
+    EXPECT_EQ(rec(post).count("enter"), 0);
+}
