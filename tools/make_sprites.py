@@ -44,14 +44,6 @@ def box_distance(x, y, inset, radius):
     return -outside
 
 
-def segment_distance(x, y, a, b, width):
-    ax, ay = a
-    bx, by = b
-    dx, dy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
-    return width / 2 - math.hypot(x - (ax + t * dx), y - (ay + t * dy))
-
-
 def tapered_distance(x, y, a, b, width_a, width_b):
     """Signed distance inside a line from a to b whose width runs from width_a to width_b."""
     ax, ay = a
@@ -60,6 +52,15 @@ def tapered_distance(x, y, a, b, width_a, width_b):
     t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
     width = width_a + (width_b - width_a) * t
     return width / 2 - math.hypot(x - (ax + t * dx), y - (ay + t * dy))
+
+
+def segment_distance(x, y, a, b, width):
+    return tapered_distance(x, y, a, b, width, width)
+
+
+def picture(shade):
+    """Rows from the top of SIZE x SIZE bytes; shade(x, y) gives the (r, g, b, a) floats at a pixel centre."""
+    return [[tuple(int(round(c * 255)) for c in shade(i + 0.5, j + 0.5)) for i in range(SIZE)] for j in range(SIZE)]
 
 
 def over(dst, src, alpha):
@@ -75,20 +76,17 @@ def checkbox(ticked):
     frame = (0.16, 0.16, 0.2, 1.0)
     face = (1.0, 1.0, 1.0, 1.0)
     mark = (0.2, 0.7, 0.25, 1.0)
-    rows = []
-    for j in range(SIZE):
-        row = []
-        for i in range(SIZE):
-            x, y = i + 0.5, j + 0.5
-            px = (0.0, 0.0, 0.0, 0.0)
-            px = over(px, frame, coverage(box_distance(x, y, 2, 10)))
-            px = over(px, face, coverage(box_distance(x, y, 7, 6)))
-            if ticked:
-                d = max(segment_distance(x, y, (16, 33), (27, 45), 9), segment_distance(x, y, (27, 45), (49, 19), 9))
-                px = over(px, mark, coverage(d))
-            row.append(tuple(int(round(c * 255)) for c in px))
-        rows.append(row)
-    return rows
+
+    def shade(x, y):
+        px = (0.0, 0.0, 0.0, 0.0)
+        px = over(px, frame, coverage(box_distance(x, y, 2, 10)))
+        px = over(px, face, coverage(box_distance(x, y, 7, 6)))
+        if ticked:
+            d = max(segment_distance(x, y, (16, 33), (27, 45), 9), segment_distance(x, y, (27, 45), (49, 19), 9))
+            px = over(px, mark, coverage(d))
+        return px
+
+    return picture(shade)
 
 
 def carrot():
@@ -102,23 +100,20 @@ def carrot():
     ux, uy = tip[0] - top[0], tip[1] - top[1]
     length = math.hypot(ux, uy)
     nx, ny = -uy / length, ux / length
-    rows = []
-    for j in range(SIZE):
-        row = []
-        for i in range(SIZE):
-            x, y = i + 0.5, j + 0.5
-            px = (0.0, 0.0, 0.0, 0.0)
-            for a, b in leaves:
-                px = over(px, leaf, coverage(tapered_distance(x, y, a, b, 8, 3)))
-            inside = tapered_distance(x, y, top, tip, 24, 3)
-            px = over(px, body, coverage(inside))
-            for t, half in ridges:
-                cx, cy = top[0] + ux * t, top[1] + uy * t
-                d = segment_distance(x, y, (cx + nx * half, cy + ny * half), (cx, cy), 2.5)
-                px = over(px, ridge, coverage(min(d, inside)))
-            row.append(tuple(int(round(c * 255)) for c in px))
-        rows.append(row)
-    return rows
+
+    def shade(x, y):
+        px = (0.0, 0.0, 0.0, 0.0)
+        for a, b in leaves:
+            px = over(px, leaf, coverage(tapered_distance(x, y, a, b, 8, 3)))
+        inside = tapered_distance(x, y, top, tip, 24, 3)
+        px = over(px, body, coverage(inside))
+        for t, half in ridges:
+            cx, cy = top[0] + ux * t, top[1] + uy * t
+            d = segment_distance(x, y, (cx + nx * half, cy + ny * half), (cx, cy), 2.5)
+            px = over(px, ridge, coverage(min(d, inside)))
+        return px
+
+    return picture(shade)
 
 
 def main():

@@ -48,6 +48,26 @@ protected:
         r.sizeDelta = c.size;
         return e;
     }
+    // A 200x100 panel with its lower left corner at (100, 200), a group with no rect in it, and in that a
+    // child filling the right half less 10 reference pixels.
+    Object& panelWithChild() {
+        Object& canvas = world().createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        Object& panel = world().createObject("Panel", &canvas);
+        UiRect& pr = panel.addComponent<UiRect>();
+        pr.anchorMin = pr.anchorMax = {0, 0};
+        pr.pivot = {0, 0};
+        pr.anchoredPosition = {100, 200};
+        pr.sizeDelta = {200, 100};
+        Object& group = world().createObject("Group", &panel);  // no rect: takes the panel's
+        Object& child = world().createObject("Child", &group);
+        UiRect& cr = child.addComponent<UiRect>();
+        cr.anchorMin = {0.5f, 0};
+        cr.anchorMax = {1, 1};
+        cr.pivot = {0, 0};
+        cr.sizeDelta = {-10, -10};
+        return child;
+    }
 };
 
 void expectRect(const ScreenRect& r, glm::vec2 min, glm::vec2 max, const std::string& what) {
@@ -70,21 +90,7 @@ TEST_F(RectLayout, AnchorsPivotAndOffsetsAtTwoScreenSizes) {
 }
 
 TEST_F(RectLayout, ChildrenAreLaidOutInTheirParentsRectangle) {
-    Object& canvas = world().createObject("Canvas");
-    canvas.addComponent<Canvas>();
-    Object& panel = world().createObject("Panel", &canvas);
-    UiRect& pr = panel.addComponent<UiRect>();
-    pr.anchorMin = pr.anchorMax = {0, 0};
-    pr.pivot = {0, 0};
-    pr.anchoredPosition = {100, 200};
-    pr.sizeDelta = {200, 100};
-    Object& group = world().createObject("Group", &panel);  // no rect: takes the panel's
-    Object& child = world().createObject("Child", &group);
-    UiRect& cr = child.addComponent<UiRect>();
-    cr.anchorMin = {0.5f, 0};
-    cr.anchorMax = {1, 1};
-    cr.pivot = {0, 0};
-    cr.sizeDelta = {-10, -10};
+    Object& child = panelWithChild();
     screen(540, 960);
     expectRect(UiRect::screenRectOf(child), {200, 200}, {290, 290}, "scale 1");
     screen(1080, 1920);
@@ -112,20 +118,10 @@ const ScaleCase kScales[] = {
 };
 
 TEST_F(RectLayout, TransformScaleShrinksAnElementAndItsChildrenAboutItsPivot) {
-    Object& canvas = world().createObject("Canvas");
-    canvas.addComponent<Canvas>();
-    Object& panel = world().createObject("Panel", &canvas);
-    UiRect& pr = panel.addComponent<UiRect>();
-    pr.anchorMin = pr.anchorMax = {0, 0};
-    pr.anchoredPosition = {100, 200};
-    pr.sizeDelta = {200, 100};
-    Object& group = world().createObject("Group", &panel);
-    Object& child = world().createObject("Child", &group);
-    UiRect& cr = child.addComponent<UiRect>();
-    cr.anchorMin = {0.5f, 0};
-    cr.anchorMax = {1, 1};
-    cr.pivot = {0, 0};
-    cr.sizeDelta = {-10, -10};
+    Object& child = panelWithChild();
+    Object& group = *child.parent();
+    Object& panel = *group.parent();
+    UiRect& pr = *panel.getComponent<UiRect>();
     for (const ScaleCase& c : kScales) {
         pr.pivot = c.panelPivot;
         panel.transform().localScale = c.panelScale;
