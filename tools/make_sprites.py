@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the interface sprites into content/ (RGBA PNG): the settings checkbox, ticked and not ticked.
+"""Draws the interface sprites into content/ (RGBA PNG): the settings checkbox, ticked and not ticked,
+and the carrot beside the in-game carrot count.
 
 Pictures are drawn from rectangles and a thick line with soft edges, so running this again gives the
 same bytes. Usage: tools/make_sprites.py [content folder]
@@ -43,12 +44,23 @@ def box_distance(x, y, inset, radius):
     return -outside
 
 
-def segment_distance(x, y, a, b, width):
+def tapered_distance(x, y, a, b, width_a, width_b):
+    """Signed distance inside a line from a to b whose width runs from width_a to width_b."""
     ax, ay = a
     bx, by = b
     dx, dy = bx - ax, by - ay
     t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+    width = width_a + (width_b - width_a) * t
     return width / 2 - math.hypot(x - (ax + t * dx), y - (ay + t * dy))
+
+
+def segment_distance(x, y, a, b, width):
+    return tapered_distance(x, y, a, b, width, width)
+
+
+def picture(shade):
+    """Rows from the top of SIZE x SIZE bytes; shade(x, y) gives the (r, g, b, a) floats at a pixel centre."""
+    return [[tuple(int(round(c * 255)) for c in shade(i + 0.5, j + 0.5)) for i in range(SIZE)] for j in range(SIZE)]
 
 
 def over(dst, src, alpha):
@@ -64,20 +76,44 @@ def checkbox(ticked):
     frame = (0.16, 0.16, 0.2, 1.0)
     face = (1.0, 1.0, 1.0, 1.0)
     mark = (0.2, 0.7, 0.25, 1.0)
-    rows = []
-    for j in range(SIZE):
-        row = []
-        for i in range(SIZE):
-            x, y = i + 0.5, j + 0.5
-            px = (0.0, 0.0, 0.0, 0.0)
-            px = over(px, frame, coverage(box_distance(x, y, 2, 10)))
-            px = over(px, face, coverage(box_distance(x, y, 7, 6)))
-            if ticked:
-                d = max(segment_distance(x, y, (16, 33), (27, 45), 9), segment_distance(x, y, (27, 45), (49, 19), 9))
-                px = over(px, mark, coverage(d))
-            row.append(tuple(int(round(c * 255)) for c in px))
-        rows.append(row)
-    return rows
+
+    def shade(x, y):
+        px = (0.0, 0.0, 0.0, 0.0)
+        px = over(px, frame, coverage(box_distance(x, y, 2, 10)))
+        px = over(px, face, coverage(box_distance(x, y, 7, 6)))
+        if ticked:
+            d = max(segment_distance(x, y, (16, 33), (27, 45), 9), segment_distance(x, y, (27, 45), (49, 19), 9))
+            px = over(px, mark, coverage(d))
+        return px
+
+    return picture(shade)
+
+
+def carrot():
+    body = (1.0, 0.52, 0.1, 1.0)
+    ridge = (0.78, 0.33, 0.05, 1.0)
+    leaf = (0.25, 0.68, 0.22, 1.0)
+    top, tip = (42, 22), (12, 56)  # rows from the top: the leaves up right, the tip down left
+    leaves = [((43, 21), (50, 4)), ((43, 21), (60, 12)), ((43, 21), (60, 26))]
+    # Short strokes across the body, each a fraction of the way from the top to the tip.
+    ridges = [(0.25, 7), (0.45, 6), (0.65, 4)]
+    ux, uy = tip[0] - top[0], tip[1] - top[1]
+    length = math.hypot(ux, uy)
+    nx, ny = -uy / length, ux / length
+
+    def shade(x, y):
+        px = (0.0, 0.0, 0.0, 0.0)
+        for a, b in leaves:
+            px = over(px, leaf, coverage(tapered_distance(x, y, a, b, 8, 3)))
+        inside = tapered_distance(x, y, top, tip, 24, 3)
+        px = over(px, body, coverage(inside))
+        for t, half in ridges:
+            cx, cy = top[0] + ux * t, top[1] + uy * t
+            d = segment_distance(x, y, (cx + nx * half, cy + ny * half), (cx, cy), 2.5)
+            px = over(px, ridge, coverage(min(d, inside)))
+        return px
+
+    return picture(shade)
 
 
 def main():
@@ -86,6 +122,9 @@ def main():
     os.makedirs(folder, exist_ok=True)
     png(os.path.join(folder, "checkbox.png"), SIZE, SIZE, checkbox(True))
     png(os.path.join(folder, "not_checked.png"), SIZE, SIZE, checkbox(False))
+    icons = os.path.join(root, "Icons")
+    os.makedirs(icons, exist_ok=True)
+    png(os.path.join(icons, "carrot.png"), SIZE, SIZE, carrot())
 
 
 if __name__ == "__main__":

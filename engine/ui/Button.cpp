@@ -18,6 +18,14 @@ bool neverSet(const Ref<Object>& r) {
 }  // namespace
 
 bool Button::press() {
+    if (!targetName.empty()) {
+        Object* t = world().find(targetName);
+        if (!t) {
+            Log::write("Button " + object().name + ": no loaded object '" + targetName + "' for '" + operation + "'");
+            return false;
+        }
+        return call(*t);
+    }
     if (neverSet(target)) {
         for (Object* o = &object(); o; o = o->parent())
             if (Registry::instance().call(*o, operation)) return true;
@@ -29,8 +37,12 @@ bool Button::press() {
         Log::write("Button " + object().name + ": the target of '" + operation + "' is gone");
         return false;
     }
-    if (!Registry::instance().call(*t, operation)) {
-        Log::write("Button " + object().name + ": " + t->name + " has no operation '" + operation + "'");
+    return call(*t);
+}
+
+bool Button::call(Object& t) {
+    if (!Registry::instance().call(t, operation)) {
+        Log::write("Button " + object().name + ": " + t.name + " has no operation '" + operation + "'");
         return false;
     }
     return true;

@@ -14,10 +14,13 @@ class World;
 // down and coming up over the same button; the hit goes to the topmost raycast-target image or label
 // under the pointer and then to the nearest enabled Button on it or above it. Presses read the
 // pointer without consuming it, so swipe detectors see the same input.
+// `targetName` instead names the target among the objects loaded at the press, kept ones included:
+// a singleton made in another scene and kept across loads cannot be a path in this scene's data.
 class Button : public Component {
 public:
     bool interactable = true;
     Ref<Object> target;
+    std::string targetName;  // when set, the target is the loaded object of that name at the press
     std::string operation;
 
     // Active, enabled and interactable.
@@ -28,6 +31,9 @@ public:
     // The harness's click: presses the topmost pressable button on screen bound to `operation`.
     // False when there is none or its operation could not be called.
     static bool pressByOperation(World& world, const std::string& operation);
+
+private:
+    bool call(Object& t);
 };
 
 }  // namespace carrot

@@ -15,15 +15,15 @@ namespace carrot {
 namespace {
 
 template <class F>
-void visitElement(Object& o, const ScreenRect& parentRect, float scale, bool isRoot, F& f) {
+void visitElement(Object& o, const UiFrame& frame, F& f) {
     if (!o.activeInHierarchy()) return;
-    ScreenRect r = parentRect;
-    if (!isRoot)
-        if (const UiRect* u = o.getComponent<UiRect>()) r = u->layout(parentRect, scale);
-    f(o, r, scale);
+    f(o, frame.onScreen(), frame);
     // By index: the list is only read here, but a long tree must not be copied per frame.
     const auto& kids = o.transform().children();
-    for (size_t i = 0; i < kids.size(); ++i) visitElement(kids[i]->object(), r, scale, false, f);
+    for (size_t i = 0; i < kids.size(); ++i) {
+        Object& kid = kids[i]->object();
+        if (kid.activeInHierarchy()) visitElement(kid, frame.child(kid), f);
+    }
 }
 
 bool takesRays(const Object& o) {
@@ -60,13 +60,14 @@ void UiSystem::walk(F&& f) {
     for (const Entry& e : canvases_) {
         Canvas& c = *e.canvas;
         if (!c.isActiveAndEnabled() || !c.isRoot()) continue;
-        visitElement(c.object(), Canvas::screenRect(), c.scaleFactor(), true, f);
+        UiFrame root{Canvas::screenRect(), glm::vec2(0.0f), glm::vec2(1.0f), c.scaleFactor()};
+        visitElement(c.object(), root, f);
     }
 }
 
 Button* UiSystem::buttonAt(glm::vec2 p) {
     Object* hit = nullptr;
-    walk([&](Object& o, const ScreenRect& r, float) {
+    walk([&](Object& o, const ScreenRect& r, const UiFrame&) {
         if (r.contains(p) && takesRays(o)) hit = &o;
     });
     for (Object* o = hit; o; o = o->parent())
@@ -77,7 +78,7 @@ Button* UiSystem::buttonAt(glm::vec2 p) {
 
 Button* UiSystem::topmostButton(const std::string& operation) {
     Button* found = nullptr;
-    walk([&](Object& o, const ScreenRect&, float) {
+    walk([&](Object& o, const ScreenRect&, const UiFrame&) {
         for (Button* b : o.getComponents<Button>())
             if (b->pressable() && b->operation == operation) found = b;
     });
@@ -86,7 +87,7 @@ Button* UiSystem::topmostButton(const std::string& operation) {
 
 std::vector<std::pair<std::string, ScreenRect>> UiSystem::pressableButtons() {
     std::vector<std::pair<std::string, ScreenRect>> out;
-    walk([&](Object& o, const ScreenRect& r, float) {
+    walk([&](Object& o, const ScreenRect& r, const UiFrame&) {
         for (Button* b : o.getComponents<Button>())
             if (b->pressable()) out.emplace_back(b->operation, r);
     });
@@ -137,7 +138,8 @@ std::span<const UiDrawItem> UiSystem::collectDrawItems() {
             if (p == held) return true;
         return false;
     };
-    walk([&](Object& o, const ScreenRect& r, float scale) {
+    walk([&](Object& o, const ScreenRect& r, const UiFrame& frame) {
+        const float scale = frame.canvasScale;
         if (wheelScale == 0.0f) wheelScale = scale;
         if (const Image* img = o.getComponent<Image>(); img && img->isActiveAndEnabled()) {
             UiDrawItem& it = nextItem();
@@ -157,7 +159,8 @@ std::span<const UiDrawItem> UiSystem::collectDrawItems() {
             it.color = txt->color;
             it.source = &o;
             it.text = txt->text;
-            it.fontSize = txt->fontSize * scale;
+            // Glyphs follow the element's vertical scale, so a shrinking panel's labels shrink with it.
+            it.fontSize = txt->fontSize * scale * std::abs(frame.k.y);
             it.alignment = txt->alignment;
             it.pressed = underHeld(o);
         }

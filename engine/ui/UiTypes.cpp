@@ -36,6 +36,7 @@ void registerUiTypes(Registry& r) {
     r.component<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("target", &Button::target)
+        .field("targetName", &Button::targetName)
         .field("operation", &Button::operation);
     r.component<BusyIndicatorView>("BusyIndicatorView");
 }

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
-#include <stb_image.h>
 
 #include "engine/core/Content.h"
+#include "support/Picture.h"
 #include "support/TestApp.h"
 
 namespace fs = std::filesystem;
@@ -15,24 +15,8 @@ using carrot::Json;
 
 namespace {
 
-// A PNG as read back; rows from the top.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    glm::vec3 at(int x, int y) const {
-        size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-        return glm::vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.0f;
-    }
-};
-
-Picture readPng(const fs::path& p) {
-    Picture pic;
-    int n = 0;
-    unsigned char* data = stbi_load(p.string().c_str(), &pic.width, &pic.height, &n, 3);
-    if (data) pic.rgb.assign(data, data + static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 3);
-    stbi_image_free(data);
-    return pic;
-}
+using testing_support::Picture;
+using testing_support::readPng;
 
 // How many distinct colours (to 1/16 a channel) and how much the brightness varies.
 struct Variety {

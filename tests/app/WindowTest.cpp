@@ -8,6 +8,7 @@
 #include "GameRuns.h"
 #include "Process.h"
 #include "engine/core/Content.h"
+#include "support/Picture.h"
 #include "support/TestApp.h"
 
 namespace fs = std::filesystem;
@@ -119,16 +120,6 @@ TEST_F(RealWindow, AnArrowKeyIsASwipe) {
     EXPECT_LT(out["runner"]["targetx"].get<double>(), -0.5) << "the left arrow changed the lane";
 }
 
-// A PNG's width and height, from its header; zeros when it is none.
-std::pair<int, int> pngSize(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    unsigned char h[24] = {};
-    in.read(reinterpret_cast<char*>(h), sizeof h);
-    if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
-    auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
-    return {be(16), be(20)};
-}
-
 TEST_F(RealWindow, AResizedWindowLaysOutAndCapturesAtItsNewSize) {
     std::optional<apptest::Plan> plan = apptest::planStart(3, dir.path);
     ASSERT_TRUE(plan);
@@ -140,7 +131,8 @@ TEST_F(RealWindow, AResizedWindowLaysOutAndCapturesAtItsNewSize) {
     // Space saves the screen at 5 times its size, into the data folder.
     ASSERT_TRUE(x("sleep 0.5 key --window " + window + " space"));
     Json out = finish(runSeconds);
-    EXPECT_EQ(pngSize(path("data") / "0.png"), std::make_pair(3000, 4000));
+    const testing_support::Picture shot = testing_support::readPng(path("data") / "0.png");
+    EXPECT_EQ(std::make_pair(shot.width, shot.height), std::make_pair(3000, 4000));
     ASSERT_TRUE(out["buttons"].contains("GameStartBtn")) << out["buttons"].dump();
     const Json& r = out["buttons"]["GameStartBtn"];
     EXPECT_NEAR((r[0].get<double>() + r[2].get<double>()) / 2, 300.0, 1.0) << "centred in the wider window";

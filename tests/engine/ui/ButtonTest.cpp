@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 using namespace carrot;
@@ -220,6 +221,65 @@ TEST_F(ButtonPress, NoTargetFallsBackToTheNearestAncestorThatHasTheOperation) {
     b.operation = "Nope";
     EXPECT_FALSE(b.press());
     EXPECT_TRUE(Log::contains("B: neither it nor its parents have an operation 'Nope'"));
+}
+
+// A panel shrunk by its show/hide animation: its buttons are drawn and pressed where they now are.
+TEST_F(ButtonPress, AScaledPanelIsPressedAndDrawnWhereItIsShown) {
+    Object& panel = *find("Canvas/Panel");
+    panel.transform().localScale = {0.5f, 0.5f, 1.0f};  // about the screen's centre (270, 480)
+    const glm::vec2 shrunkA{220, 480}, shrunkB{320, 480};
+    tap(kA);
+    EXPECT_EQ(hitsA(), 0) << "A's unscaled place is empty now";
+    tap(shrunkA);
+    EXPECT_EQ(hitsA(), 1);
+    tap(shrunkB);
+    EXPECT_EQ(othersB(), 1);
+    float labelSize = 0.0f;
+    for (const UiDrawItem& it : app.world().system<UiSystem>()->collectDrawItems()) {
+        if (it.source->name == "A" && it.kind == UiDrawItem::Kind::Image) {
+            EXPECT_NEAR(it.rect.min.x, 195, 1e-3f);
+            EXPECT_NEAR(it.rect.max.x, 245, 1e-3f);
+            EXPECT_NEAR(it.rect.min.y, 455, 1e-3f);
+            EXPECT_NEAR(it.rect.max.y, 505, 1e-3f);
+        }
+        if (it.source->name == "Label") labelSize = it.fontSize;
+    }
+    const float fullSize = get<Text>("Canvas/Panel/A/Label").fontSize;
+    EXPECT_NEAR(labelSize, fullSize * 0.5f, 1e-3f) << "labels shrink with their panel";
+    panel.transform().localScale = {0.0f, 0.0f, 1.0f};
+    tap(shrunkA);
+    tap({270, 480});
+    EXPECT_EQ(hitsA(), 1) << "a panel scaled to nothing takes no press";
+}
+
+// A target named, not pathed: found among the loaded objects at the press, one kept from an earlier
+// scene too, and nothing but one log line when there is none.
+TEST_F(ButtonPress, ANamedTargetIsFoundAmongTheLoadedObjectsAtThePress) {
+    Button& a = get<Button>("Canvas/Panel/A");
+    a.targetName = "Keeper";
+    a.operation = "Other";
+    Log::clear();
+    tap(kA);
+    EXPECT_EQ(Log::lines(), (std::vector<std::string>{"Button A: no loaded object 'Keeper' for 'Other'"}))
+        << "one line for the press";
+    EXPECT_EQ(hitsA() + get<Counter>("TargetA").others, 0) << "nor does it fall back on the pathed target";
+
+    Object& keeper = world().createObject("Keeper");
+    Counter& kept = keeper.addComponent<Counter>();
+    world().dontDestroyOnLoad(keeper);
+    tap(kA);
+    EXPECT_EQ(kept.others, 1);
+    // A new scene of the same data: its button finds the object the first scene left behind.
+    app.loadSceneJson(kScene);
+    app.frames(1);
+    Button& again = get<Button>("Canvas/Panel/A");
+    again.targetName = "Keeper";
+    again.operation = "Other";
+    tap(kA);
+    EXPECT_EQ(kept.others, 2);
+    keeper.setActive(false);
+    tap(kA);
+    EXPECT_EQ(kept.others, 2) << "an inactive object is not among those found";
 }
 
 class PressByOperation : public ButtonPress {};

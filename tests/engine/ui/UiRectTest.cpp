@@ -48,6 +48,26 @@ protected:
         r.sizeDelta = c.size;
         return e;
     }
+    // A 200x100 panel with its lower left corner at (100, 200), a group with no rect in it, and in that a
+    // child filling the right half less 10 reference pixels.
+    Object& panelWithChild() {
+        Object& canvas = world().createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        Object& panel = world().createObject("Panel", &canvas);
+        UiRect& pr = panel.addComponent<UiRect>();
+        pr.anchorMin = pr.anchorMax = {0, 0};
+        pr.pivot = {0, 0};
+        pr.anchoredPosition = {100, 200};
+        pr.sizeDelta = {200, 100};
+        Object& group = world().createObject("Group", &panel);  // no rect: takes the panel's
+        Object& child = world().createObject("Child", &group);
+        UiRect& cr = child.addComponent<UiRect>();
+        cr.anchorMin = {0.5f, 0};
+        cr.anchorMax = {1, 1};
+        cr.pivot = {0, 0};
+        cr.sizeDelta = {-10, -10};
+        return child;
+    }
 };
 
 void expectRect(const ScreenRect& r, glm::vec2 min, glm::vec2 max, const std::string& what) {
@@ -70,25 +90,49 @@ TEST_F(RectLayout, AnchorsPivotAndOffsetsAtTwoScreenSizes) {
 }
 
 TEST_F(RectLayout, ChildrenAreLaidOutInTheirParentsRectangle) {
-    Object& canvas = world().createObject("Canvas");
-    canvas.addComponent<Canvas>();
-    Object& panel = world().createObject("Panel", &canvas);
-    UiRect& pr = panel.addComponent<UiRect>();
-    pr.anchorMin = pr.anchorMax = {0, 0};
-    pr.pivot = {0, 0};
-    pr.anchoredPosition = {100, 200};
-    pr.sizeDelta = {200, 100};
-    Object& group = world().createObject("Group", &panel);  // no rect: takes the panel's
-    Object& child = world().createObject("Child", &group);
-    UiRect& cr = child.addComponent<UiRect>();
-    cr.anchorMin = {0.5f, 0};
-    cr.anchorMax = {1, 1};
-    cr.pivot = {0, 0};
-    cr.sizeDelta = {-10, -10};
+    Object& child = panelWithChild();
     screen(540, 960);
     expectRect(UiRect::screenRectOf(child), {200, 200}, {290, 290}, "scale 1");
     screen(1080, 1920);
     expectRect(UiRect::screenRectOf(child), {400, 400}, {580, 580}, "scale 2");
+}
+
+// The panel of the test above (200x100 at (100, 200), child in its right half) under transform scales.
+struct ScaleCase {
+    const char* what;
+    glm::vec2 panelPivot;
+    glm::vec3 panelScale, groupScale, childScale;
+    glm::vec2 min, max;  // the child at 540x960
+};
+
+const ScaleCase kScales[] = {
+    {"unscaled", {0, 0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {200, 200}, {290, 290}},
+    {"panel halved about its corner pivot", {0, 0}, {.5f, .5f, 1}, {1, 1, 1}, {1, 1, 1}, {150, 200}, {195, 245}},
+    {"panel halved about its centre pivot", {.5f, .5f}, {.5f, .5f, 1}, {1, 1, 1}, {1, 1, 1}, {100, 175}, {145, 220}},
+    {"panel squashed vertically only", {0, 0}, {1, .5f, 1}, {1, 1, 1}, {1, 1, 1}, {200, 200}, {290, 245}},
+    {"child doubles back what the panel halves", {0, 0}, {.5f, .5f, 1}, {1, 1, 1}, {2, 2, 1}, {150, 200}, {240, 290}},
+    {"a rectless group scales about its rectangle's centre", {0, 0}, {1, 1, 1}, {.5f, .5f, 1}, {1, 1, 1},
+     {200, 225}, {245, 270}},
+    {"the z scale is no part of the interface", {0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 1, 1}, {200, 200}, {290, 290}},
+    {"mirrored stays ordered", {0, 0}, {-1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {-90, 200}, {0, 290}},
+};
+
+TEST_F(RectLayout, TransformScaleShrinksAnElementAndItsChildrenAboutItsPivot) {
+    Object& child = panelWithChild();
+    Object& group = *child.parent();
+    Object& panel = *group.parent();
+    UiRect& pr = *panel.getComponent<UiRect>();
+    for (const ScaleCase& c : kScales) {
+        pr.pivot = c.panelPivot;
+        panel.transform().localScale = c.panelScale;
+        group.transform().localScale = c.groupScale;
+        child.transform().localScale = c.childScale;
+        screen(540, 960);
+        expectRect(UiRect::screenRectOf(child), c.min, c.max, c.what);
+        // The canvas scale applies on top: twice the screen, twice every coordinate.
+        screen(1080, 1920);
+        expectRect(UiRect::screenRectOf(child), c.min * 2.0f, c.max * 2.0f, std::string(c.what) + " at scale 2");
+    }
 }
 
 TEST_F(RectLayout, ScaleFollowsWidthHeightOrABlend) {

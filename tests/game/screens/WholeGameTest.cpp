@@ -280,6 +280,32 @@ TEST_F(WholeGame, ARunThatComesUpWhileTheWindowIsAwayStartsPaused) {
     EXPECT_GT(runnerZ(), z + 2.0f);
 }
 
+// The leaderboard panel's two games-service buttons reach the manager the first scene kept, and the
+// sandbox service shows its screens for them.
+TEST_F(WholeGame, TheLeaderboardPanelOpensTheGamesServicesScreens) {
+    launch({.script = "{\"t\":2.0,\"click\":\"LeaderbordBtn\"}\n"
+                      "{\"t\":3.0,\"click\":\"ShowLeaderboard\"}\n"
+                      "{\"t\":6.0,\"click\":\"ShowAchievement\"}\n",
+            .seconds = 9.0});
+    ASSERT_EQ(run(), 0) << "every click found its button";
+    std::vector<std::string> seen;
+    for (const carrot::Json& e : dump["gamesService"]["requests"]) {
+        if (e.contains("request") && e["request"] == "show leaderboard")
+            seen.push_back("show leaderboard " + e["leaderboard"].get<std::string>());
+        else if (e.contains("request") && e["request"] == "show achievements")
+            seen.push_back("show achievements");
+        else if (e.contains("answer") && e["answer"].get<std::string>().ends_with(" shown"))
+            seen.push_back(e["answer"].get<std::string>());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"show leaderboard CgkIcarrotlaneEAIQ", "leaderboard shown",
+                                              "show achievements", "achievements shown"}));
+    std::vector<std::string> said;
+    for (const carrot::Json& l : dump["log"])
+        if (l == "learderboard" || l == "Achievements") said.push_back(l.get<std::string>());
+    EXPECT_EQ(said, (std::vector<std::string>{"learderboard", "Achievements"}));
+    EXPECT_TRUE(dump["panels"]["LeaderboardPanel"]);
+}
+
 TEST_F(WholeGame, TheReadmeExampleStartsTheRunAndTheDumpSaysWhereItIs) {
     launch({.script = "{\"t\":2.0,\"click\":\"GameStartBtn\"}\n", .seconds = 6.0});
     ASSERT_EQ(run(), 0);

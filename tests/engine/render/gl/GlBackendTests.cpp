@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stb_image.h>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -12,22 +11,14 @@
 #include "engine/render/gl/GlBackend.h"
 #include "engine/render/gl/OffscreenContext.h"
 #include "engine/render/gl/UiBatch.h"
+#include "support/Picture.h"
 #include "support/TestApp.h"
 
 using namespace carrot;
 
 namespace {
 
-// A picture read back from a written PNG; rows from the top, as on screen.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    glm::vec3 at(int x, int y) const {
-        size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-        return glm::vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.0f;
-    }
-    glm::vec3 at(glm::vec2 p) const { return at(static_cast<int>(p.x), static_cast<int>(p.y)); }
-};
+using testing_support::Picture;
 
 bool near(glm::vec3 a, glm::vec3 b, float tolerance = 0.03f) { return glm::all(glm::lessThan(glm::abs(a - b), glm::vec3(tolerance))); }
 
@@ -77,15 +68,7 @@ protected:
     Picture shot(int w = 540, int h = 960) {
         std::string path = (app.dir.path / "shot.png").string();
         EXPECT_TRUE(backend->writeScreenshot(app.world(), path, w, h));
-        return read(path);
-    }
-    static Picture read(const std::string& path) {
-        Picture p;
-        int n = 0;
-        unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &n, 3);
-        if (data) p.rgb.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 3);
-        stbi_image_free(data);
-        return p;
+        return testing_support::readPng(path);
     }
     // Where a world point lands in a picture of w x h (rows from the top), by the frame's own matrices.
     glm::vec2 project(glm::vec3 p, int w = 540, int h = 960) {
@@ -274,7 +257,7 @@ TEST_F(GlBackendTest, ScreenCaptureWritesTheScreenEnlargedWhileABackEndExists) {
     app.frames(1);
     std::string path = (app.dir.path / "3.png").string();
     ASSERT_TRUE(Screen::capture(path, 3));
-    Picture p = read(path);
+    Picture p = testing_support::readPng(path);
     EXPECT_EQ(p.width, 810);
     EXPECT_EQ(p.height, 1440);
     backend.reset();
