@@ -1,5 +1,6 @@
 // The frame of the full game scene through a 60-minute live run, headless, with the sandbox ad networks
-// filling every load. At minute 1 and minute 60, ten seconds of game time are measured:
+// filling every load. At minutes 1, 5 and 60, ten seconds of game time are measured (traffic is at its
+// densest from 100 s of running, so minute 5 is the one to hold minute 60 against at the same density):
 //
 //   bench_game_frame --benchmark_format=json
 //
@@ -327,7 +328,7 @@ void BM_GameFrame(benchmark::State& state) {
 }
 
 // One iteration of a ten-second window at each minute; the minutes between are played untimed.
-BENCHMARK(BM_GameFrame)->ArgName("minute")->Arg(1)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrame)->ArgName("minute")->Arg(1)->Arg(5)->Arg(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -195,8 +195,19 @@ MovePlanner::Choice MovePlanner::choose(const RoadSight& sight) const {
     within(sight.carrots, near_.carrots, 64);
     within(sight.pickups, near_.pickups, 64);
     auto byNearEnd = [](const SeenBox& a, const SeenBox& b) { return a.min.z < b.min.z; };
-    auto cars = std::stable_partition(near_.hurdles.begin(), near_.hurdles.end(), [](const SeenBox& b) { return !b.car; });
-    standing_ = static_cast<size_t>(cars - near_.hurdles.begin());
+    // Standing hurdles first, cars after, each in the order seen; through a kept buffer, as a stable
+    // partition would take a new one every frame.
+    carsSeen_.clear();
+    size_t kept = 0;
+    for (const SeenBox& b : near_.hurdles) {
+        if (b.car)
+            carsSeen_.push_back(b);
+        else
+            near_.hurdles[kept++] = b;
+    }
+    std::copy(carsSeen_.begin(), carsSeen_.end(), near_.hurdles.begin() + static_cast<long>(kept));
+    standing_ = kept;
+    auto cars = near_.hurdles.begin() + static_cast<long>(kept);
     std::sort(near_.hurdles.begin(), cars, byNearEnd);
     std::sort(near_.carrots.begin(), near_.carrots.end(), byNearEnd);
 

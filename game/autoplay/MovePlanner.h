@@ -42,6 +42,7 @@ private:
     // near end, then the cars; the carrots by their near end.
     mutable RoadSight near_;
     mutable size_t standing_ = 0;
+    mutable std::vector<SeenBox> carsSeen_;
 };
 
 }  // namespace game
