@@ -4,6 +4,16 @@
 
 namespace carrot {
 namespace {
+// A shader's or a program's info log; the two differ only in the query functions.
+template <class GetIv, class GetLog>
+std::string infoLog(GLuint id, GetIv getIv, GetLog getLog) {
+    GLint n = 0;
+    getIv(id, GL_INFO_LOG_LENGTH, &n);
+    std::vector<char> text(static_cast<size_t>(n > 0 ? n : 1), '\0');
+    getLog(id, n, nullptr, text.data());
+    return text.data();
+}
+
 GLuint compile(GLenum kind, const char* source, std::string& log) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
@@ -11,11 +21,7 @@ GLuint compile(GLenum kind, const char* source, std::string& log) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint n = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &n);
-        std::vector<char> text(static_cast<size_t>(n > 0 ? n : 1), '\0');
-        glGetShaderInfoLog(s, n, nullptr, text.data());
-        log = text.data();
+        log = infoLog(s, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(s);
         return 0;
     }
@@ -49,11 +55,7 @@ bool GlProgram::build(const char* name, const char* vertexSource, const char* fr
     GLint ok = 0;
     glGetProgramiv(id_, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint n = 0;
-        glGetProgramiv(id_, GL_INFO_LOG_LENGTH, &n);
-        std::vector<char> text(static_cast<size_t>(n > 0 ? n : 1), '\0');
-        glGetProgramInfoLog(id_, n, nullptr, text.data());
-        error = std::string(name) + " program: " + text.data();
+        error = std::string(name) + " program: " + infoLog(id_, glGetProgramiv, glGetProgramInfoLog);
         return false;
     }
     return true;
