@@ -9,6 +9,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Content.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshFilter.h"
 #include "game/RunFixture.h"
 #include "game/presentation/MeshCombine.h"
 #include "game/track/CarScript.h"
@@ -143,6 +144,41 @@ TEST_F(GameScene, TrafficComesAndGoesOnALongRun) {
     carrot::Object* banner = world().find("StartBanner");
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->transform().position().y, 0.0f) << "up once the merges were done";
+}
+
+// Far down the road, past many floor recyclings, both sides of the road ahead are lined with scenery that
+// came along with the floor pieces.
+TEST_F(GameScene, SceneryLinesTheRoadAheadFarAlongTheRun) {
+    app->scenes().loadList();
+    app->scenes().switchTo(1);
+    frameOnly();
+    goLive();
+    while (game::BunnyScript::posZ < 1500.0f && !::testing::Test::HasFailure()) {
+        game::PowerUpsTrigger::shield = true;  // hurdles and cars break instead of ending the run
+        app.frames(1);
+        ASSERT_FALSE(gamemanager::gamefailed);
+    }
+    struct Span {
+        float lo, hi;
+    };
+    std::vector<Span> left, right;
+    for (auto& o : world().objects()) {
+        if (o->destroyed() || !o->activeInHierarchy() || (o->name != "SceneryLeft" && o->name != "SceneryRight")) continue;
+        auto* f = o->getComponent<carrot::MeshFilter>();
+        if (!f || !f->sharedMesh()) continue;
+        const carrot::Bounds b = f->sharedMesh()->bounds();
+        const glm::mat4 m = o->transform().localToWorld();
+        (o->name == "SceneryLeft" ? left : right)
+            .push_back({(m * glm::vec4(b.min, 1.0f)).z, (m * glm::vec4(b.max, 1.0f)).z});
+    }
+    auto covered = [](const std::vector<Span>& spans, float z) {
+        // A piece's scenery may stop short of its ends by a step.
+        return std::any_of(spans.begin(), spans.end(), [z](const Span& s) { return s.lo - 1.0f <= z && z <= s.hi + 1.0f; });
+    };
+    for (float z = game::BunnyScript::posZ; z < game::BunnyScript::posZ + 290.0f; z += 5.0f) {
+        EXPECT_TRUE(covered(left, z)) << "left side bare at z " << z;
+        EXPECT_TRUE(covered(right, z)) << "right side bare at z " << z;
+    }
 }
 
 }  // namespace
