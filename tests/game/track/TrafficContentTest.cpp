@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
@@ -16,6 +18,7 @@
 #include "game/track/PassedCarRemover.h"
 #include "game/track/SingleLineTraffic.h"
 #include "game/track/TruckAnim.h"
+#include "support/TestApp.h"
 
 namespace {
 
@@ -75,6 +78,42 @@ INSTANTIATE_TEST_SUITE_P(Content, CarTemplates,
                              return s.substr(s.rfind('/') + 1);
                          });
 
+// Each vehicle faces so it reads as what it is: cars and buses on this road come toward the runner (they
+// drive along their own -z), and the parked bus stands the same way. Its headlamps (small pale lamps) are
+// at its -z end, any tail lamps (small red ones) at its +z end.
+void findLamps(const carrot::Json& o, glm::vec3 at, std::vector<float>& head, std::vector<float>& tail) {
+    if (o.contains("transform") && o["transform"].contains("position")) {
+        const carrot::Json& p = o["transform"]["position"];
+        at += glm::vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+    }
+    for (const carrot::Json& c : o.value("components", carrot::Json::array())) {
+        if (c.value("type", "") != "MeshFilter" || !c.contains("color") || !c.contains("size")) continue;
+        const carrot::Json& k = c["color"];
+        const carrot::Json& z = c["size"];
+        const float r = k[0].get<float>(), g = k[1].get<float>(), b = k[2].get<float>();
+        const float biggest = std::max({z[0].get<float>(), z[1].get<float>(), z[2].get<float>()});
+        if (biggest > 0.15f) continue;  // a lamp is small
+        if (r > 0.9f && g > 0.9f && b > 0.5f) head.push_back(at.z);
+        if (r > 0.6f && g < 0.2f && b < 0.2f) tail.push_back(at.z);
+    }
+    for (const carrot::Json& child : o.value("children", carrot::Json::array())) findLamps(child, at, head, tail);
+}
+
+TEST(VehicleTemplates, FaceTheRunnerWithTheirHeadlampsAndAwayWithTheirTailLamps) {
+    testing_support::TestApp app;
+    for (const char* path : {"templates/traffic/car_red", "templates/traffic/car_yellow", "templates/traffic/bus",
+                             "templates/hurdles/bus"}) {
+        SCOPED_TRACE(path);
+        carrot::Prefab p = carrot::Content::prefab(path);
+        ASSERT_TRUE(p);
+        std::vector<float> head, tail;
+        findLamps(*p.data, glm::vec3(0.0f), head, tail);
+        EXPECT_FALSE(head.empty()) << "it has headlamps";
+        for (float z : head) EXPECT_LT(z, 0.0f) << "a headlamp at the runner's end";
+        for (float z : tail) EXPECT_GT(z, 0.0f) << "a tail lamp at the far end";
+    }
+}
+
 class SceneryTemplates : public gametest::RunFixture {};
 
 TEST_F(SceneryTemplates, TheTruckLeavesAfterTheStartButton) {
@@ -130,7 +169,10 @@ TEST_F(GameScene, TrafficComesAndGoesOnALongRun) {
         for (auto& o : world().objects()) {
             if (o->destroyed() || !o->getComponent<game::CarScript>()) continue;
             ++live;
-            seen.insert(o);
+            // Where it first stands, ahead of the runner: on one of the three lanes, not the kerb or the grass.
+            if (seen.insert(o).second) {
+                EXPECT_LE(std::abs(o->transform().position().x), 0.76f) << o->name;
+            }
             EXPECT_GE(o->transform().position().z, game::BunnyScript::posZ - 21.0f) << o->name;
         }
         most = std::max(most, live);
