@@ -37,6 +37,11 @@ const Shape kShapes[] = {
     {"NotchedLandscape2532x1170", 2532, 1170, {141, 0, 141, 63}},
     {"Dense1080x2400at420dpi", 1080, 2400, {0, 80, 0, 0}, 420.0f},
     {"Desktop2560x1600", 2560, 1600},
+    {"Tablet1600x2560", 1600, 2560},
+    {"SmallLandscape480x320", 480, 320},
+    {"Landscape640x360", 640, 360},
+    {"Landscape800x480", 800, 480},
+    {"Landscape960x540", 960, 540},
 };
 
 ScreenRect rectOf(const Json& j) { return {{j[0].get<float>(), j[1].get<float>()}, {j[2].get<float>(), j[3].get<float>()}}; }
@@ -166,7 +171,9 @@ protected:
         for (const Label& lb : labels) {
             EXPECT_TRUE(inside(lb.box, safe)) << lb.name << " '" << lb.text << "' " << str(lb.box) << " leaves the safe area";
             EXPECT_TRUE(inside(lb.ink, lb.box)) << lb.name << " '" << lb.text << "' runs out of its box";
-            bool strip = lb.canvas != "Canvas" && lb.name.find("/Sandbox backdrop/") == std::string::npos;
+            // A games-service notice lies over the game for two seconds by design and takes no presses.
+            bool notice = lb.canvas.find("/Sandbox popup") != std::string::npos;
+            bool strip = lb.canvas != "Canvas" && lb.name.find("/Sandbox backdrop/") == std::string::npos && !notice;
             bool game = lb.canvas == "Canvas" && top == "Canvas" && panelIndex(lb.name) >= covering;
             if (game || (lb.canvas == top && top != "Canvas") || (top == "Canvas" && strip)) inSight.push_back(&lb);
         }
