@@ -1,20 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/gl/GlBackend.h"
-#include "engine/render/gl/OffscreenContext.h"
 #include "engine/ui/Button.h"
 #include "game/RunFixture.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
 #include "game/track/MoveFloorScript.h"
-#include "support/Picture.h"
+#include "support/OffscreenShots.h"
 
 namespace {
 
@@ -24,26 +21,12 @@ using testing_support::Picture;
 class FloorJoins : public gametest::RunFixture {
 protected:
     void SetUp() override {
-        std::string error;
-        context = carrot::OffscreenContext::create(error);
-        ASSERT_TRUE(context) << error;
-        ASSERT_TRUE(context->makeCurrent());
-        backend = carrot::GlBackend::create(error);
-        ASSERT_TRUE(backend) << error;
+        ASSERT_TRUE(shots.ok()) << shots.error();
         carrot::Input::setScreenSize(540, 960);
     }
-    void TearDown() override {
-        backend.reset();
-        context.reset();
-    }
-    Picture shot(const std::string& name) {
-        std::string path = (app.dir.path / (name + ".png")).string();
-        EXPECT_TRUE(backend->writeScreenshot(world(), path, 540, 960));
-        return testing_support::readPng(path);
-    }
+    Picture shot(const std::string& name) { return shots.shot(world(), app.dir.path, name); }
 
-    std::unique_ptr<carrot::OffscreenContext> context;
-    std::unique_ptr<carrot::GlBackend> backend;
+    testing_support::OffscreenShots shots;
 };
 
 TEST_F(FloorJoins, TheGroundUnderAndBehindTheCameraStaysWhenThePieceThereMovesOn) {
