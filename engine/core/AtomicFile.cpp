@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
@@ -12,6 +13,16 @@
 namespace carrot {
 
 namespace {
+constexpr const char* kTempInfix = ".tmp-";
+
+bool isTemporaryName(const std::string& name) {
+    size_t at = name.rfind(kTempInfix);
+    if (at == std::string::npos || at == 0 || name.size() != at + std::strlen(kTempInfix) + 6) return false;
+    for (size_t i = at + std::strlen(kTempInfix); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
 bool writeAll(int fd, const std::string& data) {
     size_t done = 0;
     while (done < data.size()) {
@@ -30,7 +41,7 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& d
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     // A temporary name of its own, so that two writers never write into or rename each other's file.
-    std::string tmp = file.string() + ".tmp-XXXXXX";
+    std::string tmp = file.string() + kTempInfix + "XXXXXX";
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     bool ok = fd >= 0 && ::fchmod(fd, 0644) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
     int saved = errno;
@@ -55,6 +66,19 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& d
         ::close(dfd);
     }
     return true;
+}
+
+int removeStaleTemporaries(const std::filesystem::path& dir) {
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        std::error_code e;
+        if (isTemporaryName(it->path().filename().string()) && it->symlink_status(e).type() == std::filesystem::file_type::regular &&
+            std::filesystem::remove(it->path(), e))
+            ++removed;
+    }
+    return removed;
 }
 
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string& error) {

@@ -10,6 +10,10 @@ namespace carrot {
 // False with the reason when it could not be done (the old file is then untouched).
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& error);
 
+// Removes the temporary files that writeFileAtomically left in `dir` when it was stopped mid-write (only
+// for a folder this process holds, where no other writer can be at work). How many were removed.
+int removeStaleTemporaries(const std::filesystem::path& dir);
+
 // Moves an unreadable file aside under a new name (never over another file) and returns that name;
 // none, with the reason, when it could not be moved (the caller must then leave it untouched).
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string& error);
