@@ -106,6 +106,9 @@ App::App(AppOptions options) : options_(std::move(options)) {
         if (!r.frames)
             Log::write(name + ": the recorded run did not end cleanly: replaying to its last recorded frame (" +
                        std::to_string(r.length()) + " frames)");
+        if (r.window)
+            Log::write(name + ": recorded in the window, whose frames are not recorded: the replay in game time "
+                              "may go otherwise");
         if (r.store && *r.store != Recording::fingerprint(prefs_->all()))
             Log::write(name + ": the data folder's preferences are not those the recorded run started with: "
                        "the replay may go otherwise");
@@ -118,6 +121,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
         header.width = Input::screenWidth();
         header.height = Input::screenHeight();
         header.store = Recording::fingerprint(prefs_->all());
+        header.window = !options_.headless;
         recorder_ = std::make_unique<Recorder>();
         recorder_->open(options_.record, header);
         Input::setListener([this](const InputEvent& e) { recorder_->add({world_->clock().frameCount, e, {}}); });

@@ -105,6 +105,7 @@ std::string parseEntry(const json& j, Recording::Entry& e) {
 std::string Recording::headerLine() const {
     json j{{"recording", 1}, {"seed", seed}, {"fps", fps}, {"ads", ads}, {"screen", {width, height}}};
     if (store) j["store"] = *store;
+    if (window) j["window"] = true;
     return j.dump();
 }
 
@@ -173,6 +174,8 @@ bool Recording::parse(const std::string& text, Recording& out, std::string& erro
             out.width = j["screen"][0].get<int>();
             out.height = j["screen"][1].get<int>();
             if (j.contains("store")) out.store = j["store"].get<uint64_t>();
+            if (j.contains("window") && !j["window"].is_boolean()) return fail("a bad \"window\"");
+            out.window = j.value("window", false);
             header = true;
             continue;
         }

@@ -28,6 +28,7 @@ struct Recording {
     std::string ads;
     int width = 540, height = 960;
     std::optional<uint64_t> store;  // the fingerprint of the preference store the run started with
+    bool window = false;  // recorded in the window, whose frames last as long as they really took
     std::vector<Entry> entries;   // in the order they were fed
     std::optional<long> frames;   // none when the run did not end cleanly
     int cutLine = 0;  // a last line cut off mid-way (a write that never finished) and left out; 0: none

@@ -289,6 +289,9 @@ TEST_F(Harness, ARecordingIsReplayedAsFarAsItGoesAndWhatFailsIsSaid) {
         {"another store", "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960],\"store\":1}\n"
                           "{\"frames\":10}\n",
          0, 10, "preferences are not those the recorded run started with"},
+        {"a windowed recording", "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960],\"window\":true}\n"
+                                 "{\"frames\":10}\n",
+         0, 10, "recorded in the window"},
     };
     for (const Case& c : cases) {
         std::ofstream(path("r.jsonl"), std::ios::binary) << c.text;
@@ -298,7 +301,7 @@ TEST_F(Harness, ARecordingIsReplayedAsFarAsItGoesAndWhatFailsIsSaid) {
         ASSERT_TRUE(r.dumped) << c.what;
         EXPECT_EQ(r.dump["frames"], c.frames) << c.what;
         if (c.said.empty()) {
-            for (const char* none : {"cut off", "did not end", "recording line", "preferences are not"})
+            for (const char* none : {"cut off", "did not end", "recording line", "preferences are not", "in the window"})
                 EXPECT_FALSE(logHas(r.dump, none)) << c.what << ": " << r.dump["log"].dump();
         } else {
             EXPECT_TRUE(logHas(r.dump, c.said)) << c.what << ": " << r.dump["log"].dump();
