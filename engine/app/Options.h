@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +30,8 @@ struct AppOptions {
     double screenshotAt = 0.0;
     int width = 540, height = 960;  // the headless screen
     std::vector<std::string> dataFiles;  // the names of the files the services keep in the data folder
+    std::array<int, 4> safeArea{0, 0, 0, 0};  // pixels off the left, top, right and bottom edges
+    std::optional<float> dpi;  // none: the display's (160 headless)
     bool help = false;
 };
 
