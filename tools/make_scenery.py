@@ -55,14 +55,21 @@ class Side:
     def front(self, x, width):
         return x - width / 2 - 0.01
 
+    # A building on a lot from z, `length` long: its size drawn from the ranges given, its body added
+    # as `kind` with the wall colour; returns where it stands and how big it is for the rest.
+    def building(self, kind, z, length, xs, widths, depths, heights, margin):
+        rng = self.rng
+        x = rng.uniform(*xs)
+        width = rng.uniform(*widths)
+        depth = min(length - margin, rng.uniform(*depths))
+        height = rng.uniform(*heights)
+        zc = z + length / 2
+        self.add(kind, x, height / 2, zc, [width, height, depth], rng.choice(WALLS))
+        return x, width, depth, height, zc
+
     def house(self, z, length):
         rng = self.rng
-        x = rng.uniform(4.2, 4.7)
-        width = rng.uniform(1.8, 2.4)
-        depth = min(length - 0.6, rng.uniform(2.6, 3.4))
-        height = rng.uniform(1.5, 2.2)
-        zc = z + length / 2
-        self.add("Wall", x, height / 2, zc, [width, height, depth], rng.choice(WALLS))
+        x, width, depth, height, zc = self.building("Wall", z, length, (4.2, 4.7), (1.8, 2.4), (2.6, 3.4), (1.5, 2.2), 0.6)
         self.add("Roof", x, height + 0.5, zc, [width + 0.25, 1.0, depth + 0.3], rng.choice(ROOFS))
         f = self.front(x, width)
         self.add("Door", f, 0.32, zc, [0.04, 0.64, 0.36], DOOR)
@@ -73,12 +80,7 @@ class Side:
 
     def shop(self, z, length):
         rng = self.rng
-        x = rng.uniform(4.0, 4.4)
-        width = rng.uniform(2.0, 2.6)
-        depth = min(length - 0.4, rng.uniform(3.5, 5.0))
-        height = rng.uniform(2.2, 3.0)
-        zc = z + length / 2
-        self.add("Store", x, height / 2, zc, [width, height, depth], rng.choice(WALLS))
+        x, width, depth, height, zc = self.building("Store", z, length, (4.0, 4.4), (2.0, 2.6), (3.5, 5.0), (2.2, 3.0), 0.4)
         self.add("Top", x, height + 0.06, zc, [width + 0.1, 0.12, depth + 0.1], rng.choice(ROOFS))
         f = self.front(x, width)
         self.add("Awning", f - 0.2, 1.25, zc, [0.45, 0.08, depth * 0.8], rng.choice(SHOPS))
