@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -189,6 +190,9 @@ TestAdView* showFullScreen(Core& core, const FullScreenSpec& spec) {
     }
     Object& close = button(root, root, "Sandbox close", TestAdView::kClose, "X", {1, 1}, {-20, -20}, {72, 72});
     view.closeButton_ = close.ref();
+    // A platform's screen owns the back key while it is up: it closes it once it may be closed, as its
+    // close button does, and never reaches the game's panels below.
+    root.addComponent<carrot::BackKey>().button = carrot::Ref<carrot::Button>(close.getComponent<carrot::Button>());
     if (spec.video && !spec.failsToPlay) {
         auto& t = label(element(root, "Sandbox countdown", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 200}, {440, 40}),
                         countdownText(spec, spec.countdown), 24.0f, carrot::TextAlignment::MiddleCenter);
