@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "game/autoplay/MovePlanner.h"
 #include "game/autoplay/RoadSight.h"
+#include "game/screens/FirstRunHints.h"
 
 namespace carrot {
 class App;
@@ -56,6 +57,7 @@ private:
     };
     bool runIsLive() const;
     void pressButtons();
+    bool answerHint();  // false when no first-run hint waits
     void steer();
     void swipe(SwipeDirection d);
     void tap(const carrot::Button& b);
@@ -66,6 +68,7 @@ private:
     double liveFor_ = 0.0;  // running time since the run last went live
     std::vector<Touch> gesture_;  // the rest of the gesture under way, one entry a frame
     int rest_ = 0;                // frames to let pass before planning again
+    carrot::Ref<FirstRunHints> hints_;
     RoadEyes eyes_;
     RoadSight sight_;
     MovePlanner planner_;
