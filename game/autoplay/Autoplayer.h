@@ -71,13 +71,9 @@ private:
     carrot::PhysicsWorld* physics_ = nullptr;
     double liveFor_ = 0.0;  // running time since the run last went live
     std::vector<Touch> gesture_;  // the rest of the gesture under way, one entry a frame
-<<<<<<< HEAD
-    int rest_ = 0;                // frames to let pass before planning again
-    carrot::Ref<FirstRunHints> hints_;
-=======
     int rest_ = 0;                // physics steps to let pass before planning again
     uint64_t lookedAt_ = ~uint64_t{0};  // the physics step count at the last look
->>>>>>> main
+    carrot::Ref<FirstRunHints> hints_;
     RoadEyes eyes_;
     RoadSight sight_;
     MovePlanner planner_;
