@@ -115,6 +115,7 @@ void CanvasController::endOfRun() {
     const int32_t best = Prefs::getInt("highscore");
     setText(GameOverBestText, " " + std::to_string(best));
     setActive(newBestMark, best > bestBefore);
+    setActive(bestCaption, best <= bestBefore);
     GamesRecord::best = std::max(GamesRecord::best, wholePart(gamemanager::score));
     AdManager* m = ads();
     if (m) m->ShowBanner();

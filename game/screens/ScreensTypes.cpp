@@ -31,6 +31,7 @@ void registerScreensTypes(carrot::Registry& r) {
         .field("GameStartScoreMultText", &C::GameStartScoreMultText)
         .field("GameOverBestText", &C::GameOverBestText)
         .field("newBestMark", &C::newBestMark)
+        .field("bestCaption", &C::bestCaption)
         .field("soundBtn", &C::soundBtn)
         .field("musicBtn", &C::musicBtn)
         .field("GPGSBtn", &C::GPGSBtn)

@@ -233,6 +233,7 @@ TEST_P(GameOverBest, ShowsTheBestAndANewBestWhenBeaten) {
     EXPECT_EQ(best, c.newBest ? static_cast<int32_t>(gamemanager::score) : c.storedBest);
     EXPECT_EQ(screens().GameOverBestText.get()->text, " " + std::to_string(best));
     EXPECT_EQ(isShown(screens().newBestMark), c.newBest);
+    EXPECT_EQ(isShown(screens().bestCaption), !c.newBest) << "one caption or the other";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hud, GameOverBest,
