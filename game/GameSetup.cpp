@@ -2,6 +2,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Registry.h"
+#include "engine/render/Camera.h"
 #include "game/autoplay/Autoplayer.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
@@ -66,6 +67,12 @@ void setupGame(carrot::App& app) {
             for (G g : {G::Lane, G::Jump, G::Roll})
                 if (h->taught(g)) j["taught"].push_back(FirstRunHints::nameOf(g));
         }
+        return j;
+    });
+    // Which cameras draw: the revive and game-over screens each switch on their own.
+    app.addDumpSection("cameras", [&app] {
+        carrot::Json j = carrot::Json::object();
+        for (carrot::Camera* c : app.world().findComponents<carrot::Camera>(true)) j[c->object().name] = c->isActiveAndEnabled();
         return j;
     });
     app.addDumpSection("games", [] {

@@ -58,6 +58,13 @@ TEST_P(BackKeyOn, LeavesOnlyTheMenusPanels) {
     const BackKey& c = GetParam();
     launch({.ads = c.ads, .stored = kReturning});
     frames(1);
+    // The launch's test splash owns the back key while it is up: these are the game's own screens.
+    auto splashUp = [&] {
+        for (auto& o : world().objects())
+            if (o->name == "Sandbox Test splash" && !o->destroyed() && o->activeInHierarchy()) return true;
+        return false;
+    };
+    ASSERT_TRUE(until([&] { return !splashUp(); }, 5.0)) << "the splash never closed";
     c.reach(*this);
     const int clicksBefore = clicks();
     const bool cameraBefore = cameraOn(screens().overCamera);
