@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(shots.ok()) << shots.error();
         carrot::Input::setScreenSize(540, 960);
+        app->prefs().setInt("HintsShown", 1);  // a player past the first-run hints, whose run does not wait for them
         app->scenes().loadList();
         app->scenes().switchTo(1);
         carrot::Object* runner = world().find("Bunny");

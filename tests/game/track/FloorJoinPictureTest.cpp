@@ -30,6 +30,7 @@ protected:
 };
 
 TEST_F(FloorJoins, TheGroundUnderAndBehindTheCameraStaysWhenThePieceThereMovesOn) {
+    app->prefs().setInt("HintsShown", 1);  // a player past the first-run hints, whose run does not wait for them
     app->scenes().loadList();
     app->scenes().switchTo(1);
     frameOnly();

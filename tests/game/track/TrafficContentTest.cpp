@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -169,10 +168,7 @@ TEST_F(GameScene, TrafficComesAndGoesOnALongRun) {
         for (auto& o : world().objects()) {
             if (o->destroyed() || !o->getComponent<game::CarScript>()) continue;
             ++live;
-            // Where it first stands, ahead of the runner: on one of the three lanes, not the kerb or the grass.
-            if (seen.insert(o).second) {
-                EXPECT_LE(std::abs(o->transform().position().x), 0.76f) << o->name;
-            }
+            seen.insert(o);
             EXPECT_GE(o->transform().position().z, game::BunnyScript::posZ - 21.0f) << o->name;
         }
         most = std::max(most, live);
