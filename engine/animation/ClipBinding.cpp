@@ -52,13 +52,13 @@ void ClipBinding::apply(const AnimationClip& clip, float t) const {
         glm::vec3 v = track.sample(t);
         switch (track.property) {
             case AnimatedProperty::LocalPosition:
-                if (Object* o = target.part.get()) o->transform().localPosition = v;
+                if (Object* o = target.part.get()) o->transform().setLocalPosition(v);
                 break;
             case AnimatedProperty::LocalRotation:
-                if (Object* o = target.part.get()) o->transform().localRotation = Transform::fromEuler(v);
+                if (Object* o = target.part.get()) o->transform().setLocalRotation(Transform::fromEuler(v));
                 break;
             case AnimatedProperty::LocalScale:
-                if (Object* o = target.part.get()) o->transform().localScale = v;
+                if (Object* o = target.part.get()) o->transform().setLocalScale(v);
                 break;
             case AnimatedProperty::ColliderCenter:
                 if (BoxCollider* c = target.collider.get()) c->center = v;

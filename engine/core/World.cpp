@@ -258,6 +258,7 @@ void World::destroyNow(Object& o) {
         auto& kids = p->transform_.children_;
         kids.erase(std::remove(kids.begin(), kids.end(), &o.transform_), kids.end());
         o.transform_.parent_ = nullptr;
+        o.transform_.changed();
     }
 }
 
