@@ -53,7 +53,7 @@ void SwipeDetector::start() {
     inputX = inputY = 0.0f;
 }
 
-void SwipeDetector::update() {
+void SwipeDetector::inputUpdate() {
     using carrot::Input;
     if (iTouchStateFlag == 0 && Input::pointerWentDown()) {
         glm::vec2 p = Input::pointerPosition();
