@@ -227,7 +227,7 @@ TestAdView* showFullScreen(Core& core, const FullScreenSpec& spec) {
 }
 
 TestAdView* showStrip(Core& core, const std::string& text, glm::vec2 anchor, glm::vec2 size, bool fullWidth,
-                      const glm::vec4& color, const std::string& name) {
+                      const glm::vec4& color, const std::string& name, bool takesPresses) {
     Object* host = core.hostObject();
     if (!host) return nullptr;
     carrot::World& w = host->world();
@@ -240,7 +240,7 @@ TestAdView* showStrip(Core& core, const std::string& text, glm::vec2 anchor, glm
     root.addComponent<carrot::SafeArea>();
     auto& view = root.addComponent<TestAdView>();
     view.core_ = core.weak_from_this();
-    view.spec_.clickable = true;
+    view.spec_.clickable = takesPresses;
     glm::vec2 amin = anchor, amax = anchor;
     if (fullWidth) {
         amin.x = 0.0f;
@@ -248,8 +248,8 @@ TestAdView* showStrip(Core& core, const std::string& text, glm::vec2 anchor, glm
         size.x = 0.0f;
     }
     Object& strip = element(root, "Sandbox strip", amin, amax, anchor, {0, 0}, size);
-    fill(strip, color);
-    bind(strip, root, TestAdView::kClick);
+    fill(strip, color, takesPresses);
+    if (takesPresses) bind(strip, root, TestAdView::kClick);
     label(stretched(strip, "Sandbox label"), text, 18.0f, carrot::TextAlignment::MiddleCenter);
     w.endBuild();
     return &view;

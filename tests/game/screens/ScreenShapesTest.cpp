@@ -37,6 +37,11 @@ const Shape kShapes[] = {
     {"NotchedLandscape2532x1170", 2532, 1170, {141, 0, 141, 63}},
     {"Dense1080x2400at420dpi", 1080, 2400, {0, 80, 0, 0}, 420.0f},
     {"Desktop2560x1600", 2560, 1600},
+    {"Tablet1600x2560", 1600, 2560},
+    {"SmallLandscape480x320", 480, 320},
+    {"Landscape640x360", 640, 360},
+    {"Landscape800x480", 800, 480},
+    {"Landscape960x540", 960, 540},
 };
 
 ScreenRect rectOf(const Json& j) { return {{j[0].get<float>(), j[1].get<float>()}, {j[2].get<float>(), j[3].get<float>()}}; }
@@ -92,8 +97,11 @@ protected:
         ASSERT_TRUE(press(op)) << op;
         seconds(0.8);  // the old panel's hide, the new one's show animation
     }
-    void expectShown(const std::vector<std::string>& panels, const std::string& after) {
-        EXPECT_EQ(shown(), panels) << "after " << after;
+    // The back key, and what is shown once any panel switch it started is over.
+    void backKey(const std::vector<std::string>& panels, const std::string& on) {
+        escape();
+        seconds(1.0);
+        EXPECT_EQ(shown(), panels) << "after the back key on " << on;
     }
 
     // The rules, on the layout the dump reports for what is on screen now.
@@ -166,7 +174,9 @@ protected:
         for (const Label& lb : labels) {
             EXPECT_TRUE(inside(lb.box, safe)) << lb.name << " '" << lb.text << "' " << str(lb.box) << " leaves the safe area";
             EXPECT_TRUE(inside(lb.ink, lb.box)) << lb.name << " '" << lb.text << "' runs out of its box";
-            bool strip = lb.canvas != "Canvas" && lb.name.find("/Sandbox backdrop/") == std::string::npos;
+            // A games-service notice lies over the game for two seconds by design and takes no presses.
+            bool notice = lb.canvas.find("/Sandbox popup") != std::string::npos;
+            bool strip = lb.canvas != "Canvas" && lb.name.find("/Sandbox backdrop/") == std::string::npos && !notice;
             bool game = lb.canvas == "Canvas" && top == "Canvas" && panelIndex(lb.name) >= covering;
             if (game || (lb.canvas == top && top != "Canvas") || (top == "Canvas" && strip)) inSight.push_back(&lb);
         }
@@ -207,9 +217,7 @@ TEST_P(ScreenShapes, EveryScreenFitsAndTheBackKeyKeepsItsMeaning) {
 
     open("SettingBtn");
     check("settings", {"SoundBtn", "MusicBtn", "GPGSBtnPress", "CancelBtn"});
-    escape();
-    seconds(0.8);
-    expectShown({"GameStartPanel"}, "the back key on settings");
+    backKey({"GameStartPanel"}, "settings");
 
     open("LeaderbordBtn");
     check("scores", {"GPGLeaderboard", "ShowLeaderboard", "ShowAchievement", "CancelBtn"});
@@ -221,16 +229,12 @@ TEST_P(ScreenShapes, EveryScreenFitsAndTheBackKeyKeepsItsMeaning) {
     seconds(0.5);
     ASSERT_NE(sandboxScreen(), nullptr) << "the games service's achievements";
     throughSandboxScreen("the games service's achievements");
-    escape();
-    seconds(0.8);
-    expectShown({"GameStartPanel"}, "the back key on the scores");
+    backKey({"GameStartPanel"}, "the scores");
 
     open("LeaderbordBtn");
     open("GPGLeaderboard");
     check("best score", {"CancelBtn"});
-    escape();
-    seconds(0.8);
-    expectShown({"GameStartPanel"}, "the back key on the best score");
+    backKey({"GameStartPanel"}, "the best score");
 
     ASSERT_TRUE(press("showPolicy"));
     frames(2);
@@ -241,17 +245,13 @@ TEST_P(ScreenShapes, EveryScreenFitsAndTheBackKeyKeepsItsMeaning) {
     startRun();
     seconds(1.2);
     check("in-game", {"PauseBtn"});
-    escape();
-    seconds(0.8);
-    expectShown({"InGamePanel"}, "the back key in the run");
+    backKey({"InGamePanel"}, "the run");
     EXPECT_FALSE(gamemanager::gamepaused) << "the back key does not pause";
 
     open("PauseBtn");
     throughSandboxScreen("the pause's interstitial");
     check("pause", {"ResumeBtn"});
-    escape();
-    seconds(0.8);
-    expectShown({"PausePanel"}, "the back key on the pause");
+    backKey({"PausePanel"}, "the pause");
     EXPECT_TRUE(gamemanager::gamepaused) << "the back key does not resume either";
     open("ResumeBtn");
 
@@ -265,19 +265,15 @@ TEST_P(ScreenShapes, EveryScreenFitsAndTheBackKeyKeepsItsMeaning) {
     check("the rewarded video", {"SkipTestAd"});
     ASSERT_TRUE(until([&] { return sandboxScreen() == nullptr; }, 10.0)) << "the video never ended";
     seconds(1.0);
-    expectShown({"InGamePanel"}, "the reward");
+    EXPECT_EQ(shown(), std::vector<std::string>{"InGamePanel"}) << "after the reward";
 
     die();
     seconds(2.4);
     ASSERT_TRUE(isShown(screens().RetrivePanel));
-    escape();
-    seconds(1.0);
-    expectShown({"GameOverPanel"}, "the back key on the revive offer");
+    backKey({"GameOverPanel"}, "the revive offer");
     throughSandboxScreen("the game over's ad");
     check("game over", {"RestartBtn", "MenuBtn"});
-    escape();
-    seconds(0.8);
-    expectShown({"GameOverPanel"}, "the back key on the game over");
+    backKey({"GameOverPanel"}, "the game over");
     EXPECT_EQ(app->scenes().activeIndex(), kGameScene) << "no quit, no reload";
 
     // The loading scene, on its own.
