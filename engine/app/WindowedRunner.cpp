@@ -58,6 +58,7 @@ int WindowedRunner::run() {
         app_.step(dt);
         backend_->drawFrame(app_.world(), pixelW_, pixelH_);
         window_->present();
+        if (presented_) presented_();
         if (o.secondsGiven && app_.world().clock().time >= o.seconds) open = false;
     }
     return app_.finish();

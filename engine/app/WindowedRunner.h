@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,8 @@ public:
 
     // Runs to the end; the exit status.
     int run();
+    // Called after each frame is on the screen (a measure of input to screen).
+    void setPresented(std::function<void()> fn) { presented_ = std::move(fn); }
 
 private:
     explicit WindowedRunner(App& app);
@@ -34,6 +37,7 @@ private:
     std::unique_ptr<GlBackend> backend_;
     SdlInput input_;
     int pixelW_ = kWidth, pixelH_ = kHeight;
+    std::function<void()> presented_;
 };
 
 }  // namespace carrot
