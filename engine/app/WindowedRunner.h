@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/app/DrawPacer.h"
 #include "engine/app/Window.h"
 #include "engine/input/SdlInput.h"
 
@@ -25,6 +27,8 @@ public:
 
     // Runs to the end; the exit status.
     int run();
+    // Called after each frame is on the screen (a measure of input to screen).
+    void setPresented(std::function<void()> fn) { presented_ = std::move(fn); }
 
 private:
     explicit WindowedRunner(App& app);
@@ -33,7 +37,11 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlBackend> backend_;
     SdlInput input_;
+    DrawPacer pacer_;
+    bool hidden_ = false;  // hidden or minimised: nothing is drawn
+    std::shared_ptr<long> drawn_ = std::make_shared<long>(0);  // frames drawn, for the dump
     int pixelW_ = kWidth, pixelH_ = kHeight;
+    std::function<void()> presented_;
 };
 
 }  // namespace carrot
