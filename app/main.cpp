@@ -3,11 +3,13 @@
 #include <sstream>
 
 #include "engine/app/App.h"
-#include "engine/app/WindowedRunner.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/app/ContentLocation.h"
 #include "engine/app/EngineTypes.h"
 #include "engine/app/Recording.h"
+#include "engine/app/sdl/ScreenshotRun.h"
+#include "engine/app/sdl/WindowedRunner.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/sdl/MixerDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
@@ -51,9 +53,10 @@ int main(int argc, char** argv) {
         carrot::registerEngineTypes(carrot::Registry::instance());
         game::registerGameTypes(carrot::Registry::instance());
         // The window is heard: the first sound source opens the device (or says once that there is none).
-        carrot::AudioSystem::useDevice(!options.headless);
+        if (!options.headless) carrot::AudioSystem::useDevice(carrot::MixerDevice::opener());
         if (!options.headless) carrot::Log::setEcho(true);
         carrot::App app(options);
+        if (!options.screenshot.empty()) carrot::attachScreenshotRun(app);
         if (!sdk::setupSandbox(app, error)) {
             std::fprintf(stderr, "carrot-lane: --ads: %s\n%s", error.c_str(), carrot::usage().c_str());
             return 2;

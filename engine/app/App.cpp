@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/app/ScreenshotRun.h"
 #include "engine/audio/AudioLog.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
@@ -83,7 +82,6 @@ App::App(AppOptions options) : options_(std::move(options)) {
             for (auto& [op, r] : ui->pressableButtons()) j[op] = {r.min.x, r.min.y, r.max.x, r.max.y};
         return j;
     });
-    if (!options_.screenshot.empty()) attachScreenshotRun(*this);
 }
 
 App::~App() {
@@ -99,6 +97,7 @@ App::~App() {
 }
 
 void App::step(float dt) {
+    feedScript(dt);
     if (replayer_) {
         replayer_->feed(world_->clock().frameCount, [this](const std::string& op) { return pressOperation(op); });
     } else if (options_.autoplay && autoplay) {
@@ -195,10 +194,7 @@ int App::finish() {
 int App::runHeadless() {
     float dt = 1.0f / static_cast<float>(options_.fps);
     long frames = std::lround(options_.seconds * options_.fps);
-    for (long f = 0; f < frames; ++f) {
-        feedScript(dt);
-        step(dt);
-    }
+    for (long f = 0; f < frames; ++f) step(dt);
     return finish();
 }
 

@@ -12,6 +12,8 @@
 namespace carrot {
 
 namespace {
+std::function<void(const std::filesystem::path&)> gAfterWrite;
+
 bool writeAll(int fd, const std::string& data) {
     size_t done = 0;
     while (done < data.size()) {
@@ -54,8 +56,11 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& d
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (gAfterWrite) gAfterWrite(file);
     return true;
 }
+
+void setAfterAtomicWrite(std::function<void(const std::filesystem::path& file)> fn) { gAfterWrite = std::move(fn); }
 
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string& error) {
     std::time_t t = std::time(nullptr);

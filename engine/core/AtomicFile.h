@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,10 @@ namespace carrot {
 // never a mix: a temporary file beside it, flushed to disk, renamed over it, and the folder flushed.
 // False with the reason when it could not be done (the old file is then untouched).
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& error);
+
+// Called after each file writeFileAtomically has replaced: where the files live in memory with a store
+// behind them (the browser's), the back end writes them back there. None by default.
+void setAfterAtomicWrite(std::function<void(const std::filesystem::path& file)> fn);
 
 // Moves an unreadable file aside under a new name (never over another file) and returns that name;
 // none, with the reason, when it could not be moved (the caller must then leave it untouched).

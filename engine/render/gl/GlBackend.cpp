@@ -1,9 +1,9 @@
 #include "engine/render/gl/GlBackend.h"
 
 #include <SDL.h>
-#include <algorithm>
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
+
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 

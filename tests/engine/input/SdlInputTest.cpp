@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
-#include "engine/input/SdlInput.h"
+#include "engine/input/sdl/SdlInput.h"
 
 using carrot::Input;
 using carrot::Key;
@@ -242,6 +242,19 @@ TEST_F(SdlEvents, FocusLostAndGainedAreEdgesOfOneFrame) {
     EXPECT_TRUE(Input::hasFocus());
     endFrame();
     EXPECT_FALSE(Input::focusGained());
+}
+
+// A hidden window (a browser tab the player left) is a window that lost the player.
+TEST_F(SdlEvents, HiddenAndShownAreFocusLostAndGained) {
+    in.handle(windowEvent(SDL_WINDOWEVENT_HIDDEN));
+    EXPECT_TRUE(Input::focusLost());
+    EXPECT_FALSE(Input::hasFocus());
+    endFrame();
+    in.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_FALSE(Input::focusLost()) << "already lost";
+    in.handle(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    EXPECT_TRUE(Input::focusGained());
+    EXPECT_TRUE(Input::hasFocus());
 }
 
 TEST_F(SdlEvents, ClosingTheWindowAsksToQuit) {

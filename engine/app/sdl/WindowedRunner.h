@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/Window.h"
-#include "engine/input/SdlInput.h"
+#include "engine/app/sdl/Window.h"
+#include "engine/input/sdl/SdlInput.h"
 
 namespace carrot {
 
@@ -25,10 +25,15 @@ public:
 
     // Runs to the end; the exit status.
     int run();
+    // One frame in real time: the events since the last one, the app's step, the drawing. False when the
+    // run is over (the window closed, or --seconds of game time done): then app.finish() gives its status.
+    // Whichever loop drives it (run()'s, or the browser's).
+    bool frame();
 
 private:
     explicit WindowedRunner(App& app);
     void updateSizes();
+    uint64_t lastFrame_ = 0;
     App& app_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlBackend> backend_;

@@ -1,4 +1,4 @@
-#include "engine/input/SdlInput.h"
+#include "engine/input/sdl/SdlInput.h"
 
 #include "engine/input/Input.h"
 
@@ -94,8 +94,9 @@ SdlInput::Request SdlInput::handle(const SDL_Event& e) {
     case SDL_QUIT:
         return Request::Quit;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::setFocus(false);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Input::setFocus(true);
+        // A hidden window (a minimised one, a browser tab left for another) has lost the player too.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) Input::setFocus(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_SHOWN) Input::setFocus(true);
         return Request::None;
     case SDL_KEYDOWN:
         if (e.key.repeat) return Request::None;  // a held key is one press

@@ -1,0 +1,62 @@
+#include "engine/app/sdl/WindowedRunner.h"
+
+#include <algorithm>
+
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/render/gl/GlBackend.h"
+
+namespace carrot {
+
+std::unique_ptr<WindowedRunner> WindowedRunner::open(App& app, std::string& error) {
+    std::unique_ptr<WindowedRunner> r(new WindowedRunner(app));
+    r->window_ = Window::open("Carrot Lane", kWidth, kHeight, error);
+    if (!r->window_) return nullptr;
+    r->backend_ = GlBackend::create(error);
+    if (!r->backend_) return nullptr;
+    r->updateSizes();
+    return r;
+}
+
+WindowedRunner::WindowedRunner(App& app) : app_(app) {}
+
+WindowedRunner::~WindowedRunner() {
+    backend_.reset();  // its GL objects go while the context is still there
+    window_.reset();
+}
+
+void WindowedRunner::updateSizes() {
+    int ww = 0, wh = 0;
+    window_->windowSize(ww, wh);
+    window_->pixelSize(pixelW_, pixelH_);
+    input_.setSizes(ww, wh, pixelW_, pixelH_);
+}
+
+int WindowedRunner::run() {
+    while (frame()) {
+    }
+    return app_.finish();
+}
+
+bool WindowedRunner::frame() {
+    if (lastFrame_ == 0) lastFrame_ = SDL_GetPerformanceCounter();  // the first frame lasts as long as its events
+    input_.beginFrame();
+    for (SDL_Event e; SDL_PollEvent(&e);) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSizes();
+        switch (input_.handle(e)) {
+        case SdlInput::Request::Quit: return false;
+        case SdlInput::Request::ToggleFullscreen: window_->toggleFullscreen(); break;
+        case SdlInput::Request::None: break;
+        }
+    }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double seconds = static_cast<double>(now - lastFrame_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastFrame_ = now;
+    app_.step(std::min(static_cast<float>(seconds), kLongestFrame));
+    backend_->drawFrame(app_.world(), pixelW_, pixelH_);
+    window_->present();
+    const AppOptions& o = app_.options();
+    return !(o.secondsGiven && app_.world().clock().time >= o.seconds);
+}
+
+}  // namespace carrot
