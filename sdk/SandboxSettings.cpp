@@ -1,12 +1,12 @@
 #include "sdk/SandboxSettings.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/JsonError.h"
+#include "engine/core/Number.h"
 
 namespace sdk {
 
@@ -39,8 +39,7 @@ std::string trim(const std::string& s) {
 }
 
 bool number(const std::string& v, double& out) {
-    auto r = std::from_chars(v.data(), v.data() + v.size(), out);
-    return r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(out);
+    return carrot::parseNumber(v, out) && std::isfinite(out);
 }
 
 bool apply(const std::string& key, const std::string& value, SandboxSettings& s, std::string& error) {

@@ -103,6 +103,8 @@ void App::step(float dt) {
     } else if (options_.autoplay && autoplay) {
         autoplay();
     }
+    // Going to the background may be the last the process sees: what was written goes to the disk now.
+    if (Input::focusLost()) prefs_->flush();
     world_->frame(dt);
     for (auto& fn : frameEnds_) fn();
 }

@@ -6,12 +6,16 @@
 
 namespace carrot {
 
+class FlushQueue;
+
 // Replaces the file with `data` so that a crash or a power cut leaves the old or the new contents,
 // never a mix: a temporary file beside it, flushed to disk, renamed over it, and the folder flushed.
 // False with the reason when it could not be done (the old file is then untouched).
-bool writeFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& error);
+// With `later`, the file is renamed into place unflushed and the two flushes are left to that queue.
+bool writeFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& error,
+                         FlushQueue* later = nullptr);
 
-// Called after each file writeFileAtomically has replaced: where the files live in memory with a store
+// Called after each file writeFileAtomically has renamed into place: where the files live in memory with a store
 // behind them (the browser's), the back end writes them back there. None by default.
 void setAfterAtomicWrite(std::function<void(const std::filesystem::path& file)> fn);
 
