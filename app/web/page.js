@@ -89,6 +89,8 @@
         const ads = query.get('sandbox-ads');
         if (ads !== null) FS.writeFile(kSettings, ads);
         else if (FS.analyzePath(kSettings).exists) FS.unlink(kSettings);
+        // The browser tests' hook: change the unpacked content before the game reads it.
+        if (typeof window.carrotBeforeStart === 'function') window.carrotBeforeStart(FS);
         removeRunDependency('carrot-data');
       });
     });
