@@ -2,6 +2,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Registry.h"
+#include "engine/render/Camera.h"
 #include "game/autoplay/Autoplayer.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
@@ -54,6 +55,12 @@ void setupGame(carrot::App& app) {
         carrot::Json j = carrot::Json::object();
         if (auto* c = app.world().findComponent<CanvasController>(true))
             for (carrot::Object* p : c->panels()) j[p->name] = p->activeInHierarchy();
+        return j;
+    });
+    // Which cameras draw: the revive and game-over screens each switch on their own.
+    app.addDumpSection("cameras", [&app] {
+        carrot::Json j = carrot::Json::object();
+        for (carrot::Camera* c : app.world().findComponents<carrot::Camera>(true)) j[c->object().name] = c->isActiveAndEnabled();
         return j;
     });
     app.addDumpSection("games", [] {

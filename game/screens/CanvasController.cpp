@@ -91,10 +91,11 @@ void CanvasController::start() {
 
 void CanvasController::update() {
     if (carrot::Input::keyWentDown(carrot::Key::Space)) {
-        // A bare name: the app puts screenshots in the game's data folder.
-        carrot::Screen::capture(std::to_string(CSScounter) + ".png", kScreenshotScale);
-        ++CSScounter;
-        Prefs::setInt("Capture", CSScounter);
+        // Into the game's data folder, under the first number from the counter on that is still free.
+        if (auto n = carrot::Screen::captureNumbered(CSScounter, kScreenshotScale)) {
+            CSScounter = *n + 1;
+            Prefs::setInt("Capture", CSScounter);
+        }
     }
     setText(GameStartScoreText, std::to_string(Prefs::getInt("highscore")));
     if (!gamemanager::gamefailed && !gamemanager::gamepaused && gamemanager::runBunny) {
@@ -192,7 +193,11 @@ void CanvasController::RestartGame() {
 }
 
 void CanvasController::RetriveCameraOn() { setCamera(retrievCamera, true); }
-void CanvasController::RetriveCameraOff() { setCamera(retrievCamera, false); }
+void CanvasController::RetriveCameraOff() {
+    // Declined or taken before its camera came on: the pending switch-on must not put it over what follows.
+    cancelInvoke("RetriveCameraOn");
+    setCamera(retrievCamera, false);
+}
 void CanvasController::OverCameraOn() { setCamera(overCamera, true); }
 void CanvasController::OverCameraOff() { setCamera(overCamera, false); }
 
@@ -278,6 +283,9 @@ void CanvasController::pauseRun(bool withAds) {
 }
 
 void CanvasController::PauseBtn() {
+    // A failed run is over: its pause button, still up while the in-game panel hides, must not put the
+    // pause screen over the revive and game-over flow, whose Resume would be a free revive.
+    if (gamemanager::gamefailed) return;
     pauseRun(true);
     click();
 }

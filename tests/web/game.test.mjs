@@ -156,3 +156,62 @@ test('a tap on PLAY starts the run and swipes move the runner to either side', a
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+// Waits until every write so far is in the browser's storage.
+async function stored(page) {
+  await page.waitForFunction(() => !Module.carrotStorage.syncing && !Module.carrotStorage.again && Module.carrotStorage.stored > 0,
+    { timeout: kWait });
+}
+
+test('a reload keeps the best score and the settings', async () => {
+  const context = await browser.createBrowserContext();  // storage of its own
+  const { page, errors } = await open(kNoAds + '&seed=3', { context });
+  await tap(page, 'SettingBtn');
+  const before = (await dump(page)).prefs.SoundManager ?? 0;
+  await tap(page, 'SoundBtn');
+  const toggled = await until(page, (d) => (d.prefs.SoundManager ?? 0) !== before, 'the sound setting changes');
+  await page.keyboard.press('Escape');  // back to the start screen
+  await until(page, (d) => d.buttons.GameStartBtn, 'the start screen again');
+  await startRun(page);
+  // Left alone the runner soon meets a hurdle: the run ends with a best score.
+  const ended = await until(page, (d) => d.run.gamefailed && (d.prefs.highscore ?? 0) > 0, 'the run ends with a best score');
+  await stored(page);
+  await page.reload();
+  await started(page);
+  const again = await dump(page);
+  assert.equal(again.prefs.highscore, ended.prefs.highscore);
+  assert.equal(again.prefs.SoundManager, toggled.prefs.SoundManager);
+  assert.ok(again.layout.texts.some((t) => t.text === String(ended.prefs.highscore)), 'the start screen shows the best score');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a hidden page pauses the run', async () => {
+  const { page, errors } = await open(kNoAds + '&seed=3');
+  await startRun(page);
+  await until(page, (d) => d.time > 5, 'five seconds of game');
+  // Another tab brought to the front hides this one.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+  await page.bringToFront();
+  const d = await until(page, (x) => x.run.gamepaused, 'the run pauses');
+  assert.ok(!d.run.gamefailed);
+  await page.screenshot({ path: path.join(shots, 'paused.png') });
+  assert.deepEqual(errors, []);
+  await other.close();
+  await page.close();
+});
+
+test('a second tab says it keeps its values in memory', async () => {
+  const context = await browser.createBrowserContext();
+  const first = await open(kNoAds, { context });
+  const second = await open(kNoAds, { context });
+  assert.equal(await first.page.evaluate(() => Module.carrotSecondTab), false);
+  assert.equal(await second.page.evaluate(() => Module.carrotSecondTab), true);
+  const log = (await dump(second.page)).log.join('\n');
+  assert.match(log, /in use by another copy of the game: this copy keeps its preferences and games data in memory only/);
+  assert.equal(await second.page.evaluate(() => document.getElementById('note').hidden), false, 'and the page says so');
+  assert.deepEqual([...first.errors, ...second.errors], []);
+  await context.close();
+});
