@@ -111,7 +111,12 @@ void CanvasController::update() {
 void CanvasController::endOfRun() {
     setText(GameOverCarrotText, " " + std::to_string(BunnyScript::carrotCount));
     setText(GameOverScoreText, " " + whole(gamemanager::score));
+    const int32_t bestBefore = Prefs::getInt("highscore");
     gamemanager::updatescore();
+    const int32_t best = Prefs::getInt("highscore");
+    setText(GameOverBestText, " " + std::to_string(best));
+    setActive(newBestMark, best > bestBefore);
+    setActive(bestCaption, best <= bestBefore);
     GamesRecord::best = std::max(GamesRecord::best, wholePart(gamemanager::score));
     AdManager* m = ads();
     if (m) m->ShowBanner();

@@ -49,7 +49,7 @@ protected:
     void launch(double seconds, const std::vector<std::string>& extra = {}, const std::string& ads = R"({"fill": 0})") {
         display = std::make_unique<apptest::VirtualDisplay>();
         ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
-        fs::create_directories(path("data"));
+        apptest::hintsSeen(path("data"));
         std::ofstream(path("data") / "sandbox-ads.json") << ads;  // {"fill": 0} as apptest::kNoAds
         std::vector<std::string> args{CARROT_BINARY, "--seed", "3", "--seconds", std::to_string(seconds), "--data-dir",
                                       path("data").string(), "--dump", path("out.json").string()};
