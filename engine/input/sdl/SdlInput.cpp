@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "engine/input/sdl/SdlInput.h"
 
 #include "engine/input/Input.h"
@@ -82,8 +81,6 @@ void SdlInput::beginFrame() {
 }
 
 SdlInput::Request SdlInput::handle(const SDL_Event& e) {
-    if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP) std::fprintf(stderr, "DBG finger %x %f %f id %lld\n", e.type, e.tfinger.x, e.tfinger.y, (long long)e.tfinger.fingerId);
-    if (e.type == SDL_MOUSEBUTTONDOWN) std::fprintf(stderr, "DBG mouse which %u\n", e.button.which);
     bool fromTouch = (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) ? e.button.which == SDL_TOUCH_MOUSEID
                      : e.type == SDL_MOUSEMOTION                                    ? e.motion.which == SDL_TOUCH_MOUSEID
                                                                                     : false;
