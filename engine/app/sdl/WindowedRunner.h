@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/app/DrawPacer.h"
 #include "engine/app/sdl/Window.h"
 #include "engine/input/sdl/SdlInput.h"
 
@@ -29,6 +31,8 @@ public:
     // run is over (the window closed, or --seconds of game time done): then app.finish() gives its status.
     // Whichever loop drives it (run()'s, or the browser's).
     bool frame();
+    // Called after each frame is on the screen (a measure of input to screen).
+    void setPresented(std::function<void()> fn) { presented_ = std::move(fn); }
 
 private:
     explicit WindowedRunner(App& app);
@@ -38,7 +42,11 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlBackend> backend_;
     SdlInput input_;
+    DrawPacer pacer_;
+    bool hidden_ = false;  // hidden or minimised: nothing is drawn
+    std::shared_ptr<long> drawn_ = std::make_shared<long>(0);  // frames drawn, for the dump
     int pixelW_ = kWidth, pixelH_ = kHeight;
+    std::function<void()> presented_;
 };
 
 }  // namespace carrot

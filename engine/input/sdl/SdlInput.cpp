@@ -93,9 +93,15 @@ SdlInput::Request SdlInput::handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
         return Request::Quit;
+    case SDL_APP_WILLENTERBACKGROUND:  // a phone's app going to the background
+        Input::setFocus(false);
+        return Request::None;
     case SDL_WINDOWEVENT:
-        // A hidden window (a minimised one, a browser tab left for another) has lost the player too.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) Input::setFocus(false);
+        // A window put out of sight (minimised, a browser tab left for another) is left as one that lost
+        // focus is: the game pauses, the store is written. Shown again, it has the player back.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            Input::setFocus(false);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_SHOWN) Input::setFocus(true);
         return Request::None;
     case SDL_KEYDOWN:

@@ -244,11 +244,27 @@ TEST_F(SdlEvents, FocusLostAndGainedAreEdgesOfOneFrame) {
     EXPECT_FALSE(Input::focusGained());
 }
 
-// A hidden window (a browser tab the player left) is a window that lost the player.
-TEST_F(SdlEvents, HiddenAndShownAreFocusLostAndGained) {
+// Out of sight is out of focus: the game pauses its run and writes its store, as for a lost focus.
+TEST_F(SdlEvents, GoingToTheBackgroundIsLosingFocus) {
+    SDL_Event background{};
+    background.type = SDL_APP_WILLENTERBACKGROUND;
+    const std::pair<const char*, SDL_Event> cases[] = {{"hidden", windowEvent(SDL_WINDOWEVENT_HIDDEN)},
+                                                       {"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED)},
+                                                       {"app to the background", background}};
+    for (const auto& [what, e] : cases) {
+        in.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+        endFrame();
+        EXPECT_EQ(in.handle(e), SdlInput::Request::None) << what;
+        EXPECT_TRUE(Input::focusLost()) << what;
+        EXPECT_FALSE(Input::hasFocus()) << what;
+        endFrame();
+    }
+}
+
+// Shown again (a browser tab the player came back to), the window has the player back.
+TEST_F(SdlEvents, ShownAfterHiddenIsFocusGained) {
     in.handle(windowEvent(SDL_WINDOWEVENT_HIDDEN));
     EXPECT_TRUE(Input::focusLost());
-    EXPECT_FALSE(Input::hasFocus());
     endFrame();
     in.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     EXPECT_FALSE(Input::focusLost()) << "already lost";

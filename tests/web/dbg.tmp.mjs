@@ -1,0 +1,21 @@
+import puppeteer from 'puppeteer-core';
+import { startServer } from '../../scripts/serve.mjs';
+const server = await startServer({ dir: '/work/i17-web/build-web', port: 0, quiet: true });
+const url = `http://127.0.0.1:${server.address().port}/?sandbox-ads=%7B%22fill%22%3A0%7D`;
+const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: 'new',
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking', '--no-first-run'] });
+const page = await browser.newPage();
+await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true });
+page.on('console', m => { if (!m.text().startsWith('Chartboost')) console.log('console.' + m.type() + ': ' + m.text()); });
+await page.goto(url);
+await page.waitForFunction(() => document.getElementById('loading').hidden, { timeout: 30000 });
+await new Promise(r => setTimeout(r, 2000));
+console.log(await page.evaluate(() => JSON.stringify([Module.canvas.width, Module.canvas.height, Module.canvas.getBoundingClientRect(), Module.carrotDump().buttons.GameStartBtn, Module.carrotDump().layout && Module.carrotDump().layout.screen])));
+await page.evaluate(() => { for (const t of ['touchstart','touchend','mousedown','mouseup','pointerdown']) document.addEventListener(t, e => console.log('event ' + t + ' ' + (e.touches ? e.changedTouches[0].clientX + ',' + e.changedTouches[0].clientY : e.clientX + ',' + e.clientY)), true); });
+await page.touchscreen.touchStart(270, 960 - 425); await new Promise(r => setTimeout(r, 200)); await page.touchscreen.touchEnd();
+await new Promise(r => setTimeout(r, 1500));
+console.log(JSON.stringify((await page.evaluate(() => Module.carrotDump())).run));
+await page.mouse.click(270, 960-425);
+await new Promise(r => setTimeout(r, 1500));
+console.log(JSON.stringify((await page.evaluate(() => Module.carrotDump())).run));
+await browser.close(); server.close();
