@@ -44,7 +44,7 @@ public:
         return ref;
     }
 
-    // Filled by the rooms that can serve them.
+    // Filled by whoever can serve them: the UI's buttons (click), the game's autoplayer (autoplay).
     std::function<bool(const std::string& operation)> click;  // false: no active button bound to it
     std::function<void()> autoplay;                          // called at the start of every frame
     void addDumpSection(const std::string& name, std::function<Json()> fn) { dumpSections_[name] = std::move(fn); }
