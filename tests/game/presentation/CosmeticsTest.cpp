@@ -138,11 +138,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Combine,
 // shrinks it to a tenth) and is drawn where it was laid out on the piece, wherever the piece stands.
 TEST_F(Cosmetics, AMergedGroupUnderAMovedPieceStaysOnThePiece) {
     carrot::Object& piece = world().createObject("Floor");
-    piece.transform().localPosition = {0.0f, 0.0f, 300.0f};
+    piece.transform().setLocalPosition({0.0f, 0.0f, 300.0f});
     carrot::Object& group = world().createObject("Trees", &piece);
-    group.transform().localScale = glm::vec3(10.0f);
+    group.transform().setLocalScale(glm::vec3(10.0f));
     carrot::Object& tree = world().createObject("Tree", &group);
-    tree.transform().localPosition = {-2.5f, 0.5f, 40.0f};
+    tree.transform().setLocalPosition({-2.5f, 0.5f, 40.0f});
     part(tree, carrot::PrimitiveType::Box, glm::vec3(0.2f));
     part(group, carrot::PrimitiveType::None, glm::vec3(1.0f));
     group.addComponent<MeshCombine>();
@@ -153,7 +153,7 @@ TEST_F(Cosmetics, AMergedGroupUnderAMovedPieceStaysOnThePiece) {
         return glm::vec3(group.transform().localToWorld() * glm::vec4(mesh->bounds().center(), 1.0f));
     };
     expectNear(drawnCentre(), {-2.5f, 0.5f, 340.0f});
-    piece.transform().localPosition = {0.0f, 0.0f, 700.0f};
+    piece.transform().setLocalPosition({0.0f, 0.0f, 700.0f});
     expectNear(drawnCentre(), {-2.5f, 0.5f, 740.0f});
 }
 
