@@ -41,6 +41,11 @@ void PrefStore::setInt(const std::string& key, int32_t value) {
     save();
 }
 
+void PrefStore::setInts(const std::vector<std::pair<std::string, int32_t>>& values) {
+    for (const auto& [key, value] : values) values_[key] = value;
+    save();
+}
+
 void PrefStore::load() {
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return;
@@ -114,6 +119,9 @@ namespace Prefs {
 int32_t getInt(const std::string& key) { return PrefStore::current() ? PrefStore::current()->getInt(key) : 0; }
 void setInt(const std::string& key, int32_t value) {
     if (PrefStore::current()) PrefStore::current()->setInt(key, value);
+}
+void setInts(const std::vector<std::pair<std::string, int32_t>>& values) {
+    if (PrefStore::current()) PrefStore::current()->setInts(values);
 }
 }  // namespace Prefs
 
