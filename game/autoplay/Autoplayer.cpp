@@ -76,8 +76,9 @@ void Autoplayer::pressButtons() {
     } else {
         reviveTaps_ = 0;
         const char* over = (gameOvers_ + 1) % kMenuEvery == 0 ? "MenuBtn" : "RestartBtn";
-        for (const char* op : {over, "RestartBtn", "GameStartBtn", "ResumeBtn", "CloseTestAd"})
-            if ((b = visible(op))) {
+        // A visit to the shop comes before the start button on the start screen.
+        for (const char* op : {shopper_.next(world_), over, "RestartBtn", "GameStartBtn", "ResumeBtn", "CloseTestAd"})
+            if (op && (b = visible(op))) {
                 want = op;
                 break;
             }
