@@ -39,6 +39,7 @@ struct Launch {
     double seconds = 10.0;
     double settle = 1.0;  // without the chain: seconds in the first scene before the game scene
     std::map<std::string, int32_t> stored = {};  // preferences a player already has
+    bool autoplay = false;  // the built-in player plays
 };
 
 class GameScene : public ::testing::Test {
@@ -69,6 +70,7 @@ protected:
         o.ads = l.ads;
         o.dataDir = (dir.path / "data").string();
         o.seconds = l.seconds;
+        o.autoplay = l.autoplay;
         if (!l.script.empty()) {
             o.script = (dir.path / "script.jsonl").string();
             std::ofstream(o.script) << l.script;
