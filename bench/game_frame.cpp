@@ -6,8 +6,10 @@
 //
 //   frameUs         the median frame of the world (logic and physics; nothing draws headless)
 //   playerUs        the median time the built-in player took to look and act before it, not in frameUs
-//   bareStepUs      the median step of a bare Bullet world holding the same active colliders, built from the
-//                   scene at that moment, its one dynamic body moving as the runner does
+//                   (it plans once a physics step and rests after a calm plan: playerMeanUs is its cost)
+//   bareStepUs      the physics floor: the median step of a bare Bullet world holding the same active colliders
+//                   and moving those the game moved, each second of the window replayed (FloorRecord below)
+//   movedPerStep    colliders the game moved in a step, on the mean
 //   frameOverBare   frameUs / bareStepUs
 //   allocsPerFrame  calls of operator new per frame (counted by this program's own operator new)
 //   liveObjects     the mean number of live objects
@@ -35,7 +37,8 @@
 #include "engine/app/EngineTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
-#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "game/GameSetup.h"
 #include "game/pickups/PowerUpsTrigger.h"
@@ -101,6 +104,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWindowFrames = 600;  // ten seconds of game time
+constexpr int kFloorSecond = 60;    // the floor's record starts afresh every second of the window
 
 double medianOf(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -116,103 +120,177 @@ double statusMiB(const char* key) {
     return 0.0;
 }
 
-// A Bullet world on its own, with the scene's active box colliders as they stand: static boxes and triggers
-// where they are, the runner's solid boxes as one dynamic body moving at the runner's velocity. The same
-// solver settings as the engine's world.
-class BareWorld {
+// The physics floor, sampled over the whole window: every second the scene's active box colliders are
+// written down as they stand (static boxes and triggers where they are, the runner's solid boxes as one
+// dynamic body at the runner's velocity), and then, frame by frame, which of those the game moved and to
+// where. A bare Bullet world with the engine's solver settings is built from each second's record and
+// replays it: each of the frame's physics steps sets every moved collider's pose, refreshes its bounds and
+// steps. The floor is the median of those steps.
+class FloorRecord {
 public:
-    explicit BareWorld(carrot::World& w) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
-        world_.getSolverInfo().m_erp2 = 0.8f;
-        world_.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
-        world_.setForceUpdateAllAabbs(false);
-        btVector3 velocity(0, 0, 0);
-        for (carrot::BoxCollider* c : w.findComponents<carrot::BoxCollider>()) {
-            if (!c->isActiveAndEnabled() || c->destroyed()) continue;
-            ++colliders_;
-            carrot::RigidBody* rb = c->attachedRigidbody();
-            btTransform at = worldBox(*c);
-            if (rb && !rb->isKinematic && !c->isTrigger) {
-                compound_.addChildShape(bodyRelative(*c, *rb), shape(*c));
-                bodyAt_ = btTransform(btQuaternion::getIdentity(), btVector3(rb->transform().position().x,
-                                                                             rb->transform().position().y,
-                                                                             rb->transform().position().z));
-                velocity = btVector3(rb->velocity().x, rb->velocity().y, rb->velocity().z);
+    void begin(carrot::World& w) {
+        seconds_.emplace_back();
+        Second& s = seconds_.back();
+        carrot::PhysicsWorld* physics = w.system<carrot::PhysicsWorld>();
+        if (!physics) return;
+        s.stepsBefore = physics->steps();
+        for (const carrot::PhysicsWorld::ColliderEntry& e : physics->colliders()) {
+            const carrot::Collider& c = *e.collider;
+            if (!c.isActiveAndEnabled() || c.destroyed()) continue;
+            carrot::RigidBody* rb = c.attachedRigidbody();
+            if (rb && !rb->isKinematic && !c.isTrigger) {
+                const glm::vec3 at = rb->transform().position();
+                s.parts.push_back({halfOf(c), btTransform(btQuaternion::getIdentity(), bt(worldPosition(c) - at))});
+                s.bodyAt = btTransform(btQuaternion::getIdentity(), bt(at));
+                s.velocity = bt(rb->velocity());
                 continue;
             }
-            auto o = std::make_unique<btCollisionObject>();
-            o->setCollisionShape(shape(*c));
-            o->setWorldTransform(at);
-            int flags = btCollisionObject::CF_STATIC_OBJECT;
-            if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            o->setCollisionFlags(flags);
-            o->setActivationState(ISLAND_SLEEPING);  // as the engine keeps them: bounds refreshed only on a move
-            world_.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
-            statics_.push_back(std::move(o));
+            s.boxes.push_back({halfOf(c), poseOf(c), c.isTrigger});
+            s.tracked.push_back({e.serial, &c, c.transform().worldVersion(), s.boxes.size() - 1});
         }
-        if (compound_.getNumChildShapes() > 0) {
-            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &compound_);
-            body_ = std::make_unique<btRigidBody>(info);
-            body_->setAngularFactor(0.0f);
-            body_->setActivationState(DISABLE_DEACTIVATION);
-            body_->setWorldTransform(bodyAt_);
-            body_->setLinearVelocity(velocity);
-            velocity_ = velocity;
-            world_.addRigidBody(body_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        colliders_ = s.boxes.size() + s.parts.size();
+    }
+    // After each frame: the steps it took and the colliders it moved.
+    void frame(carrot::World& w) {
+        if (seconds_.empty()) return;
+        Second& s = seconds_.back();
+        carrot::PhysicsWorld* physics = w.system<carrot::PhysicsWorld>();
+        if (!physics) return;
+        Frame f;
+        f.steps = static_cast<int>(physics->steps() - s.stepsBefore);
+        s.stepsBefore = physics->steps();
+        // Both lists by serial; a collider gone since stands where it was last.
+        const auto& live = physics->colliders();
+        size_t k = 0;
+        for (Tracked& t : s.tracked) {
+            while (k < live.size() && live[k].serial < t.serial) ++k;
+            if (k == live.size() || live[k].serial != t.serial) continue;
+            const uint64_t v = t.collider->transform().worldVersion();
+            if (v == t.version) continue;
+            t.version = v;
+            f.moves.push_back({t.box, poseOf(*t.collider)});
         }
+        s.frames.push_back(std::move(f));
     }
-    ~BareWorld() {
-        if (body_) world_.removeRigidBody(body_.get());
-        for (auto& o : statics_) world_.removeCollisionObject(o.get());
-    }
-
-    int colliders() const { return colliders_; }
-
-    // The median of `steps` steps of 0.02 s; the body starts again from its place every second.
-    double medianStepUs(int steps) {
-        std::vector<double> us;
-        us.reserve(static_cast<size_t>(steps));
-        for (int i = 0; i < steps; ++i) {
-            if (body_ && i % 50 == 0) {
-                body_->setWorldTransform(bodyAt_);
-                body_->setLinearVelocity(velocity_);
+    size_t colliders() const { return colliders_; }
+    double movedPerStep() const {
+        double moves = 0.0, steps = 0.0;
+        for (const Second& s : seconds_)
+            for (const Frame& f : s.frames) {
+                moves += static_cast<double>(f.moves.size() * static_cast<size_t>(f.steps));
+                steps += f.steps;
             }
-            auto t0 = std::chrono::steady_clock::now();
-            world_.stepSimulation(0.02f, 0);
-            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-        }
-        return medianOf(std::move(us));
+        return steps > 0.0 ? moves / steps : 0.0;
+    }
+
+    // The microseconds of every replayed step.
+    std::vector<double> replay() const {
+        std::vector<double> us;
+        for (const Second& s : seconds_) replaySecond(s, us);
+        return us;
     }
 
 private:
-    btBoxShape* shape(const carrot::BoxCollider& c) {
-        glm::vec3 s = c.transform().lossyScale();
-        glm::vec3 half = glm::max(glm::abs(c.size * s) * 0.5f, glm::vec3(1e-3f));
-        shapes_.push_back(std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z)));
-        return shapes_.back().get();
+    struct Box {
+        btVector3 half;
+        btTransform at;
+        bool trigger = false;
+    };
+    struct Part {
+        btVector3 half;
+        btTransform relative;
+    };
+    struct Tracked {
+        uint64_t serial;
+        const carrot::Collider* collider;
+        uint64_t version;
+        size_t box;
+    };
+    struct Move {
+        size_t box;
+        btTransform at;
+    };
+    struct Frame {
+        int steps = 0;
+        std::vector<Move> moves;
+    };
+    struct Second {
+        std::vector<Box> boxes;
+        std::vector<Part> parts;
+        btTransform bodyAt = btTransform::getIdentity();
+        btVector3 velocity{0, 0, 0};
+        std::vector<Tracked> tracked;
+        uint64_t stepsBefore = 0;
+        std::vector<Frame> frames;
+    };
+
+    static btVector3 bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+    static btVector3 halfOf(const carrot::Collider& c) {
+        glm::vec3 half = glm::max(glm::abs(c.size * c.transform().lossyScale()) * 0.5f, glm::vec3(1e-3f));
+        return bt(half);
     }
-    static btTransform worldBox(const carrot::BoxCollider& c) {
-        glm::vec3 p = c.transform().transformPoint(c.center);
+    static glm::vec3 worldPosition(const carrot::Collider& c) { return c.transform().transformPoint(c.center); }
+    static btTransform poseOf(const carrot::Collider& c) {
         glm::quat q = glm::normalize(c.transform().rotation());
-        return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
-    }
-    static btTransform bodyRelative(const carrot::BoxCollider& c, const carrot::RigidBody& rb) {
-        glm::vec3 p = c.transform().transformPoint(c.center) - rb.transform().position();
-        return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+        return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(worldPosition(c)));
     }
 
-    btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_{&config_};
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
-    btCompoundShape compound_;
-    std::vector<std::unique_ptr<btBoxShape>> shapes_;
-    std::vector<std::unique_ptr<btCollisionObject>> statics_;
-    std::unique_ptr<btRigidBody> body_;
-    btTransform bodyAt_ = btTransform::getIdentity();
-    btVector3 velocity_{0, 0, 0};
-    int colliders_ = 0;
+    static void replaySecond(const Second& s, std::vector<double>& us) {
+        btDefaultCollisionConfiguration config;
+        btCollisionDispatcher dispatcher(&config);
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_erp2 = 0.8f;
+        world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
+        world.setForceUpdateAllAabbs(false);
+        std::vector<std::unique_ptr<btBoxShape>> shapes;
+        std::vector<std::unique_ptr<btCollisionObject>> objects;
+        for (const Box& b : s.boxes) {
+            shapes.push_back(std::make_unique<btBoxShape>(b.half));
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(shapes.back().get());
+            o->setWorldTransform(b.at);
+            int flags = btCollisionObject::CF_STATIC_OBJECT;
+            if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            o->setCollisionFlags(flags);
+            o->setActivationState(ISLAND_SLEEPING);  // as the engine keeps them: bounds refreshed only on a move
+            world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+            objects.push_back(std::move(o));
+        }
+        btCompoundShape compound;
+        std::unique_ptr<btRigidBody> body;
+        for (const Part& p : s.parts) {
+            shapes.push_back(std::make_unique<btBoxShape>(p.half));
+            compound.addChildShape(p.relative, shapes.back().get());
+        }
+        if (compound.getNumChildShapes() > 0) {
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &compound);
+            body = std::make_unique<btRigidBody>(info);
+            body->setAngularFactor(0.0f);
+            body->setActivationState(DISABLE_DEACTIVATION);
+            body->setWorldTransform(s.bodyAt);
+            body->setLinearVelocity(s.velocity);
+            world.addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        }
+        for (const Frame& f : s.frames)
+            for (int step = 0; step < f.steps; ++step) {
+                const auto t0 = std::chrono::steady_clock::now();
+                for (const Move& m : f.moves) {
+                    btCollisionObject* o = objects[m.box].get();
+                    o->setWorldTransform(m.at);
+                    world.updateSingleAabb(o);
+                }
+                world.stepSimulation(0.02f, 0);
+                us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            }
+        if (body) world.removeRigidBody(body.get());
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+
+    std::vector<Second> seconds_;
+    size_t colliders_ = 0;
 };
 
 struct GameRun {
@@ -296,33 +374,45 @@ void BM_GameFrame(benchmark::State& state) {
     playerUs.reserve(kWindowFrames);
     double objects = 0.0;
     uint64_t allocs = 0;
+    FloorRecord floor;
     for (auto _ : state) {
         frameUs.clear();
         playerUs.clear();
         objects = 0.0;
-        const uint64_t allocs0 = gAllocs.load();
-        gWindow = true;
+        floor = FloorRecord();
+        floor.begin(r.app->world());  // before the window's first frame: its own allocations are not counted
+        uint64_t allocs0 = gAllocs.load();
         for (int i = 0; i < kWindowFrames; ++i) {
             double player = 0.0;
+            gWindow = true;
             frameUs.push_back(r.frame(&player));
+            gWindow = false;
             playerUs.push_back(player);
+            // Counted by hand between frames: the record and the count are the bench's, not the game's.
+            const uint64_t inFrames = gAllocs.load();
             objects += static_cast<double>(r.app->world().liveObjectCount());
+            floor.frame(r.app->world());
+            if ((i + 1) % kFloorSecond == 0 && i + 1 < kWindowFrames) floor.begin(r.app->world());
+            allocs += inFrames - allocs0;
+            allocs0 = gAllocs.load();
         }
-        gWindow = false;
-        allocs = gAllocs.load() - allocs0;  // the player's own included: it runs in the frame too
     }
-    BareWorld bare(r.app->world());
-    const double bareUs = bare.medianStepUs(2000);
+    const std::vector<double> floorUs = floor.replay();
+    const double bareUs = medianOf(floorUs);
     const double frame = medianOf(frameUs);
     state.counters["frameUs"] = frame;
     state.counters["bareStepUs"] = bareUs;
     state.counters["frameOverBare"] = bareUs > 0.0 ? frame / bareUs : 0.0;
     state.counters["allocsPerFrame"] = static_cast<double>(allocs) / kWindowFrames;
     state.counters["liveObjects"] = objects / kWindowFrames;
-    state.counters["colliders"] = bare.colliders();
+    state.counters["colliders"] = static_cast<double>(floor.colliders());
+    state.counters["movedPerStep"] = floor.movedPerStep();
     state.counters["rssMiB"] = statusMiB("VmRSS:");
     state.counters["peakRssMiB"] = statusMiB("VmHWM:");
     state.counters["playerUs"] = medianOf(playerUs);
+    double playerSum = 0.0;
+    for (double us : playerUs) playerSum += us;
+    state.counters["playerMeanUs"] = playerUs.empty() ? 0.0 : playerSum / static_cast<double>(playerUs.size());
     state.counters["byHand"] = r.byHand ? 1 : 0;
     state.counters["runnerZ"] = game::BunnyScript::posZ;
 }

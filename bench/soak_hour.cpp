@@ -8,8 +8,18 @@
 //
 // Counters of BM_SoakHour: `problems` (flows that stuck) and `faults` (fault lines in the log) must be 0
 // and `bestStored` 1; the stuck flows are written to stderr.
+//
+// BM_Hitches: ten minutes of that player from launch, its data folder on the disk, each frame timed on the
+// wall clock: `longestMs` the longest frame, `longestWriteMs` / `medianWriteMs` the longest and the median
+// of the frames that wrote the preference store (`writes` of them), `longestLoadMs` the longest frame that
+// switched scenes, `p999Ms` the 99.9th percentile.
+//
+//   bench_soak_hour --benchmark_filter=Hitches --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/app/App.h"
 #include "engine/app/EngineTypes.h"
@@ -120,6 +131,50 @@ void BM_SoakHour(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SoakHour)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_Hitches(benchmark::State& state) {
+    for (auto _ : state) {
+        Launch l(7, "fill=0.5", {40.0f});
+        if (!l.error.empty()) {
+            state.SkipWithError(l.error.c_str());
+            return;
+        }
+        const std::string store = l.app->prefs().file().string();
+        // Each write renames a new file into place: a new inode says the frame wrote.
+        auto storeInode = [&store] {
+            struct stat st {};
+            return ::stat(store.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+        };
+        std::vector<double> all, writes;
+        all.reserve(36000);
+        double longestLoad = 0.0;
+        ino_t inode = storeInode();
+        while (l.now() < 600.0) {
+            const int scene = l.app->scenes().activeIndex();
+            const auto t0 = std::chrono::steady_clock::now();
+            l.app->step(kFrame);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            all.push_back(ms);
+            const ino_t now = storeInode();
+            if (now != inode) writes.push_back(ms);
+            inode = now;
+            if (l.app->scenes().activeIndex() != scene) longestLoad = std::max(longestLoad, ms);
+        }
+        auto at = [](std::vector<double> v, double q) {
+            if (v.empty()) return 0.0;
+            std::sort(v.begin(), v.end());
+            return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+        };
+        state.counters["longestMs"] = at(all, 1.0);
+        state.counters["p999Ms"] = at(all, 0.999);
+        state.counters["longestWriteMs"] = at(writes, 1.0);
+        state.counters["medianWriteMs"] = at(writes, 0.5);
+        state.counters["writes"] = static_cast<double>(writes.size());
+        state.counters["longestLoadMs"] = longestLoad;
+        state.counters["frames"] = static_cast<double>(all.size());
+    }
+}
+BENCHMARK(BM_Hitches)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The player at its best, with every ad filling: how long it lasts.
 void BM_FullSkill(benchmark::State& state) {

@@ -267,8 +267,9 @@ void SandboxGamesService::showAchievementsUI() {
 void SandboxGamesService::popup(const std::string& text) {
     // Android's vertical gravity: 80 is the bottom edge; anything else shows at the top.
     bool bottom = (gravity_ & 0x70) == 0x50;
+    // A notice, as the service's own are: it covers a strip of the game for a moment but takes no presses.
     TestAdView* v = showStrip(*core_, text, bottom ? glm::vec2(0.5f, 0.0f) : glm::vec2(0.5f, 1.0f), {400, 56}, false, kColor,
-                              "Sandbox popup");
+                              "Sandbox popup", false);
     if (!v) return;
     v->invoke("popup", kPopupSeconds, [v] { v->dismiss(); });
 }

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "engine/core/Content.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "sdk/SandboxCore.h"
@@ -30,6 +32,7 @@ namespace {
 
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr int kStripSortOrder = 20000;  // banners sit over the game and under full-screen ads
+constexpr const char* kScreenTemplate = "templates/ui/sandbox_screen";
 
 Object& element(Object& parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
                 glm::vec2 position, glm::vec2 size) {
@@ -69,14 +72,19 @@ void bind(Object& o, Object& target, const char* operation) {
     b.operation = operation;
 }
 
-Object& button(Object& parent, Object& target, const std::string& name, const char* operation, const std::string& text,
-               glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    Object& o = element(parent, name, anchor, anchor, anchor, position, size);
-    fill(o, {0.95f, 0.95f, 0.95f, 1.0f});
-    bind(o, target, operation);
-    Object& t = stretched(o, "Sandbox label");
-    label(t, text, 24.0f, carrot::TextAlignment::MiddleCenter, {0.1f, 0.1f, 0.1f, 1.0f});
-    return o;
+// The object at a path of child names below o, shown or hidden; null when there is none.
+Object* childAt(Object& o, std::string_view path) {
+    Object* at = &o;
+    for (size_t start = 0; at && start <= path.size();) {
+        size_t end = std::min(path.find('/', start), path.size());
+        std::string_view name = path.substr(start, end - start);
+        Object* next = nullptr;
+        for (auto* kid : at->transform().children())
+            if (kid->object().name == name) next = &kid->object();
+        at = next;
+        start = end + 1;
+    }
+    return at;
 }
 
 std::string countdownText(const FullScreenSpec& spec, float left) {
@@ -157,45 +165,59 @@ TestAdView* showFullScreen(Core& core, const FullScreenSpec& spec) {
     if (!host) return nullptr;
     carrot::World& w = host->world();
     w.beginBuild();
-    Object& root = w.createObject("Sandbox " + spec.title, host);
-    auto& canvas = root.addComponent<carrot::Canvas>();
-    canvas.sortOrder = core.nextSortOrder();
+    // The screen's look and layout are content data; here it only gets its words and its parts.
+    Object& root = carrot::Content::instantiate(w, carrot::Content::prefab(kScreenTemplate), glm::vec3(0.0f),
+                                                glm::quat(1.0f, 0.0f, 0.0f, 0.0f), host);
+    root.name = "Sandbox " + spec.title;
+    root.getComponent<carrot::Canvas>()->sortOrder = core.nextSortOrder();
     auto& view = root.addComponent<TestAdView>();
     view.core_ = core.weak_from_this();
     view.spec_ = spec;
     view.left_ = spec.countdown;
 
-    fill(stretched(root, "Sandbox backdrop"), {0.08f, 0.08f, 0.12f, 0.97f});
-    label(element(root, "Sandbox title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -110}, {-60, 56}), spec.title, 36.0f,
-          carrot::TextAlignment::MiddleCenter);
-    label(element(root, "Sandbox subtitle", {0, 1}, {1, 1}, {0.5f, 1}, {0, -170}, {-60, 36}), spec.subtitle, 20.0f,
-          carrot::TextAlignment::MiddleCenter, {0.8f, 0.8f, 0.85f, 1.0f});
+    auto part = [&](const std::string& path) -> Object& {
+        Object* o = childAt(root, "Sandbox backdrop/" + path);
+        if (!o) throw carrot::ContentError(std::string(kScreenTemplate) + ".json", path, "", "the sandbox screen needs it");
+        return *o;
+    };
+    auto clickable = [&](Object& o) {
+        for (carrot::Button* b : o.getComponents<carrot::Button>()) b->setEnabled(spec.clickable);
+    };
+    part("Sandbox title").getComponent<carrot::Text>()->text = spec.title;
+    part("Sandbox subtitle").getComponent<carrot::Text>()->text = spec.subtitle;
+    Object& pic = part("Sandbox picture");
+    Object& lines = part("Sandbox lines");
+    pic.setActive(spec.lines.empty());
+    lines.setActive(!spec.lines.empty());
     if (spec.lines.empty()) {
-        Object& pic = element(root, "Sandbox picture", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {440, 320});
-        fill(pic, spec.color);
-        if (spec.clickable) bind(pic, root, TestAdView::kClick);
-        label(stretched(pic, "Sandbox label"), spec.failsToPlay ? "This test video could not be played" : "TEST AD", 28.0f,
-              carrot::TextAlignment::MiddleCenter);
+        pic.getComponent<carrot::Image>()->color = spec.color;
+        clickable(pic);
+        part("Sandbox picture/Sandbox label").getComponent<carrot::Text>()->text =
+            spec.failsToPlay ? "This test video could not be played" : "TEST AD";
     } else {
+        // One row a line; the column stacks them and shrinks a long list to fit. The whole list is
+        // one press (rows too close for a finger each).
+        clickable(lines);
+        Object& first = part("Sandbox lines/Sandbox line");
         for (size_t i = 0; i < spec.lines.size(); ++i) {
-            Object& line = element(root, "Sandbox line " + std::to_string(i + 1), {0, 1}, {1, 1}, {0.5f, 1},
-                                   {0, -230.0f - 40.0f * static_cast<float>(i)}, {-80, 36});
-            auto& t = label(line, spec.lines[i], 22.0f, carrot::TextAlignment::MiddleLeft);
-            if (spec.clickable) {
-                t.raycastTarget = true;
-                bind(line, root, TestAdView::kClick);
-            }
+            Object& line = i == 0 ? first : carrot::Content::instantiate(w, first, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &lines);
+            line.name = "Sandbox line " + std::to_string(i + 1);
+            line.getComponent<carrot::Text>()->text = spec.lines[i];
         }
     }
-    Object& close = button(root, root, "Sandbox close", TestAdView::kClose, "X", {1, 1}, {-20, -20}, {72, 72});
+    Object& close = part("Sandbox close");
     view.closeButton_ = close.ref();
-    if (spec.video && !spec.failsToPlay) {
-        auto& t = label(element(root, "Sandbox countdown", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 200}, {440, 40}),
-                        countdownText(spec, spec.countdown), 24.0f, carrot::TextAlignment::MiddleCenter);
+    Object& countdown = part("Sandbox countdown");
+    Object& skip = part("Sandbox skip");
+    bool counting = spec.video && !spec.failsToPlay;
+    countdown.setActive(counting);
+    skip.setActive(counting && spec.skippable);
+    if (counting) {
+        auto& t = *countdown.getComponent<carrot::Text>();
+        t.text = countdownText(spec, spec.countdown);
         view.countdownText_ = carrot::Ref<carrot::Text>(&t);
         close.setActive(false);  // a video is closed once it has played
-        if (spec.skippable)
-            view.skipButton_ = button(root, root, "Sandbox skip", TestAdView::kSkip, "Skip", {1, 0}, {-20, 20}, {160, 64}).ref();
+        if (spec.skippable) view.skipButton_ = skip.ref();
     }
     w.endBuild();
     if (spec.timeout > 0.0f) view.invoke("timeout", spec.timeout, [v = &view] { v->end(AdEnd::Closed); });
@@ -205,16 +227,20 @@ TestAdView* showFullScreen(Core& core, const FullScreenSpec& spec) {
 }
 
 TestAdView* showStrip(Core& core, const std::string& text, glm::vec2 anchor, glm::vec2 size, bool fullWidth,
-                      const glm::vec4& color, const std::string& name) {
+                      const glm::vec4& color, const std::string& name, bool takesPresses) {
     Object* host = core.hostObject();
     if (!host) return nullptr;
     carrot::World& w = host->world();
     w.beginBuild();
     Object& root = w.createObject(name, host);
-    root.addComponent<carrot::Canvas>().sortOrder = kStripSortOrder;
+    // Sized as the game's screens are, and clear of notches and rounded corners like them.
+    auto& canvas = root.addComponent<carrot::Canvas>();
+    canvas.sortOrder = kStripSortOrder;
+    canvas.screenMatchMode = carrot::Canvas::ScreenMatchMode::Expand;
+    root.addComponent<carrot::SafeArea>();
     auto& view = root.addComponent<TestAdView>();
     view.core_ = core.weak_from_this();
-    view.spec_.clickable = true;
+    view.spec_.clickable = takesPresses;
     glm::vec2 amin = anchor, amax = anchor;
     if (fullWidth) {
         amin.x = 0.0f;
@@ -222,8 +248,8 @@ TestAdView* showStrip(Core& core, const std::string& text, glm::vec2 anchor, glm
         size.x = 0.0f;
     }
     Object& strip = element(root, "Sandbox strip", amin, amax, anchor, {0, 0}, size);
-    fill(strip, color);
-    bind(strip, root, TestAdView::kClick);
+    fill(strip, color, takesPresses);
+    if (takesPresses) bind(strip, root, TestAdView::kClick);
     label(stretched(strip, "Sandbox label"), text, 18.0f, carrot::TextAlignment::MiddleCenter);
     w.endBuild();
     return &view;

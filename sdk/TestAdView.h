@@ -65,7 +65,7 @@ public:
 private:
     friend TestAdView* showFullScreen(Core& core, const FullScreenSpec& spec);
     friend TestAdView* showStrip(Core& core, const std::string& label, glm::vec2 anchor, glm::vec2 size,
-                                 bool fullWidth, const glm::vec4& color, const std::string& name);
+                                 bool fullWidth, const glm::vec4& color, const std::string& name, bool takesPresses);
     friend TestAdView* fillRect(Core& core, carrot::Object& rect, const std::string& label, const glm::vec4& color);
     std::weak_ptr<Core> core_;
     FullScreenSpec spec_;
@@ -87,9 +87,10 @@ FullScreenSpec videoSpec(const SandboxSettings& s, std::string title, std::strin
 // A full-screen test ad over everything else, under the sandbox's own object (it outlives scene loads).
 TestAdView* showFullScreen(Core& core, const FullScreenSpec& spec);
 // A strip (a banner) anchored at a point of the screen (fractions, e.g. (0.5, 0) bottom centre), of a
-// size in reference pixels; fullWidth stretches it across the screen.
+// size in reference pixels; fullWidth stretches it across the screen. A strip that takes no presses (a
+// notice) lets them through to the game under it.
 TestAdView* showStrip(Core& core, const std::string& label, glm::vec2 anchor, glm::vec2 size, bool fullWidth,
-                      const glm::vec4& color, const std::string& name = "Sandbox banner");
+                      const glm::vec4& color, const std::string& name = "Sandbox banner", bool takesPresses = true);
 
 // Test content laid into a rectangle of the game's own panel (a native ad's icon, media or button):
 // a child that covers it, tinted (or see-through over a button) with an optional label, taking presses.

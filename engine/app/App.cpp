@@ -12,6 +12,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Display.h"
 #include "engine/ui/UiSystem.h"
 
 namespace carrot {
@@ -55,8 +57,14 @@ App::App(AppOptions options) : options_(std::move(options)) {
     Random::seed(seed);
     Input::reset();
     if (options_.headless) Input::setScreenSize(options_.width, options_.height);
+    auto [left, top, right, bottom] = options_.safeArea;
+    Display::setInsets({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom)});
+    Display::setDpi(options_.dpi.value_or(Display::kUnknownDpi));
     if (options_.replayed) {
         Input::setScreenSize(options_.replayed->width, options_.replayed->height);
+        auto [l, t, r, b] = options_.replayed->safeArea;
+        Display::setInsets({static_cast<float>(l), static_cast<float>(t), static_cast<float>(r), static_cast<float>(b)});
+        Display::setDpi(options_.replayed->dpi.value_or(Display::kUnknownDpi));
         replayer_ = std::make_unique<Replayer>(options_.replayed->entries);
     }
     if (!options_.record.empty()) {
@@ -66,6 +74,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
         header.ads = options_.ads;
         header.width = Input::screenWidth();
         header.height = Input::screenHeight();
+        header.safeArea = options_.safeArea;
+        header.dpi = options_.dpi;
         recorder_ = std::make_unique<Recorder>();
         std::string error;
         if (!recorder_->open(options_.record, header, error)) Log::write("--record: " + error);
@@ -81,6 +91,42 @@ App::App(AppOptions options) : options_(std::move(options)) {
         Json j = Json::object();
         if (UiSystem* ui = world_->system<UiSystem>())
             for (auto& [op, r] : ui->pressableButtons()) j[op] = {r.min.x, r.min.y, r.max.x, r.max.y};
+        return j;
+    });
+    // What the screen's layout came to, for checking it against the screen: the safe area, every
+    // button's touch target (two bound to one operation both appear; reachable: a press at its centre
+    // gets to it) and every label's box and ink.
+    addDumpSection("layout", [this] {
+        auto rect = [](const ScreenRect& r) { return Json{r.min.x, r.min.y, r.max.x, r.max.y}; };
+        auto path = [](const Object* o) {
+            std::string p = o->name;
+            for (const Object* a = o->parent(); a; a = a->parent()) p = a->name + "/" + p;
+            return p;
+        };
+        Json j{{"screen", {Input::screenWidth(), Input::screenHeight()}},
+               {"safeArea", rect(Display::safeArea())},
+               {"dpi", Display::dpi()},
+               {"touchTarget", Display::touchTargetPixels()},
+               {"buttons", Json::array()},
+               {"texts", Json::array()}};
+        // The root canvas an element is drawn with: elements of one canvas are one screen, another
+        // canvas (a test ad) may lie over them.
+        auto canvasOf = [&](const Object* o) {
+            const Object* root = o;
+            for (const Object* a = o; a; a = a->parent())
+                if (a->getComponent<Canvas>()) root = a;
+            return path(root);
+        };
+        if (UiSystem* ui = world_->system<UiSystem>()) {
+            for (const UiSystem::PlacedButton& b : ui->placedButtons()) {
+                const Object& o = b.button->object();
+                j["buttons"].push_back({{"operation", b.button->operation}, {"name", path(&o)}, {"canvas", canvasOf(&o)},
+                                        {"rect", rect(b.touch)}, {"reachable", ui->buttonAt(b.touch.center()) == b.button}});
+            }
+            for (const UiSystem::PlacedText& t : ui->visibleTexts())
+                j["texts"].push_back({{"name", path(t.object)}, {"canvas", canvasOf(t.object)}, {"text", t.text},
+                                      {"box", rect(t.box)}, {"ink", rect(t.ink)}, {"fontSize", t.fontSize}});
+        }
         return j;
     });
     if (!options_.screenshot.empty()) attachScreenshotRun(*this);
@@ -104,6 +150,8 @@ void App::step(float dt) {
     } else if (options_.autoplay && autoplay) {
         autoplay();
     }
+    // Going to the background may be the last the process sees: what was written goes to the disk now.
+    if (Input::focusLost()) prefs_->flush();
     world_->frame(dt);
     for (auto& fn : frameEnds_) fn();
 }

@@ -8,7 +8,8 @@ namespace carrot {
 std::string usage() {
     return "usage: carrot-lane [--headless] [--seed N] [--seconds S] [--fps N] [--script FILE] [--autoplay]\n"
            "                   [--ads SPEC] [--data-dir DIR] [--content DIR] [--dump FILE] [--record FILE]\n"
-           "                   [--replay FILE] [--screenshot FILE --at T] [--size WxH]\n"
+           "                   [--replay FILE] [--screenshot FILE --at T] [--size WxH] [--safe-area L,T,R,B]\n"
+           "                   [--dpi N]\n"
            "  --headless      run with no window and no sound (the test harness)\n"
            "  --seed N        random seed (default: from the clock)\n"
            "  --seconds S     game time to run (headless default 10, at most 604800: a week; the window runs\n"
@@ -25,7 +26,11 @@ std::string usage() {
            "  --replay FILE   play a recording back: its seed, frame rate, ads, length and inputs\n"
            "  --screenshot FILE --at T   headless: draw the frame at game time T offscreen and write it as PNG\n"
            "                  (the run lasts until T unless --seconds says longer)\n"
-           "  --size WxH      the headless screen in pixels (default 540x960)\n";
+           "  --size WxH      the headless screen in pixels (default 540x960)\n"
+           "  --safe-area L,T,R,B  pixels a notch or system bar takes off the left, top, right and bottom\n"
+           "                  edges; buttons and labels stay clear of them (default 0,0,0,0)\n"
+           "  --dpi N         the screen's density in dots per inch, which sizes touch targets (default: the\n"
+           "                  display's, 160 when unknown or headless)\n";
 }
 
 bool checkSeconds(double s, std::string& error) {
@@ -122,6 +127,31 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             }
             o.width = w;
             o.height = h;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return false;
+            int edges[4] = {0, 0, 0, 0};
+            const char* p = v.data();
+            const char* end = v.data() + v.size();
+            bool ok = true;
+            for (int k = 0; k < 4 && ok; ++k) {
+                auto r = std::from_chars(p, end, edges[k]);
+                ok = r.ec == std::errc() && edges[k] >= 0 && edges[k] <= 8192 && (k < 3 ? r.ptr < end && *r.ptr == ',' : r.ptr == end);
+                p = r.ptr + 1;
+            }
+            if (!ok) {
+                error = "--safe-area needs LEFT,TOP,RIGHT,BOTTOM in pixels from 0 to 8192, not '" + v + "'";
+                return false;
+            }
+            o.safeArea = {edges[0], edges[1], edges[2], edges[3]};
+        } else if (a == "--dpi") {
+            if (!value(v)) return false;
+            double d = 0;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), d);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d) || d < 50 || d > 2000) {
+                error = "--dpi needs dots per inch from 50 to 2000, not '" + v + "'";
+                return false;
+            }
+            o.dpi = static_cast<float>(d);
         } else {
             error = "unknown argument '" + a + "'";
             return false;

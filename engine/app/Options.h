@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +29,8 @@ struct AppOptions {
     std::string screenshot;  // headless: the frame at screenshotAt drawn offscreen into this PNG
     double screenshotAt = 0.0;
     int width = 540, height = 960;  // the headless screen
+    std::array<int, 4> safeArea{0, 0, 0, 0};  // pixels off the left, top, right and bottom edges
+    std::optional<float> dpi;  // none: the display's (160 headless)
     bool help = false;
 };
 

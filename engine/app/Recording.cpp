@@ -83,7 +83,10 @@ std::string parseEntry(const json& j, Recording::Entry& e) {
 }  // namespace
 
 std::string Recording::headerLine() const {
-    return json{{"recording", 1}, {"seed", seed}, {"fps", fps}, {"ads", ads}, {"screen", {width, height}}}.dump();
+    json j{{"recording", 1}, {"seed", seed}, {"fps", fps}, {"ads", ads}, {"screen", {width, height}}};
+    if (safeArea != std::array<int, 4>{0, 0, 0, 0}) j["safeArea"] = safeArea;
+    if (dpi) j["dpi"] = *dpi;
+    return j.dump();
 }
 
 std::string Recording::entryLine(const Entry& e) {
@@ -143,6 +146,20 @@ bool Recording::parse(const std::string& text, Recording& out, std::string& erro
             out.ads = j["ads"].get<std::string>();
             out.width = j["screen"][0].get<int>();
             out.height = j["screen"][1].get<int>();
+            if (j.contains("safeArea")) {
+                const json& a = j["safeArea"];
+                if (!a.is_array() || a.size() != 4) return fail("\"safeArea\" needs four edges in pixels");
+                for (size_t k = 0; k < 4; ++k) {
+                    if (!a[k].is_number_integer() || a[k].get<long>() < 0 || a[k].get<long>() > 8192)
+                        return fail("\"safeArea\" needs four edges in pixels");
+                    out.safeArea[k] = a[k].get<int>();
+                }
+            }
+            if (j.contains("dpi")) {
+                if (!j["dpi"].is_number() || !(j["dpi"].get<double>() >= 50 && j["dpi"].get<double>() <= 2000))
+                    return fail("\"dpi\" needs dots per inch from 50 to 2000");
+                out.dpi = j["dpi"].get<float>();
+            }
             header = true;
             continue;
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,7 @@
 namespace carrot {
 
 // A run's inputs written down: what it needs to be run again the same way (the seed, the frame rate,
-// the sandbox ads and the screen), then every input with the frame it was fed in, and the run's length
+// the sandbox ads and the screen, its safe area and density), then every input with the frame it was fed in, and the run's length
 // when it ended cleanly. The file is one JSON object a line, written as the run goes, so that a run that
 // crashes still leaves every input up to the crash.
 struct Recording {
@@ -26,6 +27,8 @@ struct Recording {
     int fps = 60;
     std::string ads;
     int width = 540, height = 960;
+    std::array<int, 4> safeArea{0, 0, 0, 0};  // written only when some edge is inset
+    std::optional<float> dpi;                 // written only when the run was given one
     std::vector<Entry> entries;   // in the order they were fed
     std::optional<long> frames;   // none when the run did not end cleanly
 

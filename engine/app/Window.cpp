@@ -52,6 +52,13 @@ Window::~Window() {
 void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
 void Window::pixelSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
 
+float Window::displayDpi() const {
+    float diagonal = 0.0f;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) return 0.0f;
+    return diagonal;
+}
+
 void Window::toggleFullscreen() {
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);

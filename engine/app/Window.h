@@ -17,6 +17,8 @@ public:
 
     void windowSize(int& w, int& h) const;
     void pixelSize(int& w, int& h) const;  // of the drawing surface
+    // The diagonal density of the display the window is on; 0 when SDL cannot tell.
+    float displayDpi() const;
     void toggleFullscreen();
     // Shows the frame: waits for the display when vsync works, else sleeps to hold the display's rate.
     void present();

@@ -5,6 +5,7 @@
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/render/gl/GlBackend.h"
+#include "engine/ui/Display.h"
 
 namespace carrot {
 
@@ -15,6 +16,8 @@ std::unique_ptr<WindowedRunner> WindowedRunner::open(App& app, std::string& erro
     r->backend_ = GlBackend::create(error);
     if (!r->backend_) return nullptr;
     r->updateSizes();
+    // Touch targets are sized for the display's density unless --dpi says otherwise (0 reads as unknown).
+    if (!app.options().dpi) Display::setDpi(r->window_->displayDpi());
     return r;
 }
 

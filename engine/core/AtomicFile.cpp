@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
+
+#include "engine/core/FlushQueue.h"
 
 namespace carrot {
 
@@ -26,27 +29,49 @@ bool writeAll(int fd, const std::string& data) {
 }
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& error) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+bool writeFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& error,
+                         FlushQueue* later) {
     // A temporary name of its own, so that two writers never write into or rename each other's file.
-    std::string tmp = file.string() + ".tmp-XXXXXX";
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    bool ok = fd >= 0 && ::fchmod(fd, 0644) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    int saved = errno;
-    if (fd < 0) tmp.clear();
-    if (fd >= 0 && ::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
+    // Built in place: a store written in play allocates nothing.
+    char tmp[4096];
+    if (std::snprintf(tmp, sizeof tmp, "%s.tmp-XXXXXX", file.c_str()) >= static_cast<int>(sizeof tmp)) {
+        error = std::strerror(ENAMETOOLONG);
+        return false;
     }
-    if (ok && ::rename(tmp.c_str(), file.c_str()) != 0) {
+    int fd = ::mkostemp(tmp, O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && file.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        std::snprintf(tmp, sizeof tmp, "%s.tmp-XXXXXX", file.c_str());
+        fd = ::mkostemp(tmp, O_CLOEXEC);
+    }
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, data) && (later || ::fsync(fd) == 0);
+    int saved = errno;
+    if (!later || !ok) {
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            saved = errno;
+        }
+        fd = -1;
+    }
+    if (ok && ::rename(tmp, file.c_str()) != 0) {
         ok = false;
         saved = errno;
     }
     if (!ok) {
-        if (!tmp.empty()) ::unlink(tmp.c_str());
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp);
         error = std::strerror(saved);
         return false;
+    }
+    if (later) {
+        // In place and unflushed: the queue flushes the still open file, then the folder, off this thread.
+        later->add(fd);
+        return true;
     }
     std::string dir = file.has_parent_path() ? file.parent_path().string() : ".";
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

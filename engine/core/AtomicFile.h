@@ -5,10 +5,14 @@
 
 namespace carrot {
 
+class FlushQueue;
+
 // Replaces the file with `data` so that a crash or a power cut leaves the old or the new contents,
 // never a mix: a temporary file beside it, flushed to disk, renamed over it, and the folder flushed.
 // False with the reason when it could not be done (the old file is then untouched).
-bool writeFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& error);
+// With `later`, the file is renamed into place unflushed and the two flushes are left to that queue.
+bool writeFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& error,
+                         FlushQueue* later = nullptr);
 
 // Moves an unreadable file aside under a new name (never over another file) and returns that name;
 // none, with the reason, when it could not be moved (the caller must then leave it untouched).

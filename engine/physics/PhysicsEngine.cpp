@@ -115,6 +115,7 @@ void Engine::addCollider(Collider& c) {
     r->collider = &c;
     r->id = nextId_++;
     c.record_ = r.get();
+    entries_.push_back({&c, r->id});
     colliders_.push_back(std::move(r));  // placed at the next step, once its body (if any) is known
 }
 
@@ -125,6 +126,7 @@ void Engine::removeCollider(Collider& c) {
     forgetPairs(*r);  // gone while touching: no end, no exit
     c.record_ = nullptr;
     auto at = std::find_if(colliders_.begin(), colliders_.end(), [r](auto& p) { return p.get() == r; });
+    entries_.erase(entries_.begin() + (at - colliders_.begin()));
     spareColliders_.push_back(std::move(*at));
     colliders_.erase(at);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace carrot {
 class Collider;
@@ -115,6 +116,7 @@ public:
     void step(float dt);
     void filtersChanged() { filtersDirty_ = true; }
     size_t touchingCount() const { return touching_.size(); }
+    const std::vector<PhysicsWorld::ColliderEntry>& entries() const { return entries_; }
 
 private:
     static void onTick(btDynamicsWorld* w, btScalar dt);
@@ -150,6 +152,7 @@ private:
     Filter filter_;
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    std::vector<PhysicsWorld::ColliderEntry> entries_;  // colliders_ as the world shows them, index for index
     std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;  // of removed colliders, with their Bullet parts
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     uint64_t nextId_ = 1;

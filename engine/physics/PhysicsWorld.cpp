@@ -29,7 +29,10 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
     return (layerMasks_[a] >> b) & 1u;
 }
 
-void PhysicsWorld::physicsStep(float dt) { engine_->step(dt); }
+void PhysicsWorld::physicsStep(float dt) {
+    engine_->step(dt);
+    ++steps_;
+}
 
 void PhysicsWorld::addCollider(Collider& c) { engine_->addCollider(c); }
 void PhysicsWorld::removeCollider(Collider& c) { engine_->removeCollider(c); }
@@ -37,5 +40,6 @@ void PhysicsWorld::addBody(RigidBody& b) { engine_->addBody(b); }
 void PhysicsWorld::removeBody(RigidBody& b) { engine_->removeBody(b); }
 
 size_t PhysicsWorld::touchingPairCount() const { return engine_->touchingCount(); }
+const std::vector<PhysicsWorld::ColliderEntry>& PhysicsWorld::colliders() const { return engine_->entries(); }
 
 }  // namespace carrot

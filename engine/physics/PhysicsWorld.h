@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <vector>
 
 #include "engine/core/World.h"
 
@@ -28,6 +29,12 @@ class PhysicsWorld : public WorldSystem {
 public:
     static constexpr int kLayers = 32;
 
+    // An enabled collider and the number it got when it was enabled (never given twice).
+    struct ColliderEntry {
+        Collider* collider = nullptr;
+        uint64_t serial = 0;
+    };
+
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -49,12 +56,16 @@ public:
     void removeBody(RigidBody& b);
 
     size_t touchingPairCount() const;  // pairs touching after the last step
+    // Every enabled collider, by serial: what a look at the scene's solids and triggers needs to walk.
+    const std::vector<ColliderEntry>& colliders() const;
+    uint64_t steps() const { return steps_; }  // physics steps taken
 
 private:
     friend class physics_detail::Engine;
     std::unique_ptr<physics_detail::Engine> engine_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<uint32_t, kLayers> layerMasks_;
+    uint64_t steps_ = 0;
 };
 
 }  // namespace carrot

@@ -1,6 +1,7 @@
 #include "engine/prefs/PrefStore.h"
 
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -14,12 +15,33 @@ namespace carrot {
 namespace {
 PrefStore* gCurrent = nullptr;
 
+// A key as a JSON string: quotes, backslashes and control characters escaped, the rest as it stands.
+void appendQuoted(std::string& out, const std::string& key) {
+    out += '"';
+    for (char c : key) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", u);
+            out += esc;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
 }  // namespace
 
 PrefStore::PrefStore(std::filesystem::path file, Access access)
-    : file_(std::move(file)), readOnly_(access == Access::MemoryOnly) {
+    : file_(std::move(file)), readOnly_(access == Access::MemoryOnly), flushes_(std::make_unique<FlushQueue>(file_)) {
     load();
 }
+
+void PrefStore::flush() { flushes_->flush(); }
 
 std::filesystem::path PrefStore::defaultDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -104,10 +126,18 @@ void PrefStore::load() {
 
 void PrefStore::save() {
     if (readOnly_) return;
-    nlohmann::json j = nlohmann::json::object();
-    for (auto& [k, v] : values_) j[k] = v;
+    text_.clear();
+    text_ += '{';
+    for (auto& [k, v] : values_) {
+        if (text_.size() > 1) text_ += ',';
+        appendQuoted(text_, k);
+        char number[16];
+        std::snprintf(number, sizeof number, ":%d", static_cast<int>(v));
+        text_ += number;
+    }
+    text_ += "}\n";
     std::string error;
-    if (writeFileAtomically(file_, j.dump() + "\n", error)) {
+    if (writeFileAtomically(file_, text_, error, flushes_.get())) {
         saveFailed_ = false;
     } else if (!saveFailed_) {
         saveFailed_ = true;  // said once; the values stay in memory and the next write tries again
@@ -122,6 +152,9 @@ void setInt(const std::string& key, int32_t value) {
 }
 void setInts(const std::vector<std::pair<std::string, int32_t>>& values) {
     if (PrefStore::current()) PrefStore::current()->setInts(values);
+}
+void flush() {
+    if (PrefStore::current()) PrefStore::current()->flush();
 }
 }  // namespace Prefs
 

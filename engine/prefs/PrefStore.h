@@ -2,14 +2,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/FlushQueue.h"
+
 namespace carrot {
 
 // The persistent store of 32-bit integers under case-sensitive keys. Every write replaces the file
-// atomically and is flushed, so a crash leaves the old or the new value, never a broken file.
+// atomically before it returns, so a killed process leaves the old or the new value, never a broken file;
+// the flush to disk that guards against a power cut follows off the main thread (see flush()).
 class PrefStore {
 public:
     // MemoryOnly reads the file but never writes or moves it (another copy of the game owns it).
@@ -24,6 +28,8 @@ public:
     const std::map<std::string, int32_t>& all() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
     bool memoryOnly() const { return readOnly_; }
+    // Waits until every write so far is flushed to the disk (pausing, going to the background, quitting).
+    void flush();
 
     // The user's data folder: $XDG_DATA_HOME/carrot-lane, else ~/.local/share/carrot-lane.
     static std::filesystem::path defaultDir();
@@ -40,6 +46,8 @@ private:
     std::map<std::string, int32_t> values_;
     bool saveFailed_ = false;
     bool readOnly_ = false;  // an unreadable file that could not be moved aside is never overwritten
+    std::string text_;       // the file's contents, kept so that a write in play allocates nothing
+    std::unique_ptr<FlushQueue> flushes_;
 };
 
 // Short forms on the current store.
@@ -47,6 +55,7 @@ namespace Prefs {
 int32_t getInt(const std::string& key);
 void setInt(const std::string& key, int32_t value);
 void setInts(const std::vector<std::pair<std::string, int32_t>>& values);
+void flush();
 }  // namespace Prefs
 
 }  // namespace carrot

@@ -10,11 +10,14 @@
 namespace carrot {
 
 glm::mat4 Camera::viewMatrix() const {
-    const glm::mat4 halfTurn = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, -1.0f));
+    // The scene is laid out left-handed (+x to the right of one looking along +z), GL's view space is
+    // right-handed looking down -z: turning z round is the one mirror between them, and it keeps the
+    // camera's right on the screen's right. The back end turns its winding round to match.
+    const glm::mat4 toGl = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
     // Scale would distort the view; only the camera's position and rotation count.
     glm::mat4 placement = glm::mat4_cast(transform().rotation());
     placement[3] = glm::vec4(transform().position(), 1.0f);
-    return halfTurn * glm::inverse(placement);
+    return toGl * glm::inverse(placement);
 }
 
 glm::mat4 Camera::projectionMatrix(float aspect) const {

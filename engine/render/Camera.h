@@ -19,8 +19,9 @@ public:
     float fogStart = 0.0f;
     float fogEnd = 0.0f;
 
-    // World to view space (OpenGL convention: the view looks down -z). The camera's +z becomes -z
-    // by a half turn about y, a rotation, so the picture is not mirrored.
+    // World to view space (OpenGL convention: the view looks down -z). The camera's +z becomes -z and
+    // its +x stays the screen's right: the scene's left-handed axes meet GL's right-handed ones here, a
+    // mirror, so what is counter-clockwise in the scene is clockwise on the screen.
     glm::mat4 viewMatrix() const;
     // View to clip space for a width/height ratio; fieldOfView is clamped to (0, 180).
     glm::mat4 projectionMatrix(float aspect) const;

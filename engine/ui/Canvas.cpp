@@ -5,16 +5,24 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Display.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/UiSystem.h"
 
 namespace carrot {
 
 float Canvas::scaleFactor() const {
-    float sw = static_cast<float>(Input::screenWidth()), sh = static_cast<float>(Input::screenHeight());
+    glm::vec2 safe = Display::safeArea().size();
     // A canvas with a degenerate reference or screen keeps its reference pixels as they are.
-    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || sw <= 0.0f || sh <= 0.0f) return 1.0f;
-    float m = std::clamp(match, 0.0f, 1.0f);
-    float logW = std::log2(sw / referenceResolution.x), logH = std::log2(sh / referenceResolution.y);
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || safe.x <= 0.0f || safe.y <= 0.0f) return 1.0f;
+    float byWidth = safe.x / referenceResolution.x, byHeight = safe.y / referenceResolution.y;
+    switch (screenMatchMode) {
+    case ScreenMatchMode::Expand: return std::min(byWidth, byHeight);
+    case ScreenMatchMode::Shrink: return std::max(byWidth, byHeight);
+    case ScreenMatchMode::MatchWidthOrHeight: break;
+    }
+    float m = std::isnan(match) ? 0.0f : std::clamp(match, 0.0f, 1.0f);
+    float logW = std::log2(byWidth), logH = std::log2(byHeight);
     return std::exp2(logW + (logH - logW) * m);
 }
 
@@ -22,6 +30,13 @@ ScreenRect Canvas::screenRect() {
     ScreenRect r;
     r.max = {static_cast<float>(std::max(Input::screenWidth(), 0)), static_cast<float>(std::max(Input::screenHeight(), 0))};
     return r;
+}
+
+UiFrame Canvas::rootFrame() const {
+    UiFrame f{screenRect(), glm::vec2(0.0f), glm::vec2(1.0f), scaleFactor()};
+    const SafeArea* sa = object().getComponent<SafeArea>();
+    f.safe = sa && sa->enabled();
+    return f;
 }
 
 bool Canvas::isRoot() const {

@@ -84,6 +84,28 @@ float Font::measure(std::string_view utf8, float pixelSize) const {
     return width;
 }
 
+float Font::drawnWidth(std::string_view utf8, float pixelSize) const {
+    if (pixelSize <= 0.0f) return 0.0f;
+    if (!impl_->ok) return measure(utf8, pixelSize);
+    const stbtt_fontinfo* f = &impl_->info;
+    int units = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t cp = nextCodepoint(utf8, i);
+        bool baked = cp >= static_cast<uint32_t>(Atlas::kFirst) && cp < static_cast<uint32_t>(Atlas::kFirst + Atlas::kCount);
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(f, stbtt_FindGlyphIndex(f, baked ? static_cast<int>(cp) : '?'), &advance, &bearing);
+        units += advance;
+    }
+    return static_cast<float>(units) * stbtt_ScaleForMappingEmToPixels(f, pixelSize);
+}
+
+float Font::descent(float pixelSize) const {
+    if (!impl_->ok) return pixelSize * 0.2f;
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);
+    return static_cast<float>(-descent) * stbtt_ScaleForMappingEmToPixels(&impl_->info, pixelSize);
+}
+
 float Font::ascent(float pixelSize) const {
     if (!impl_->ok) return pixelSize * 0.8f;
     int ascent = 0, descent = 0, gap = 0;

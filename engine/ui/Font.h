@@ -24,8 +24,13 @@ public:
     // Sizes are em sizes in pixels, as font sizes usually are.
     // Advance width in pixels of a UTF-8 line, kerning included.
     float measure(std::string_view utf8, float pixelSize) const;
+    // Width in pixels of a UTF-8 line as labels draw it: advances without kerning, and a character the
+    // atlas lacks as the '?' drawn in its place.
+    float drawnWidth(std::string_view utf8, float pixelSize) const;
     // Distance from the baseline to the top of the tallest glyph, in pixels.
     float ascent(float pixelSize) const;
+    // Distance from the baseline down to the lowest descender, in pixels (positive).
+    float descent(float pixelSize) const;
 
     // Printable ASCII baked at one em size (pixelSize) into an 8-bit coverage image.
     struct Glyph {

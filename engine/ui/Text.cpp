@@ -6,4 +6,15 @@ namespace carrot {
 
 float Text::preferredWidth(float pixelSize) const { return Font::standard().measure(text, pixelSize); }
 
+const TextFit::Result& Text::fitted(glm::vec2 box, float size) const {
+    if (text != fittedText_ || box != fittedBox_ || size != fittedSize_ || wrap != fittedWrap_) {
+        fittedText_ = text;
+        fittedBox_ = box;
+        fittedSize_ = size;
+        fittedWrap_ = wrap;
+        TextFit::fit(Font::standard(), text, box, size, wrap, fitted_);
+    }
+    return fitted_;
+}
+
 }  // namespace carrot

@@ -3,22 +3,35 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/ui/TextAlignment.h"
+#include "engine/ui/TextFit.h"
 
 namespace carrot {
 
-enum class TextAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-
-// A one-line label drawn with the standard font inside its rectangle.
+// A label drawn with the standard font inside its rectangle. It never runs out of it: a label that
+// `wrap`s breaks into lines at spaces first, and any label too big for its box is drawn smaller.
 class Text : public Component {
 public:
     std::string text;
-    float fontSize = 14.0f;  // reference pixels (scaled with the canvas)
+    float fontSize = 14.0f;  // reference pixels (scaled with the canvas): the size it has when it fits
     glm::vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
     TextAlignment alignment = TextAlignment::UpperLeft;
+    bool wrap = false;
     bool raycastTarget = false;  // labels let presses through to what lies under them by default
 
     // Width in pixels of the text at the given pixel size.
     float preferredWidth(float pixelSize) const;
+
+    // The text set in a box of `box` pixels from a font size of `size` pixels; kept until the text, the
+    // box or the size changes.
+    const TextFit::Result& fitted(glm::vec2 box, float size) const;
+
+private:
+    mutable TextFit::Result fitted_;
+    mutable std::string fittedText_;
+    mutable glm::vec2 fittedBox_{-1.0f};
+    mutable float fittedSize_ = -1.0f;
+    mutable bool fittedWrap_ = false;
 };
 
 }  // namespace carrot

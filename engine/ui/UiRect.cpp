@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Display.h"
+#include "engine/ui/SafeArea.h"
+#include "engine/ui/VerticalLayout.h"
 
 namespace carrot {
 ScreenRect UiFrame::onScreen() const {
@@ -11,14 +14,34 @@ ScreenRect UiFrame::onScreen() const {
     return {glm::min(a, b), glm::max(a, b)};
 }
 
+ScreenRect UiFrame::inner() const {
+    if (!safe) return layout;
+    // Layout space is the screen's own (scales only map it), so the safe area cuts it directly.
+    ScreenRect area = Display::safeArea();
+    return {glm::clamp(layout.min, area.min, area.max), glm::clamp(layout.max, area.min, area.max)};
+}
+
 UiFrame UiFrame::child(const Object& o) const {
     UiFrame f = *this;
     const UiRect* r = o.getComponent<UiRect>();
     glm::vec2 pivot{0.5f};
+    f.layout = inner();
     if (r) {
-        f.layout = r->layout(layout, canvasScale);
+        const Object* parent = o.parent();
+        const VerticalLayout* column = parent ? parent->getComponent<VerticalLayout>() : nullptr;
+        if (column && column->enabled()) {
+            // Across by its own anchors, down by its place in the column.
+            ScreenRect band = column->slot(o, f.layout, canvasScale);
+            f.layout = r->layout(band, canvasScale);
+            f.layout.min.y = band.min.y;
+            f.layout.max.y = band.max.y;
+        } else {
+            f.layout = r->layout(f.layout, canvasScale);
+        }
         pivot = r->pivot;
     }
+    const SafeArea* sa = o.getComponent<SafeArea>();
+    f.safe = sa && sa->enabled();
     glm::vec2 s = glm::vec2(o.transform().localScale);
     if (s != glm::vec2(1.0f)) {
         // Scaling about the pivot q: layout point p goes to q + (p - q) * s, then through the parent's mapping.
@@ -32,7 +55,7 @@ UiFrame UiFrame::child(const Object& o) const {
 UiFrame UiRect::frameOf(const Object& o) {
     const Canvas* canvas = o.getComponent<Canvas>();
     Object* parent = o.parent();
-    if (canvas && canvas->isRoot()) return UiFrame{Canvas::screenRect(), glm::vec2(0.0f), glm::vec2(1.0f), canvas->scaleFactor()};
+    if (canvas && canvas->isRoot()) return canvas->rootFrame();
     if (!parent) return UiFrame{Canvas::screenRect()};
     return frameOf(*parent).child(o);
 }

@@ -23,9 +23,12 @@ struct UiFrame {
     glm::vec2 origin{0.0f};
     glm::vec2 k{1.0f};
     float canvasScale = 1.0f;
+    bool safe = false;  // the element's children lay out in the part of it inside the safe area
 
     glm::vec2 toScreen(glm::vec2 p) const { return origin + k * p; }
     ScreenRect onScreen() const;
+    // The rectangle its children lay out in (in layout space).
+    ScreenRect inner() const;
     // The frame of child object o inside this one (o without a UiRect takes this rectangle whole).
     UiFrame child(const Object& o) const;
 };

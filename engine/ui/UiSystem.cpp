@@ -9,6 +9,8 @@
 #include "engine/ui/BusyIndicatorView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Display.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 
 namespace carrot {
@@ -24,6 +26,29 @@ void visitElement(Object& o, const UiFrame& frame, F& f) {
         Object& kid = kids[i]->object();
         if (kid.activeInHierarchy()) visitElement(kid, frame.child(kid), f);
     }
+}
+
+// A button's touch target: its rectangle, grown about its centre to the smallest side a finger can hit,
+// and where that pushes it past the safe area's edge, moved back in (it still covers the whole button
+// when the button lies inside: only a button closer to the edge than half the growth is moved).
+ScreenRect touchTarget(const ScreenRect& r) {
+    glm::vec2 side = glm::max(r.size(), glm::vec2(Display::touchTargetPixels()));
+    if (side == r.size()) return r;
+    ScreenRect t{r.center() - side * 0.5f, r.center() + side * 0.5f};
+    ScreenRect safe = Display::safeArea();
+    for (int axis = 0; axis < 2; ++axis) {
+        if (side[axis] > safe.size()[axis]) continue;
+        float shift = std::max(safe.min[axis] - t.min[axis], 0.0f) - std::max(t.max[axis] - safe.max[axis], 0.0f);
+        t.min[axis] += shift;
+        t.max[axis] += shift;
+    }
+    return t;
+}
+
+bool hasButton(const Object& o) {
+    for (const Button* b : o.getComponents<Button>())
+        if (b->isActiveAndEnabled()) return true;
+    return false;
 }
 
 bool takesRays(const Object& o) {
@@ -60,15 +85,14 @@ void UiSystem::walk(F&& f) {
     for (const Entry& e : canvases_) {
         Canvas& c = *e.canvas;
         if (!c.isActiveAndEnabled() || !c.isRoot()) continue;
-        UiFrame root{Canvas::screenRect(), glm::vec2(0.0f), glm::vec2(1.0f), c.scaleFactor()};
-        visitElement(c.object(), root, f);
+        visitElement(c.object(), c.rootFrame(), f);
     }
 }
 
 Button* UiSystem::buttonAt(glm::vec2 p) {
     Object* hit = nullptr;
     walk([&](Object& o, const ScreenRect& r, const UiFrame&) {
-        if (r.contains(p) && takesRays(o)) hit = &o;
+        if (hasButton(o) ? touchTarget(r).contains(p) : r.contains(p) && takesRays(o)) hit = &o;
     });
     for (Object* o = hit; o; o = o->parent())
         for (Button* b : o->getComponents<Button>())
@@ -85,11 +109,30 @@ Button* UiSystem::topmostButton(const std::string& operation) {
     return found;
 }
 
-std::vector<std::pair<std::string, ScreenRect>> UiSystem::pressableButtons() {
-    std::vector<std::pair<std::string, ScreenRect>> out;
+std::vector<UiSystem::PlacedButton> UiSystem::placedButtons() {
+    std::vector<PlacedButton> out;
     walk([&](Object& o, const ScreenRect& r, const UiFrame&) {
         for (Button* b : o.getComponents<Button>())
-            if (b->pressable()) out.emplace_back(b->operation, r);
+            if (b->pressable()) out.push_back({b, touchTarget(r)});
+    });
+    return out;
+}
+
+std::vector<std::pair<std::string, ScreenRect>> UiSystem::pressableButtons() {
+    std::vector<std::pair<std::string, ScreenRect>> out;
+    for (const PlacedButton& p : placedButtons()) out.emplace_back(p.button->operation, p.touch);
+    return out;
+}
+
+std::vector<UiSystem::PlacedText> UiSystem::visibleTexts() {
+    std::vector<PlacedText> out;
+    walk([&](Object& o, const ScreenRect& r, const UiFrame& frame) {
+        const Text* txt = o.getComponent<Text>();
+        if (!txt || !txt->isActiveAndEnabled() || txt->text.empty()) return;
+        float k = std::min(std::abs(frame.k.x), std::abs(frame.k.y));
+        const TextFit::Result& fit = txt->fitted(frame.layout.size(), txt->fontSize * frame.canvasScale);
+        float size = fit.size * k;
+        out.push_back({&o, txt->text, r, TextFit::ink(Font::standard(), fit.lines, size, r, txt->alignment), size});
     });
     return out;
 }
@@ -158,9 +201,11 @@ std::span<const UiDrawItem> UiSystem::collectDrawItems() {
             it.rect = r;
             it.color = txt->color;
             it.source = &o;
-            it.text = txt->text;
-            // Glyphs follow the element's vertical scale, so a shrinking panel's labels shrink with it.
-            it.fontSize = txt->fontSize * scale * std::abs(frame.k.y);
+            // Set in the unscaled layout, so a panel's show animation does not refit it every frame; the
+            // glyphs then follow the element's scale, so a shrinking panel's labels shrink with it.
+            const TextFit::Result& fit = txt->fitted(frame.layout.size(), txt->fontSize * scale);
+            it.text = fit.lines;
+            it.fontSize = fit.size * std::min(std::abs(frame.k.x), std::abs(frame.k.y));
             it.alignment = txt->alignment;
             it.pressed = underHeld(o);
         }

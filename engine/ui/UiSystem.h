@@ -28,7 +28,7 @@ struct UiDrawItem {
     std::string sprite;  // resource path
     std::shared_ptr<Sprite> spriteAsset;
     float fill = 1.0f;  // the drawn part is the left `fill` of rect (filledRect)
-    // Text
+    // Text, as fitted to rect (TextFit): '\n' between lines
     std::string text;
     float fontSize = 0.0f;  // pixels
     TextAlignment alignment = TextAlignment::UpperLeft;
@@ -58,13 +58,28 @@ public:
     // call, which reuses the storage.
     std::span<const UiDrawItem> collectDrawItems();
 
-    // The button a press at p goes to: the topmost raycast target under p decides, then the nearest
-    // enabled Button on its object or above it. Null when nothing is hit or the hit has no button.
+    // The button a press at p goes to: the topmost raycast target under p decides (a button's object
+    // over its whole touch target), then the nearest enabled Button on its object or above it. Null when nothing is hit or the hit has no button.
     Button* buttonAt(glm::vec2 p);
     // The topmost pressable button bound to `operation`.
     Button* topmostButton(const std::string& operation);
-    // The screen rect of every pressable button, back to front (for the dump; allocates).
+    // The touch target of every pressable button, back to front (for the dump; allocates). A touch
+    // target is the button's rectangle grown to Display::touchTargetPixels where it is smaller.
     std::vector<std::pair<std::string, ScreenRect>> pressableButtons();
+    struct PlacedButton {
+        Button* button;
+        ScreenRect touch;
+    };
+    std::vector<PlacedButton> placedButtons();
+    // Every label drawn, back to front: its box and the part of it its fitted lines cover (for the dump;
+    // allocates).
+    struct PlacedText {
+        const Object* object;
+        std::string text;
+        ScreenRect box, ink;
+        float fontSize;  // pixels, as drawn
+    };
+    std::vector<PlacedText> visibleTexts();
 
 private:
     struct Entry {

@@ -4,14 +4,18 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/VerticalLayout.h"
 
 namespace carrot {
 
 void registerUiTypes(Registry& r) {
+    r.enumeration<Canvas::ScreenMatchMode>({"MatchWidthOrHeight", "Expand", "Shrink"});
     r.component<Canvas>("Canvas")
         .field("referenceResolution", &Canvas::referenceResolution)
+        .field("screenMatchMode", &Canvas::screenMatchMode)
         .field("match", &Canvas::match)
         .field("sortOrder", &Canvas::sortOrder);
     r.component<UiRect>("UiRect")
@@ -27,6 +31,7 @@ void registerUiTypes(Registry& r) {
         .field("fontSize", &Text::fontSize)
         .field("color", &Text::color)
         .field("alignment", &Text::alignment)
+        .field("wrap", &Text::wrap)
         .field("raycastTarget", &Text::raycastTarget);
     r.component<Image>("Image")
         .field("color", &Image::color)
@@ -39,6 +44,8 @@ void registerUiTypes(Registry& r) {
         .field("targetName", &Button::targetName)
         .field("operation", &Button::operation);
     r.component<BusyIndicatorView>("BusyIndicatorView");
+    r.component<SafeArea>("SafeArea");
+    r.component<VerticalLayout>("VerticalLayout").field("spacing", &VerticalLayout::spacing);
 }
 
 }  // namespace carrot

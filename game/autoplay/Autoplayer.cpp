@@ -5,6 +5,7 @@
 #include "engine/app/App.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
@@ -93,7 +94,7 @@ void Autoplayer::pressButtons() {
     }
     const float settle = waitingFor_ == "CloseTestAd" ? kCloseAdAfter : kSettle;
     if (now - upSince_ < settle) return;
-    if (lastTapped_ == want && now - lastTapTime_ < kRetapAfter) return;
+    if (lastTapped_ == want && now - lastTapTime_ < kRetapAfter && !shopper_.lastPressWorked()) return;
     if (waitingFor_ == "ReviveBtn") ++reviveTaps_;
     if (waitingFor_ == "RestartBtn" || waitingFor_ == "MenuBtn") ++gameOvers_;
     lastTapped_ = want;
@@ -110,7 +111,12 @@ void Autoplayer::tap(const carrot::Button& b) {
 
 void Autoplayer::steer() {
     waitingFor_.clear();
-    eyes_.look(world_, sight_);  // every frame, so that it sees how the cars drive
+    if (!physics_) physics_ = world_.system<carrot::PhysicsWorld>();
+    // A frame that followed no physics step shows the road as the last look saw it.
+    const uint64_t steps = physics_ ? physics_->steps() : static_cast<uint64_t>(world_.clock().frameCount);
+    if (steps == lookedAt_) return;
+    lookedAt_ = steps;
+    eyes_.look(world_, sight_);  // every step, so that it sees how the cars drive
     if (rest_ > 0) {
         --rest_;
         return;

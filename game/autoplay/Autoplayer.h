@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace carrot {
 class App;
 class Button;
+class PhysicsWorld;
 class World;
 }  // namespace carrot
 
@@ -36,8 +38,9 @@ public:
     // Frames it waits after a gesture before it looks again: by then the runner shows what it did
     // (a frame may hold no physics step), so the same swipe is not made twice.
     static constexpr int kWatchFrames = 2;
-    // After a plan that needs no swipe now, the next frame is let pass without one: the road changes
-    // little in a frame and planning is most of the player's cost.
+    // It looks and plans once a physics step (the road moves only in steps); after a plan that needs no
+    // swipe now, the next step is let pass without one: the road changes little in a step and planning
+    // is most of the player's cost.
     static constexpr int kRestAfterCalm = 1;
 
     using Settings = AutoplayerSettings;
@@ -64,9 +67,11 @@ private:
 
     carrot::World& world_;
     Settings settings_;
+    carrot::PhysicsWorld* physics_ = nullptr;
     double liveFor_ = 0.0;  // running time since the run last went live
     std::vector<Touch> gesture_;  // the rest of the gesture under way, one entry a frame
-    int rest_ = 0;                // frames to let pass before planning again
+    int rest_ = 0;                // physics steps to let pass before planning again
+    uint64_t lookedAt_ = ~uint64_t{0};  // the physics step count at the last look
     RoadEyes eyes_;
     RoadSight sight_;
     MovePlanner planner_;

@@ -6,7 +6,8 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/core/World.h"
-#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
@@ -30,7 +31,7 @@ bool isRollClip(const std::string& clip) {
 }
 
 // The world box around a box collider.
-void worldBox(const carrot::BoxCollider& c, glm::vec3& lo, glm::vec3& hi) {
+void worldBox(const carrot::Collider& c, glm::vec3& lo, glm::vec3& hi) {
     const glm::mat4 m = c.transform().localToWorld();
     lo = glm::vec3(INFINITY);
     hi = glm::vec3(-INFINITY);
@@ -57,13 +58,46 @@ RoadEyes::CarTrack& RoadEyes::track(carrot::Object& o, double now) {
     return cars_.back();
 }
 
+void RoadEyes::knowColliders(const carrot::PhysicsWorld& physics) {
+    // Both lists run by serial: those gone drop out, those new are told once.
+    knownBefore_.swap(known_);
+    known_.clear();
+    size_t k = 0;
+    for (const carrot::PhysicsWorld::ColliderEntry& e : physics.colliders()) {
+        while (k < knownBefore_.size() && knownBefore_[k].serial < e.serial) ++k;
+        if (k < knownBefore_.size() && knownBefore_[k].serial == e.serial) {
+            known_.push_back(knownBefore_[k++]);
+            continue;
+        }
+        const carrot::Object& o = e.collider->object();
+        Known n;
+        n.serial = e.serial;
+        n.collider = e.collider;
+        n.hurdle = has(o.name, "Hurdle");
+        n.carrot = has(o.name, "Carrot_for_Game");
+        n.pickup = has(o.name, "Magnet") || has(o.name, "Coin2X") || has(o.name, "Shield") || has(o.name, "Glider");
+        n.car = n.hurdle && o.getComponent<CarScript>() != nullptr;
+        known_.push_back(n);
+    }
+}
+
+bool RoadEyes::findRunner(carrot::World& world) {
+    if (bunny_) return true;
+    BunnyScript* bunny = world.findComponent<BunnyScript>();
+    if (!bunny) return false;
+    bunny_ = carrot::Ref<BunnyScript>(bunny);
+    body_ = carrot::Ref<carrot::RigidBody>(bunny->object().getComponent<carrot::RigidBody>());
+    anim_ = carrot::Ref<carrot::Animation>(bunny->object().getComponent<carrot::Animation>());
+    return true;
+}
+
 void RoadEyes::look(carrot::World& world, RoadSight& out) {
     out.hurdles.clear();
     out.carrots.clear();
     out.pickups.clear();
-    BunnyScript* bunny = world.findComponent<BunnyScript>();
-    out.runner = bunny != nullptr;
-    if (!bunny) return;
+    out.runner = findRunner(world);
+    if (!out.runner) return;
+    const BunnyScript* bunny = bunny_.get();
 
     const carrot::Object& runner = bunny->object();
     SeenRunner& me = out.me;
@@ -74,10 +108,10 @@ void RoadEyes::look(carrot::World& world, RoadSight& out) {
     me.onGround = BunnyScript::onGround;
     me.glider = PowerUpsTrigger::glider;
     me.canRollClip = !PowerUpsTrigger::glider || PowerUpsTrigger::magnet || PowerUpsTrigger::shield;
-    const carrot::RigidBody* body = runner.getComponent<carrot::RigidBody>();
+    const carrot::RigidBody* body = body_.get();
     me.verticalSpeed = body ? body->velocity().y : 0.0f;
     me.lowFrom = me.lowUntil = 0.0f;
-    if (const carrot::Animation* a = runner.getComponent<carrot::Animation>()) {
+    if (const carrot::Animation* a = anim_.get()) {
         const carrot::AnimationClip* clip = a->currentClip();
         if (clip && a->isPlaying() && isRollClip(clip->name)) {
             me.lowFrom = std::max(0.0f, kRollLowFrom - a->time());
@@ -85,26 +119,28 @@ void RoadEyes::look(carrot::World& world, RoadSight& out) {
         }
     }
 
+    if (!physics_) physics_ = world.system<carrot::PhysicsWorld>();
+    if (!physics_) return;
+    knowColliders(*physics_);
     const double now = world.clock().time;
     for (CarTrack& t : cars_) t.seen = false;
     const float zFrom = me.position.z - kBehind, zTo = me.position.z + kAhead;
-    for (const auto& holder : world.objects()) {
-        carrot::Object& o = *holder;
-        if (o.destroyed() || !o.activeInHierarchy()) continue;
-        const carrot::BoxCollider* c = o.getComponent<carrot::BoxCollider>();
-        if (!c || !c->isActiveAndEnabled()) continue;
+    for (const Known& k : known_) {
+        const carrot::Collider& c = *k.collider;
+        if (!k.hurdle && !k.carrot && !k.pickup) continue;
+        if (c.destroyed() || !c.isActiveAndEnabled()) continue;
+        const bool hurdle = k.hurdle && !c.isTrigger;
+        const bool carrot = k.carrot && c.isTrigger;
+        const bool pickup = k.pickup && c.isTrigger;
+        if (!hurdle && !carrot && !pickup) continue;
+        carrot::Object& o = c.object();
         const float z = o.transform().position().z;
         if (z < zFrom - 5.0f || z > zTo + 5.0f) continue;
-        const bool hurdle = !c->isTrigger && has(o.name, "Hurdle");
-        const bool carrot = c->isTrigger && has(o.name, "Carrot_for_Game");
-        const bool pickup = c->isTrigger && (has(o.name, "Magnet") || has(o.name, "Coin2X") ||
-                                             has(o.name, "Shield") || has(o.name, "Glider"));
-        if ((!hurdle && !carrot && !pickup) || underRunner(o, &runner)) continue;
+        if (underRunner(o, &runner)) continue;
         SeenBox b;
-        worldBox(*c, b.min, b.max);
+        worldBox(c, b.min, b.max);
         if (b.max.z < zFrom || b.min.z > zTo) continue;
-        if (hurdle && o.getComponent<CarScript>()) {
-            b.car = true;
+        if (hurdle && k.car) {            b.car = true;
             b.dir = o.transform().rotation() * glm::vec3(0.0f, 0.0f, -1.0f);  // it drives backwards
             CarTrack& t = track(o, now);
             t.seen = true;
@@ -121,8 +157,8 @@ void RoadEyes::look(carrot::World& world, RoadSight& out) {
             if (t.moving && now - t.stillTime >= kMeasureFor) {
                 // Whole multiples of the slowest speed, so the measure only has to pick one of three.
                 float v = glm::distance(p, t.stillAt) / static_cast<float>(now - t.stillTime);
-                float k = std::clamp(std::round(v / kCarSlowest), 1.0f, 3.0f);
-                b.speedMin = b.speedMax = k * kCarSlowest;
+                float multiple = std::clamp(std::round(v / kCarSlowest), 1.0f, 3.0f);
+                b.speedMin = b.speedMax = multiple * kCarSlowest;
             }
         }
         (hurdle ? out.hurdles : carrot ? out.carrots : out.pickups).push_back(b);

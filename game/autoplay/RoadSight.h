@@ -6,8 +6,12 @@
 #include "game/run/Lanes.h"
 
 namespace carrot {
-class World;
+class Animation;
+class Collider;
 class Object;
+class PhysicsWorld;
+class RigidBody;
+class World;
 }  // namespace carrot
 
 namespace game {
@@ -45,8 +49,11 @@ struct RoadSight {
     std::vector<SeenBox> pickups;
 };
 
-// Looks at the game scene. It remembers the cars it saw, so that it can tell one that drives from one
-// that stands and measure how fast it goes, as a person watching the road would.
+class BunnyScript;
+
+// Looks at the game scene's colliders. It remembers the cars it saw, so that it can tell one that drives
+// from one that stands and measure how fast it goes, as a person watching the road would; and what each
+// collider is, told once by its object's name when it first appears.
 class RoadEyes {
 public:
     static constexpr float kAhead = 45.0f;  // how far up the road it looks
@@ -56,6 +63,15 @@ public:
     void forget() { cars_.clear(); }  // after a pause or a death the cars' past says nothing
 
 private:
+    // A collider as told when it first appeared, by the physics world's serial.
+    struct Known {
+        uint64_t serial = 0;
+        const carrot::Collider* collider = nullptr;
+        bool hurdle = false, carrot = false, pickup = false;  // by its object's name
+        bool car = false;
+    };
+    void knowColliders(const carrot::PhysicsWorld& physics);
+    bool findRunner(carrot::World& world);
     struct CarTrack {
         carrot::Ref<carrot::Object> car;
         const carrot::Object* key = nullptr;
@@ -66,6 +82,11 @@ private:
     };
     CarTrack& track(carrot::Object& o, double now);
     std::vector<CarTrack> cars_;
+    std::vector<Known> known_, knownBefore_;  // the second keeps its room for the next look
+    carrot::PhysicsWorld* physics_ = nullptr;
+    carrot::Ref<BunnyScript> bunny_;
+    carrot::Ref<carrot::RigidBody> body_;
+    carrot::Ref<carrot::Animation> anim_;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "game/progress/CarrotBank.h"
 #include "game/progress/Shop.h"
+#include "game/run/gamemanager.h"
 
 namespace game {
 
@@ -22,8 +23,16 @@ const char* Shopper::next(carrot::World& world) {
     Shop* shop = world.findComponent<Shop>(true);
     Wardrobe* w = world.findComponent<Wardrobe>(true);
     if (!shop || !w) return nullptr;
-    if (shop->object().activeInHierarchy()) return leaving_ ? "CancelBtn" : inShop(*shop, *w);
+    if (gamemanager::runBunny) visited_ = false;
+    if (shop->object().activeInHierarchy()) {
+        const Seen now{shop->kind(), shop->item(), static_cast<int>(shop->state())};
+        worked_ = !(now == seen_);
+        seen_ = now;
+        visited_ = true;
+        return leaving_ ? "CancelBtn" : inShop(*shop, *w);
+    }
     leaving_ = false;
+    if (visited_) return nullptr;
     target_ = cheapestAffordable(*w);
     return target_.item >= 0 ? "ShopBtn" : nullptr;
 }

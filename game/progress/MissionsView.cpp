@@ -33,12 +33,12 @@ void MissionsView::refresh() {
     MissionBoard* b = board_.get();
     if (!b || b->version() == shown_) return;
     shown_ = b->version();
-    // The multiplier changes only with a completed set, which the board's version counts.
+    // The multiplier the set raises; it changes only with a completed set, which the board's version counts.
     int multi = carrot::Prefs::getInt("ScoreMulti");
     if (multi == 0) multi = 2;  // as the run reads a store that never had its first-start values
     if (carrot::Text* t = title.get()) t->text = "MISSIONS - LEVEL " + std::to_string(b->setsCompleted() + 1);
     if (carrot::Text* t = reward.get())
-        t->text = "All three: x " + std::to_string(multi) + " becomes x " + std::to_string(multi + 1);
+        t->text = "All done: x " + std::to_string(multi + 1);
     for (size_t i = 0; i < rows.size() && i < MissionBoard::kSlots; ++i) {
         const MissionBoard::Mission& m = b->mission(static_cast<int>(i));
         if (carrot::Text* t = part<carrot::Text>(rows[i], "Text")) t->text = m.text;

@@ -49,7 +49,6 @@ void registerProgressTypes(carrot::Registry& r) {
 
     using S = Shop;
     r.component<S>("Shop")
-        .field("title", &S::title)
         .field("itemName", &S::itemName)
         .field("counter", &S::counter)
         .field("priceText", &S::priceText)

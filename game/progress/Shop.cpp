@@ -104,7 +104,6 @@ void Shop::refresh() {
     Wardrobe* w = wardrobe_.get();
     if (!w) return;
     const bool characters = kind_ == Wardrobe::Kind::Character;
-    setText(title, characters ? "CHARACTERS" : "HATS");
     setColour(charactersTab, characters ? kTabOn : kTabOff);
     setColour(hatsTab, characters ? kTabOff : kTabOn);
     setText(itemName, w->name(kind_, item_));

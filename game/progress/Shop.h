@@ -12,7 +12,6 @@ namespace game {
 // will do (buy at a price, not enough carrots, wear, worn) and a line under it says what a press did.
 class Shop : public carrot::Component {
 public:
-    carrot::Ref<carrot::Text> title;
     carrot::Ref<carrot::Text> itemName;
     carrot::Ref<carrot::Text> counter;
     carrot::Ref<carrot::Text> priceText;

@@ -14,12 +14,11 @@ namespace Prefs = carrot::Prefs;
 
 namespace {
 
-const char* const kFurParts[] = {"Torso", "Head", "Tail", "LegL", "LegR"};
+// The model's parts, the fur first, then the ears and the nose.
+const char* const kPartNames[] = {"Torso", "Head", "Tail", "LegL", "LegR", "EarL", "EarR", "Nose"};
+constexpr size_t kFur = 5, kEarL = 5, kEarR = 6, kNose = 7;
 
-void paint(carrot::Object* o, const glm::vec4& colour) {
-    if (!o) return;
-    if (auto* f = o->getComponent<carrot::MeshFilter>()) f->color = colour;
-}
+carrot::MeshFilter* mesh(carrot::Object* o) { return o ? o->getComponent<carrot::MeshFilter>() : nullptr; }
 
 }  // namespace
 
@@ -28,6 +27,8 @@ void Wardrobe::start() {
         earL_ = {l->transform().localScale, l->transform().localEulerAngles()};
     if (carrot::Object* r = part("EarR"))
         earR_ = {r->transform().localScale, r->transform().localEulerAngles()};
+    for (size_t i = 0; i < kPartCount; ++i)
+        if (carrot::MeshFilter* f = mesh(part(kPartNames[i]))) own_[i] = f->color;
     measured_ = true;
     dressInWorn();
 }
@@ -99,13 +100,14 @@ carrot::Object* Wardrobe::part(const char* name) const {
 void Wardrobe::dress(int character, int hat) {
     if (character != dressedCharacter_ && character >= 0 && character < count(Kind::Character) && measured_) {
         const CharacterLook& c = characters[static_cast<size_t>(character)];
-        for (const char* p : kFurParts) paint(part(p), c.fur);
-        paint(part("Nose"), c.nose);
-        const std::pair<const char*, const Ear*> ears[] = {{"EarL", &earL_}, {"EarR", &earR_}};
-        for (auto [name, base] : ears) {
-            carrot::Object* e = part(name);
+        for (size_t i = 0; i < kPartCount; ++i) {
+            const glm::vec4& colour = i < kFur ? c.fur : i == kNose ? c.nose : c.ears;
+            if (carrot::MeshFilter* f = mesh(part(kPartNames[i]))) f->color = colour == glm::vec4(0.0f) ? own_[i] : colour;
+        }
+        const std::pair<size_t, const Ear*> ears[] = {{kEarL, &earL_}, {kEarR, &earR_}};
+        for (auto [index, base] : ears) {
+            carrot::Object* e = part(kPartNames[index]);
             if (!e) continue;
-            paint(e, c.ears);
             e->transform().localScale = base->scale * c.earScale;
             // Tilted away from the head: the left ear one way, the right one the other.
             const float out = base == &earL_ ? c.earTilt : -c.earTilt;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
@@ -10,13 +11,14 @@
 
 namespace game {
 
-// A bunny of the shop: the runner's own parts in other colours, with other ears.
+// A bunny of the shop: the runner's own parts in other colours, with other ears. A colour left out (all
+// zero) is the model's own.
 struct CharacterLook {
     std::string name;
     int price = 0;
-    glm::vec4 fur{1.0f};
-    glm::vec4 ears{1.0f};
-    glm::vec4 nose{1.0f};
+    glm::vec4 fur{0.0f};
+    glm::vec4 ears{0.0f};
+    glm::vec4 nose{0.0f};
     glm::vec3 earScale{1.0f};
     float earTilt = 0.0f;  // degrees outward, on top of the model's own
 };
@@ -71,6 +73,8 @@ private:
         glm::vec3 euler{0.0f};
     };
     Ear earL_, earR_;
+    static constexpr size_t kPartCount = 8;
+    std::array<glm::vec4, kPartCount> own_{};  // the model's colours, part by part
     bool measured_ = false;
     carrot::Ref<carrot::Object> hatWorn_;
     int dressedCharacter_ = -1, dressedHat_ = -1;

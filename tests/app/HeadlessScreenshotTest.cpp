@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "engine/core/Content.h"
@@ -141,6 +142,60 @@ TEST_F(HeadlessScreenshot, TheRunShowsTheRoadsColourWhereTheRoadIs) {
     // And the sky is not the road: the top middle above the horizon.
     glm::vec3 sky = run.picture.at(270, 4);
     EXPECT_GT(sky.b, asphalt.b + 0.3f);
+}
+
+// A copy of the game's content with the runner painted magenta, a colour nothing else in the game has,
+// so that its pixels can be told from everything else's.
+fs::path paintedContent(const fs::path& into) {
+    fs::copy(fs::path(CARROT_SOURCE_DIR) / "content", into, fs::copy_options::recursive);
+    fs::path model = into / "templates/runner/bunny_model.json";
+    Json bunny = Json::parse(std::ifstream(model));
+    std::function<void(Json&)> paint = [&](Json& o) {
+        if (o.contains("components"))
+            for (Json& c : o["components"])
+                if (c.contains("color")) c["color"] = Json::array({1.0, 0.0, 1.0, 1.0});
+        if (o.contains("children"))
+            for (Json& child : o["children"]) paint(child);
+    };
+    paint(bunny);
+    std::ofstream(model) << bunny.dump();
+    return into;
+}
+
+// The mean column of the runner's pixels, and how many there are.
+std::pair<double, int> runnerColumn(const Picture& p) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            glm::vec3 c = p.at(x, y);
+            if (c.r > 0.4f && c.b > 0.4f && c.g < 0.2f) {
+                sum += x;
+                ++n;
+            }
+        }
+    return {n ? sum / n : -1.0, n};
+}
+
+TEST_F(HeadlessScreenshot, TheRunnerIsDrawnOnTheSideItWasSwipedTo) {
+    const std::string content = paintedContent(dir.path / "painted").string();
+    const std::string extra = "--seed 3 --content " + content;
+    const char* start = "{\"t\":4.0,\"click\":\"GameStartBtn\"}\n";
+    Shot right = take("swiped-right", std::string(start) + "{\"t\":8.0,\"swipe\":\"right\"}\n", extra, 9.0);
+    Shot left = take("swiped-left", std::string(start) + "{\"t\":8.0,\"swipe\":\"left\"}\n", extra, 9.0);
+    ASSERT_EQ(right.status, 0);
+    ASSERT_EQ(left.status, 0);
+    // The game moved it the way it was told...
+    EXPECT_GT(right.dump["runner"]["targetx"].get<double>(), 0.5);
+    EXPECT_LT(left.dump["runner"]["targetx"].get<double>(), -0.5);
+    // ...and the picture shows it so.
+    auto [rightX, rightCount] = runnerColumn(right.picture);
+    auto [leftX, leftCount] = runnerColumn(left.picture);
+    ASSERT_GT(rightCount, 500) << "the runner is in the picture";
+    ASSERT_GT(leftCount, 500) << "the runner is in the picture";
+    EXPECT_GT(rightX, leftX + 30.0) << "further right after the right swipe";
+    EXPECT_GT(rightX, right.picture.width / 2.0) << "and right of the middle";
+    EXPECT_LT(leftX, left.picture.width / 2.0) << "left of it after the left swipe";
 }
 
 TEST_F(HeadlessScreenshot, SizeSetsThePictureAndTheInterfaceScalesWithIt) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +48,10 @@ protected:
     std::vector<std::string> texts() {
         std::vector<std::string> out;
         for (auto& it : world().ensureSystem<carrot::UiSystem>().collectDrawItems())
-            if (it.kind == carrot::UiDrawItem::Kind::Text) out.push_back(it.text);
+            if (it.kind == carrot::UiDrawItem::Kind::Text) {
+                out.push_back(it.text);
+                std::replace(out.back().begin(), out.back().end(), '\n', ' ');  // a wrapped label reads as its words
+            }
         return out;
     }
     bool showing(const std::string& text) {

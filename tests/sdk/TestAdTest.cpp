@@ -68,7 +68,7 @@ TEST_F(TestAds, AnInterstitialCoversTheScreenUntilItsCloseButton) {
     // The close button is a real button in the top-right corner.
     auto close = rectsOf("Sandbox close");
     ASSERT_EQ(close.size(), 1u);
-    EXPECT_EQ(close[0].max, glm::vec2(520, 940));
+    EXPECT_EQ(close[0].max, glm::vec2(524, 944));
     pointerPress(close[0].center());
     EXPECT_EQ(events, (std::vector<std::string>{"opening", "closed"}));
     EXPECT_FALSE(showing("Test interstitial"));

@@ -254,6 +254,8 @@ void GlBackend::Impl::drawParticles(const DrawList& list) {
                  particles.data(), GL_STREAM_DRAW);
     glUseProgram(particleProgram.id());
     setSceneUniforms(particleU, list);
+    // The quads are laid out in view space, past the mirror: they wind counter-clockwise.
+    glFrontFace(GL_CCW);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBindVertexArray(particleVao);
@@ -318,6 +320,8 @@ void GlBackend::Impl::frame(World& world, GLuint framebuffer, int width, int hei
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // Meshes face out counter-clockwise in the scene's axes; the view's mirror shows that clockwise.
+    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     // Colours blend; the picture's alpha stays opaque, so a screenshot has no holes.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);

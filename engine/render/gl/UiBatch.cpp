@@ -4,13 +4,10 @@
 #include <cmath>
 
 #include "engine/core/Sprite.h"
+#include "engine/ui/TextFit.h"
 
 namespace carrot {
 namespace {
-// The label font's proportions, in ems (DejaVu Sans): how far the descenders reach below the
-// baseline and how tall the capitals stand, so that a middle-aligned label looks centred.
-constexpr float kDescent = 0.236f;
-constexpr float kCapHeight = 0.729f;
 constexpr int kSpinnerSpokes = 12;
 }  // namespace
 
@@ -48,49 +45,24 @@ void UiBatch::rect(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMa
     quad(min, {max.x, min.y}, max, {min.x, max.y}, uvMin, uvMax, color, sprite);
 }
 
-float UiBatch::drawnWidth(std::string_view text, float scale) const {
-    float w = 0.0f;
-    for (size_t i = 0; i < text.size();) {
-        uint32_t cp = nextCodepoint(text, i);
-        const Font::Glyph* g = atlas_.glyph(cp);
-        if (!g) g = atlas_.glyph('?');
-        if (g) w += g->xadvance * scale;
-    }
-    return w;
-}
-
-UiBatch::TextPlacement UiBatch::placeText(const UiDrawItem& item) const {
-    float size = item.fontSize;
-    float scale = atlas_.pixelSize > 0.0f ? size / atlas_.pixelSize : 0.0f;
-    TextPlacement p;
-    p.width = drawnWidth(item.text, scale);
-    const ScreenRect& r = item.rect;
-    int a = static_cast<int>(item.alignment);
-    int column = a % 3, row = a / 3;  // UpperLeft .. LowerRight, three to a row
-    p.pen.x = column == 0 ? r.min.x : column == 1 ? r.center().x - p.width * 0.5f : r.max.x - p.width;
-    p.pen.y = row == 0 ? r.max.y - font_.ascent(size) : row == 1 ? r.center().y - kCapHeight * size * 0.5f
-                                                                 : r.min.y + kDescent * size;
-    return p;
-}
-
 void UiBatch::text(const UiDrawItem& item, const glm::vec4& color) {
     if (atlas_.glyphs.empty() || atlas_.pixelSize <= 0.0f || item.fontSize <= 0.0f) return;
-    TextPlacement p = placeText(item);
-    // Whole pixels for the pen keep small glyphs crisp.
-    glm::vec2 pen(std::round(p.pen.x), std::round(p.pen.y));
     // Light labels get a soft dark shadow, so they read over a bright sky as well as over a dark panel.
-    if (glm::dot(glm::vec3(color), glm::vec3(0.299f, 0.587f, 0.114f)) > kShadowedLuma) {
-        float offset = std::max(1.0f, std::round(item.fontSize * 0.05f));
-        glyphs(item, pen + glm::vec2(offset, -offset), glm::vec4(0.0f, 0.0f, 0.0f, color.a * kShadowAlpha));
-    }
-    glyphs(item, pen, color);
+    bool shadowed = glm::dot(glm::vec3(color), glm::vec3(0.299f, 0.587f, 0.114f)) > kShadowedLuma;
+    float offset = std::max(1.0f, std::round(item.fontSize * 0.05f));
+    TextFit::place(font_, item.text, item.fontSize, item.rect, item.alignment, [&](std::string_view line, glm::vec2 at, float) {
+        // Whole pixels for the pen keep small glyphs crisp.
+        glm::vec2 pen(std::round(at.x), std::round(at.y));
+        if (shadowed) glyphs(line, item.fontSize, pen + glm::vec2(offset, -offset), glm::vec4(0.0f, 0.0f, 0.0f, color.a * kShadowAlpha));
+        glyphs(line, item.fontSize, pen, color);
+    });
 }
 
-void UiBatch::glyphs(const UiDrawItem& item, glm::vec2 pen, const glm::vec4& color) {
-    float scale = item.fontSize / atlas_.pixelSize;
+void UiBatch::glyphs(std::string_view line, float size, glm::vec2 pen, const glm::vec4& color) {
+    float scale = size / atlas_.pixelSize;
     float w = static_cast<float>(width_), h = static_cast<float>(height_);
-    for (size_t i = 0; i < item.text.size();) {
-        uint32_t cp = nextCodepoint(item.text, i);
+    for (size_t i = 0; i < line.size();) {
+        uint32_t cp = nextCodepoint(line, i);
         const Font::Glyph* g = atlas_.glyph(cp);
         if (!g) g = atlas_.glyph('?');
         if (!g) continue;

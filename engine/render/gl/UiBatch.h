@@ -48,22 +48,14 @@ public:
     const std::vector<UiRange>& ranges() const { return ranges_; }
     int quadCount() const { return static_cast<int>(vertices_.size() / 6); }
 
-    // Where a label's first baseline starts and how wide it is drawn, for its rectangle and alignment.
-    struct TextPlacement {
-        glm::vec2 pen{0.0f};
-        float width = 0.0f;
-    };
-    TextPlacement placeText(const UiDrawItem& item) const;
-
 private:
     void quad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, glm::vec2 uvA, glm::vec2 uvC, const glm::vec4& color,
               const std::shared_ptr<Sprite>& sprite);
     void rect(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, const glm::vec4& color,
               const std::shared_ptr<Sprite>& sprite);
     void text(const UiDrawItem& item, const glm::vec4& color);
-    void glyphs(const UiDrawItem& item, glm::vec2 pen, const glm::vec4& color);
+    void glyphs(std::string_view line, float size, glm::vec2 pen, const glm::vec4& color);
     void spinner(const UiDrawItem& item);
-    float drawnWidth(std::string_view text, float scale) const;
 
     Font& font_;
     const Font::Atlas& atlas_;

@@ -209,3 +209,38 @@ TEST_F(Bodies, SceneDataDeclaresBodiesAndColliders) {
 }
 
 }  // namespace
+
+namespace {
+// The world's list of colliders holds the enabled ones by a serial that is never given twice, and counts steps.
+TEST_F(Bodies, ColliderListHoldsTheEnabledCollidersBySerialAndStepsAreCounted) {
+    auto serials = [&] {
+        std::vector<std::pair<std::string, uint64_t>> out;
+        for (const auto& e : physics().colliders()) out.push_back({e.collider->object().name, e.serial});
+        return out;
+    };
+    Object& a = box({.name = "A", .position = {0, 0, 0}});
+    Object& b = box({.name = "B", .position = {5, 0, 0}, .body = Body::Dynamic});
+    Object& c = box({.name = "C", .position = {9, 0, 0}, .trigger = true});
+    auto first = serials();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].first, "A");
+    EXPECT_EQ(first[1].first, "B");
+    EXPECT_EQ(first[2].first, "C");
+    EXPECT_LT(first[0].second, first[1].second);
+    EXPECT_LT(first[1].second, first[2].second);
+    b.setActive(false);
+    EXPECT_EQ(serials(), (std::vector<std::pair<std::string, uint64_t>>{first[0], first[2]}));
+    b.setActive(true);
+    auto again = serials();
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[2].first, "B") << "enabled again, it comes last";
+    EXPECT_GT(again[2].second, first[2].second) << "with a new serial";
+    world().destroy(a);
+    world().destroy(c);
+    const uint64_t before = physics().steps();
+    steps(3);
+    EXPECT_EQ(physics().steps(), before + 3);
+    ASSERT_EQ(serials().size(), 1u);
+    EXPECT_EQ(serials()[0].first, "B");
+}
+}  // namespace

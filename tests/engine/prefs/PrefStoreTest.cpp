@@ -3,12 +3,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <set>
 #include <thread>
 
 #include "engine/app/App.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/FlushQueue.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "support/TestApp.h"
@@ -117,6 +124,69 @@ TEST_F(Prefs, KillInTheMiddleOfWritesLeavesAnOldOrTheNewValue) {
         EXPECT_EQ(s.getInt("PairA"), -s.getInt("PairB"));
         EXPECT_TRUE(s.getInt("PairA") == mirror || s.getInt("PairA") == mirror - 1) << s.getInt("PairA");
     }
+}
+
+// A write is in place before the flush to disk, which runs on another thread, file then folder, in order;
+// a version overtaken while it waits is not flushed, and flush() returns only when the disk has the last.
+TEST_F(Prefs, WritesAreInPlaceAtOnceAndFlushedOffTheCallingThreadInOrder) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = true;
+    int entered = 0;
+    std::vector<std::string> synced;  // each flushed file's contents, or "folder"
+    std::set<std::thread::id> threads;
+    carrot::FlushQueue queue(file(), [&](int fd) {
+        struct stat st {};
+        fstat(fd, &st);
+        std::string what = "folder";
+        if (!S_ISDIR(st.st_mode)) {
+            what.assign(static_cast<size_t>(st.st_size), '\0');
+            (void)!pread(fd, what.data(), what.size(), 0);
+        }
+        std::unique_lock<std::mutex> lock(m);
+        ++entered;
+        cv.notify_all();
+        cv.wait(lock, [&] { return !held; });
+        synced.push_back(what);
+        threads.insert(std::this_thread::get_id());
+        return 0;
+    });
+    std::string error;
+    for (const char* v : {"one", "two", "three"}) {
+        ASSERT_TRUE(carrot::writeFileAtomically(file(), v, error, &queue)) << error;
+        EXPECT_EQ(readFile(file()), v) << "in place before any flush";
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return entered > 0; });  // the worker has taken "one" and is held there
+    }
+    EXPECT_FALSE(queue.idle());
+    auto flushed = std::async(std::launch::async, [&] { queue.flush(); });
+    EXPECT_EQ(flushed.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "the disk is held";
+    {
+        std::lock_guard<std::mutex> lock(m);
+        held = false;
+    }
+    cv.notify_all();
+    flushed.get();
+    EXPECT_TRUE(queue.idle());
+    EXPECT_EQ(synced, (std::vector<std::string>{"one", "folder", "three", "folder"}));
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+    for (auto& e : fs::directory_iterator(file().parent_path()))
+        EXPECT_EQ(e.path().filename().string(), PrefStore::kFileName) << "left behind: " << e.path();
+}
+
+TEST_F(Prefs, StoreWrittenWithOddKeysReadsBackTheSame) {
+    const std::pair<std::string, int32_t> values[] = {
+        {"quote\"d", 1}, {"back\\slash", -2}, {std::string("tab\there\x01"), 3}, {"k\u00e9y", INT32_MIN}, {"", 5}};
+    {
+        PrefStore s(file());
+        for (auto& [k, v] : values) s.setInt(k, v);
+        s.flush();
+    }
+    PrefStore again(file());
+    EXPECT_TRUE(carrot::Log::lines().empty()) << carrot::Log::lines().front();
+    for (auto& [k, v] : values) EXPECT_EQ(again.getInt(k), v) << k;
+    EXPECT_EQ(again.all().size(), std::size(values));
 }
 
 struct CorruptCase {

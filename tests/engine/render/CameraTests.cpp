@@ -22,7 +22,7 @@ struct ProjectionCase {
 class CameraProjection : public ::testing::TestWithParam<ProjectionCase> {};
 
 // The field of view is vertical: a point at half its angle above the view axis lands on the top edge,
-// and the sides follow the aspect ratio. Looking along +z in a right-handed world, -x is on the right.
+// and the sides follow the aspect ratio. Looking along +z, +x is on the right (the scene is left-handed).
 TEST_P(CameraProjection, FieldOfViewMapsToTheScreenEdges) {
     testing_support::TestApp app;
     auto& o = app.world().createObject("Cam");
@@ -38,7 +38,7 @@ TEST_P(CameraProjection, FieldOfViewMapsToTheScreenEdges) {
     glm::vec3 top = toScreen(cam, a, eye + glm::vec3(0, half, d));
     EXPECT_NEAR(top.x, 0.0f, 1e-4f);
     EXPECT_NEAR(top.y, 1.0f, 1e-4f);
-    glm::vec3 right = toScreen(cam, a, eye + glm::vec3(-half * a, 0, d));
+    glm::vec3 right = toScreen(cam, a, eye + glm::vec3(half * a, 0, d));
     EXPECT_NEAR(right.x, 1.0f, 1e-4f);
     EXPECT_NEAR(right.y, 0.0f, 1e-4f);
     EXPECT_NEAR(toScreen(cam, a, eye + glm::vec3(0, 0, 0.5f)).z, -1.0f, 1e-4f);
@@ -65,6 +65,7 @@ TEST(CameraTest, ViewFollowsRotationAndIgnoresScale) {
     EXPECT_NEAR(ahead.y, 0.0f, 1e-5f);
     glm::vec4 view = cam.viewMatrix() * glm::vec4(8, 2, 1, 1);
     EXPECT_NEAR(view.z, -5.0f, 1e-4f);  // 5 ahead, unscaled
+    EXPECT_GT(toScreen(cam, 1.0f, {8, 2, 0}).x, 0.1f) << "turned right, the camera has -z on its right";
     // Pitched down 30 degrees, a point straight below-ahead on that line is centred.
     o.transform().setLocalEulerAngles({30, 0, 0});
     glm::vec3 dir = o.transform().forward();

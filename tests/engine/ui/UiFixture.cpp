@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/ui/BusyIndicator.h"
+#include "engine/ui/Display.h"
 
 namespace uitest {
 
@@ -25,6 +26,7 @@ void registerTestTypes() {
 void UiTest::SetUp() {
     registerTestTypes();
     carrot::Input::setScreenSize(540, 960);
+    carrot::Display::reset();
     carrot::BusyIndicator::stop();
     carrot::BusyIndicator::setStyle(carrot::BusyIndicator::Style::Large);
 }
@@ -32,6 +34,7 @@ void UiTest::SetUp() {
 void UiTest::TearDown() {
     carrot::Input::setScreenSize(540, 960);
     carrot::Input::reset();
+    carrot::Display::reset();
     carrot::BusyIndicator::stop();
 }
 

@@ -233,16 +233,17 @@ const ServiceCase kServices[] = {
 INSTANTIATE_TEST_SUITE_P(Table, GamesService, ::testing::ValuesIn(kServices),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The built-in player with carrots in the bank opens the shop from the start screen, buys the cheapest
-// thing it lacks, wears it and goes on to play, all by pressing the buttons on the screen.
+// The built-in player with carrots in the bank opens the shop from the start screen, leafs to the cheapest
+// thing it lacks, buys it, wears it and goes on to play, all by pressing the buttons on the screen.
 TEST_F(Progress, TheAutoplayerBuysAndWearsThroughTheScreens) {
-    launch({.seconds = 40.0, .stored = returningWith({{"BankedCarrots", 260}}), .autoplay = true});
+    // The cap is owned already; of the rest only Cocoa, at 150, is within 170.
+    launch({.seconds = 40.0, .stored = returningWith({{"BankedCarrots", 170}, {"OwnedHats", 2}}), .autoplay = true});
     ASSERT_EQ(run(), 0);
-    EXPECT_EQ(dump["prefs"]["Character"], 1) << "Cocoa, at 150";
-    EXPECT_EQ(dump["prefs"]["Hat"], 1) << "then the cap, at 100";
+    EXPECT_EQ(dump["prefs"]["Character"], 1);
     EXPECT_EQ(dump["prefs"]["OwnedCharacters"], 2) << "Cocoa alone";
-    EXPECT_EQ(dump["prefs"]["OwnedHats"], 2) << "the cap alone";
-    EXPECT_GE(dump["prefs"][game::CarrotBank::kKey].get<int>(), 260 - 150 - 100);
+    EXPECT_EQ(dump["prefs"]["OwnedHats"], 2) << "no other hat";
+    EXPECT_EQ(dump["prefs"].value("Hat", 0), 0) << "the cap it owns but was not sent for stays off";
+    EXPECT_GE(dump["prefs"][game::CarrotBank::kKey].get<int>(), 170 - 150);
     EXPECT_GE(dump["games"]["started"].get<int>(), 1) << "and then it played";
     EXPECT_FALSE(dump["panels"]["ShopPanel"]) << "it left the shop";
 }

@@ -3,10 +3,12 @@
 // the loading scene's ad request, then the game scene with the sandbox networks.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Display.h"
 #include "game/GameSetup.h"
 #include "game/RunFixture.h"
 #include "game/ads/AdManager.h"
@@ -39,6 +42,9 @@ struct Launch {
     double seconds = 10.0;
     double settle = 1.0;  // without the chain: seconds in the first scene before the game scene
     std::map<std::string, int32_t> stored = {};  // preferences a player already has
+    int width = 540, height = 960;                // the screen
+    std::array<int, 4> safeArea = {0, 0, 0, 0};   // --safe-area
+    std::optional<float> dpi = {};                // --dpi
     bool autoplay = false;  // the built-in player plays
 };
 
@@ -56,6 +62,7 @@ protected:
         app.reset();
         gametest::resetRunStatics();
         carrot::Input::reset();
+        carrot::Display::reset();
     }
 
     // Starts the program as main does and goes on to the game scene: through the start-up chain where the
@@ -70,6 +77,10 @@ protected:
         o.ads = l.ads;
         o.dataDir = (dir.path / "data").string();
         o.seconds = l.seconds;
+        o.width = l.width;
+        o.height = l.height;
+        o.safeArea = l.safeArea;
+        o.dpi = l.dpi;
         o.autoplay = l.autoplay;
         if (!l.script.empty()) {
             o.script = (dir.path / "script.jsonl").string();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -126,8 +127,8 @@ TEST_F(GlBackendTest, ItemsSharingAMeshAreOneDrawCallWhateverTheirTint) {
 }
 
 TEST_F(GlBackendTest, InstancesKeepTheirOwnPlaceAndTint) {
-    app.loadSceneJson(scene(box("Left", {1.5f, 1, 0}, {1, 1, 1}, {1, 1, 1, 1}, R"(, "color": [1, 0, 0, 1], "shading": "Unlit")") +
-                            "," + box("Right", {-1.5f, 1, 0}, {1, 1, 1}, {1, 1, 1, 1}, R"(, "color": [0, 0, 1, 1], "shading": "Unlit")")));
+    app.loadSceneJson(scene(box("Right", {1.5f, 1, 0}, {1, 1, 1}, {1, 1, 1, 1}, R"(, "color": [1, 0, 0, 1], "shading": "Unlit")") +
+                            "," + box("Left", {-1.5f, 1, 0}, {1, 1, 1}, {1, 1, 1, 1}, R"(, "color": [0, 0, 1, 1], "shading": "Unlit")")));
     app.frames(1);
     Picture p = shot();
     EXPECT_TRUE(near(p.at(project({1.5f, 1, -0.5f})), {1, 0, 0}));
@@ -191,6 +192,94 @@ TEST_F(GlBackendTest, ParticlesAreDrawnInOneCall) {
     glm::vec3 c = shot().at(project({0, 1, 0}));
     EXPECT_GT(c.r, 0.8f);
     EXPECT_LT(c.b, 0.5f);
+}
+
+// What a thing placed to the scene's right changes on the picture lies on the screen's right: the scene
+// is left-handed (+x to the right of a camera looking along +z), and every way of drawing keeps that.
+struct RightSideCase {
+    const char* name;
+    std::string scene;  // with the thing
+    std::string bare;   // without it
+    int captureScale;   // 0: a screenshot of the full picture; else the screen enlarged this many times
+};
+
+std::string floorBox() { return box("Floor", {0, -0.05f, 4}, {12, 0.1f, 24}, {1, 1, 1, 1}, R"(, "shading": "Unlit")"); }
+const char* kSideBend = R"({"name": "Bend", "components": [{"type": "WorldBendController", "curvature": [0.01, 0], "bendStartDistance": 5}]})";
+
+std::vector<RightSideCase> rightSideCases() {
+    const std::string redBox = box("Red", {1.3f, 1, 2}, {0.6f, 0.6f, 0.6f}, {1, 0, 0, 1});
+    const std::string sparks = R"({"name": "Sparks", "transform": {"position": [1.3, 1, 2]}, "components": [
+        {"type": "ParticleSystem", "burstCount": 30, "emissionRate": 0, "startSpeed": 0.1, "startSize": 0.4,
+         "startLifetime": 5, "startColor": [1, 0.5, 0, 1], "looping": false, "duration": 5}]})";
+    const std::string blob = R"({"name": "Shadow", "transform": {"position": [1.2, 0.01, 1]}, "components": [
+        {"type": "MeshFilter", "primitive": "Plane", "size": [1, 1, 1], "color": [0, 0, 0, 1]},
+        {"type": "MeshRenderer", "shading": "Blob", "color": [1, 1, 1, 0.9]}]})";
+    const std::string far = box("Far", {0, 1, 30}, {1.5f, 1.5f, 0.2f}, {0, 0, 1, 1}, R"(, "shading": "Unlit")");
+    return {
+        {"LitMesh", scene(redBox), scene(""), 0},
+        {"Particles", scene(sparks), scene(""), 0},
+        {"BlobShadow", scene(floorBox() + "," + blob), scene(floorBox()), 0},
+        {"BentSideways", scene(std::string(kSideBend) + "," + far), scene(kSideBend), 0},
+        {"EnlargedCapture", scene(redBox), scene(""), 5},
+    };
+}
+
+class RightSide : public GlBackendTest, public ::testing::WithParamInterface<RightSideCase> {
+protected:
+    Picture picture(const std::string& json) {
+        app.loadSceneJson(json);
+        app.frames(2);
+        if (!GetParam().captureScale) return shot();
+        std::string path = (app.dir.path / "capture.png").string();
+        EXPECT_TRUE(Screen::capture(path, GetParam().captureScale));
+        return testing_support::readPng(path);
+    }
+};
+
+TEST_P(RightSide, AThingAtPlusXChangesOnlyTheRightOfThePicture) {
+    if (GetParam().captureScale) Input::setScreenSize(108, 192);
+    Picture with = picture(GetParam().scene), without = picture(GetParam().bare);
+    Input::setScreenSize(540, 960);
+    ASSERT_GT(with.width, 0);
+    ASSERT_EQ(with.width, without.width);
+    if (GetParam().captureScale) {
+        EXPECT_EQ(with.width, 108 * GetParam().captureScale);
+    }
+    long changed = 0, left = 0;
+    double sumX = 0;
+    for (int y = 0; y < with.height; y += 2)
+        for (int x = 0; x < with.width; x += 2) {
+            glm::vec3 d = glm::abs(with.at(x, y) - without.at(x, y));
+            if (d.r + d.g + d.b < 0.15f) continue;
+            ++changed;
+            sumX += x;
+            left += x < with.width / 2;
+        }
+    ASSERT_GT(changed, 20) << "the thing is drawn at all";
+    EXPECT_GT(sumX / static_cast<double>(changed), with.width * 0.6) << "right of the centre";
+    EXPECT_EQ(left, 0) << "nothing of it on the left half";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, RightSide, ::testing::ValuesIn(rightSideCases()),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A one-sided plane shows its face to a camera above it and nothing to one below: the winding the back
+// end culls by is the scene's outward one.
+TEST_F(GlBackendTest, APlaneIsSeenFromTheSideItFacesOnly) {
+    const char* plane = R"({"name": "Sheet", "transform": {"position": [0, 0, 2]}, "components": [
+        {"type": "MeshFilter", "primitive": "Plane", "size": [3, 0, 3], "color": [1, 0, 0, 1]},
+        {"type": "MeshRenderer", "shading": "Unlit"}]})";
+    for (float height : {1.0f, -1.0f}) {
+        std::string json = R"({"objects": [{"name": "Cam", "transform": {"position": [0, )" + std::to_string(height) +
+                           R"(, -1], "rotation": [)" + std::to_string(height > 0 ? 35 : -35) +
+                           R"(, 0, 0]}, "components": [{"type": "Camera", "backgroundColor": )" + colorJson(kSky) +
+                           "}]}," + plane + "]}";
+        app.loadSceneJson(json);
+        app.frames(1);
+        glm::vec3 c = shot().at(project({0, 0, 2}));
+        glm::vec3 expected = height > 0 ? glm::vec3(1, 0, 0) : glm::vec3(kSky);
+        EXPECT_TRUE(near(c, expected)) << (height > 0 ? "from above" : "from below");
+    }
 }
 
 std::string canvas(const std::string& children) {

@@ -1,0 +1,42 @@
+#pragma once
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace carrot {
+
+// Flushes the successive versions of one file to the disk, after each was written and renamed into place,
+// on a thread of its own, in order: a frame never waits for the disk. The flush only guards against a
+// power cut; the new contents are visible, and survive a killed process, before it runs.
+class FlushQueue {
+public:
+    using Sync = std::function<int(int fd)>;
+    explicit FlushQueue(const std::filesystem::path& file, Sync sync = {});  // ::fsync unless a test gives another
+    ~FlushQueue();                                                           // flushes what is left
+    FlushQueue(const FlushQueue&) = delete;
+    FlushQueue& operator=(const FlushQueue&) = delete;
+
+    // Takes the open, renamed file and flushes it, then its folder. A version still waiting when a newer
+    // one comes is dropped: it is no longer on any path, so flushing it would guard nothing.
+    void add(int fileFd);
+    // Returns once every version handed over so far is on the disk.
+    void flush();
+    bool idle() const;
+
+private:
+    void serve();
+    void run(int fd);
+    Sync sync_;
+    std::string folder_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int waiting_ = -1;   // the newest version not yet taken
+    bool busy_ = false;  // the worker is flushing a version it took
+    bool stopping_ = false;
+    std::thread worker_;  // started by the first version
+};
+
+}  // namespace carrot

@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/ui/UiRect.h"
+
+namespace carrot {
+
+// What the interface knows of the physical screen beyond its size in pixels: its density and the part
+// of it that a notch, a rounded corner or a system bar leaves free (the safe area). Set by the app from
+// the platform or the command line; a headless screen is 160 dpi and wholly safe unless told otherwise.
+class Display {
+public:
+    static constexpr float kUnknownDpi = 160.0f;
+    // The smallest side a touch target may have on any screen.
+    static constexpr float kTouchTargetMillimetres = 9.0f;
+
+    struct Insets {
+        float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;  // pixels cut off each edge
+    };
+
+    static float dpi();
+    // A density that is not a positive number reads as unknown.
+    static void setDpi(float dpi);
+    static Insets insets();
+    static void setInsets(const Insets& in);
+    // Back to 160 dpi and no insets.
+    static void reset();
+
+    // The safe part of the screen in pixels (origin lower left, y up); never larger than the screen and
+    // never inverted, whatever the insets say.
+    static ScreenRect safeArea();
+    // The side of the smallest touch target at this density, in pixels.
+    static float touchTargetPixels();
+};
+
+}  // namespace carrot

@@ -1,0 +1,289 @@
+// Every screen of the game on phones, tablets and desktops of many shapes: the layout the dump reports
+// obeys the rules a player's thumb and eye need, and the back key means the same on every shape.
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <set>
+
+#include "GameSceneFixture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiRect.h"
+
+namespace {
+
+using namespace screenstest;
+using carrot::Json;
+using carrot::ScreenRect;
+using game::gamemanager;
+
+const std::map<std::string, int32_t> kReturning = {{"NotFirstTime", 1}, {"ScoreMulti", 2}, {"SoundManager", 1},
+                                                   {"MusicManager", 1}};
+
+struct Shape {
+    const char* name;
+    int width, height;
+    std::array<int, 4> safeArea = {0, 0, 0, 0};  // left, top, right, bottom
+    std::optional<float> dpi = {};
+};
+
+const Shape kShapes[] = {
+    {"Phone540x960", 540, 960},
+    {"Phone720x1280", 720, 1280},
+    {"Tall1080x2400", 1080, 2400},
+    {"Notched1170x2532", 1170, 2532, {0, 141, 0, 102}},  // the notch on top, the home bar below
+    {"Landscape1280x720", 1280, 720},
+    {"Tablet2048x1536", 2048, 1536},
+    {"Small320x480", 320, 480},
+    {"NotchedLandscape2532x1170", 2532, 1170, {141, 0, 141, 63}},
+    {"Dense1080x2400at420dpi", 1080, 2400, {0, 80, 0, 0}, 420.0f},
+    {"Desktop2560x1600", 2560, 1600},
+    {"Tablet1600x2560", 1600, 2560},
+    {"SmallLandscape480x320", 480, 320},
+    {"Landscape640x360", 640, 360},
+    {"Landscape800x480", 800, 480},
+    {"Landscape960x540", 960, 540},
+};
+
+ScreenRect rectOf(const Json& j) { return {{j[0].get<float>(), j[1].get<float>()}, {j[2].get<float>(), j[3].get<float>()}}; }
+
+bool inside(const ScreenRect& inner, const ScreenRect& outer) {
+    const float slack = 0.5f;  // float rounding of the layout, well under a pixel
+    return inner.min.x >= outer.min.x - slack && inner.min.y >= outer.min.y - slack && inner.max.x <= outer.max.x + slack &&
+           inner.max.y <= outer.max.y + slack;
+}
+
+bool overlap(const ScreenRect& a, const ScreenRect& b) {
+    const float slack = 0.5f;
+    return a.min.x < b.max.x - slack && b.min.x < a.max.x - slack && a.min.y < b.max.y - slack && b.min.y < a.max.y - slack;
+}
+
+std::string str(const ScreenRect& r) {
+    return "[" + std::to_string(r.min.x) + ", " + std::to_string(r.min.y) + ", " + std::to_string(r.max.x) + ", " +
+           std::to_string(r.max.y) + "]";
+}
+
+void escape() {
+    carrot::Input::keyDown(carrot::Key::Escape);
+    carrot::Input::keyUp(carrot::Key::Escape);
+}
+
+class ScreenShapes : public GameScene, public ::testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override {
+        const Shape& s = GetParam();
+        launch({.ads = "latency=0.5,autoclose=2", .stored = kReturning, .width = s.width, .height = s.height,
+                .safeArea = s.safeArea, .dpi = s.dpi});
+    }
+
+    carrot::Object* sandboxScreen() {
+        for (auto& o : world().objects())
+            if (!o->destroyed() && o->activeInHierarchy() && o->name == "Sandbox backdrop") return o.get();
+        return nullptr;
+    }
+    // A test ad or a games-service screen over the game: checked as a screen of its own, then closed
+    // by itself (its autoclose) or by its close button.
+    void throughSandboxScreen(const std::string& what) {
+        if (!sandboxScreen()) return;
+        frames(2);
+        check(what, {});
+        for (int i = 0; i < 600 && sandboxScreen(); ++i) {
+            press("CloseTestAd");
+            frames(1);
+        }
+        ASSERT_EQ(sandboxScreen(), nullptr) << what << " never closed";
+        frames(1);
+    }
+    void open(const char* op) {
+        ASSERT_TRUE(press(op)) << op;
+        seconds(0.8);  // the old panel's hide, the new one's show animation
+    }
+    // The back key, and what is shown once any panel switch it started is over.
+    void backKey(const std::vector<std::string>& panels, const std::string& on) {
+        escape();
+        seconds(1.0);
+        EXPECT_EQ(shown(), panels) << "after the back key on " << on;
+    }
+
+    // The rules, on the layout the dump reports for what is on screen now.
+    void check(const std::string& screen, const std::vector<std::string>& mustReach) {
+        SCOPED_TRACE(std::string(GetParam().name) + ": " + screen);
+        const Json layout = app->dump()["layout"];
+        const ScreenRect whole{{0, 0}, {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}};
+        const ScreenRect safe = rectOf(layout["safeArea"]);
+        const float target = layout["touchTarget"].get<float>();
+        const auto& [l, t, r, b] = GetParam().safeArea;
+        EXPECT_TRUE(inside(ScreenRect{{float(l), float(b)}, {whole.max.x - float(r), whole.max.y - float(t)}}, safe) &&
+                    inside(safe, ScreenRect{{float(l), float(b)}, {whole.max.x - float(r), whole.max.y - float(t)}}))
+            << "safe area " << str(safe);
+
+        struct Button {
+            std::string op, name, canvas;
+            ScreenRect rect;
+            bool reachable;
+        };
+        std::vector<Button> buttons;
+        for (const Json& j : layout["buttons"])
+            buttons.push_back({j["operation"], j["name"], j["canvas"], rectOf(j["rect"]), j["reachable"].get<bool>()});
+        for (const Button& btn : buttons) {
+            EXPECT_TRUE(inside(btn.rect, safe)) << btn.name << " " << str(btn.rect) << " leaves the safe area";
+            EXPECT_GE(btn.rect.size().x, target - 0.01f) << btn.name << " is narrower than 9 mm";
+            EXPECT_GE(btn.rect.size().y, target - 0.01f) << btn.name << " is lower than 9 mm";
+        }
+        for (size_t i = 0; i < buttons.size(); ++i)
+            for (size_t j = i + 1; j < buttons.size(); ++j)
+                if (buttons[i].reachable && buttons[j].reachable) {
+                    EXPECT_FALSE(overlap(buttons[i].rect, buttons[j].rect))
+                        << buttons[i].name << " " << str(buttons[i].rect) << " overlaps " << buttons[j].name << " "
+                        << str(buttons[j].rect);
+                }
+        for (const std::string& op : mustReach) {
+            bool reached = false;
+            for (const Button& btn : buttons) reached |= btn.op == op && btn.reachable;
+            EXPECT_TRUE(reached) << op << " cannot be pressed";
+        }
+
+        // Labels: every one inside the safe area and drawn inside its box; the ones in sight (the top
+        // screen's, and the strips over the game) clear of each other and of buttons they are not on.
+        struct Label {
+            std::string name, canvas, text;
+            ScreenRect box, ink;
+        };
+        std::vector<Label> labels;
+        std::string top = "Canvas";
+        for (const Json& j : layout["texts"]) {
+            labels.push_back({j["name"], j["canvas"], j["text"], rectOf(j["box"]), rectOf(j["ink"])});
+            if (labels.back().name.find("/Sandbox backdrop/") != std::string::npos) top = labels.back().canvas;
+        }
+        // Of the game's panels, a later one with a backdrop (the privacy policy over the start screen)
+        // hides the ones before it.
+        std::vector<std::string> panels;
+        size_t covering = 0;
+        if (carrot::Object* screens = world().find("Canvas/Screens"))
+            for (auto* kid : screens->transform().children()) {
+                carrot::Object& panel = kid->object();
+                panels.push_back(panel.name);
+                if (panel.activeInHierarchy() && panel.getComponent<carrot::Image>()) covering = panels.size() - 1;
+            }
+        auto panelIndex = [&](const std::string& name) {
+            const std::string prefix = "Canvas/Screens/";
+            if (name.rfind(prefix, 0) != 0) return panels.size();
+            std::string panel = name.substr(prefix.size(), name.find('/', prefix.size()) - prefix.size());
+            return static_cast<size_t>(std::find(panels.begin(), panels.end(), panel) - panels.begin());
+        };
+        std::vector<const Label*> inSight;
+        for (const Label& lb : labels) {
+            EXPECT_TRUE(inside(lb.box, safe)) << lb.name << " '" << lb.text << "' " << str(lb.box) << " leaves the safe area";
+            EXPECT_TRUE(inside(lb.ink, lb.box)) << lb.name << " '" << lb.text << "' runs out of its box";
+            // A games-service notice lies over the game for two seconds by design and takes no presses.
+            bool notice = lb.canvas.find("/Sandbox popup") != std::string::npos;
+            bool strip = lb.canvas != "Canvas" && lb.name.find("/Sandbox backdrop/") == std::string::npos && !notice;
+            bool game = lb.canvas == "Canvas" && top == "Canvas" && panelIndex(lb.name) >= covering;
+            if (game || (lb.canvas == top && top != "Canvas") || (top == "Canvas" && strip)) inSight.push_back(&lb);
+        }
+        for (size_t i = 0; i < inSight.size(); ++i) {
+            for (size_t j = i + 1; j < inSight.size(); ++j)
+                EXPECT_FALSE(overlap(inSight[i]->ink, inSight[j]->ink))
+                    << "'" << inSight[i]->text << "' overlaps '" << inSight[j]->text << "'";
+            for (const Button& btn : buttons)
+                if (btn.reachable && inSight[i]->name.rfind(btn.name + "/", 0) != 0) {
+                    EXPECT_FALSE(overlap(inSight[i]->ink, btn.rect))
+                        << "'" << inSight[i]->text << "' lies under " << btn.name;
+                }
+        }
+
+        // Backdrops fill the screen whatever the safe area leaves.
+        if (carrot::Object* screens = world().find("Canvas/Screens")) {
+            for (auto* kid : screens->transform().children()) {
+                carrot::Object& panel = kid->object();
+                if (panel.activeInHierarchy() && panel.getComponent<carrot::Image>()) {
+                    EXPECT_TRUE(inside(whole, carrot::UiRect::screenRectOf(panel))) << panel.name << "'s backdrop";
+                }
+            }
+        } else {
+            carrot::Object* background = world().find("Canvas/Background");
+            ASSERT_NE(background, nullptr) << "the loading scene's background";
+            EXPECT_TRUE(inside(whole, carrot::UiRect::screenRectOf(*background))) << "the loading scene's background";
+        }
+        if (carrot::Object* backdrop = sandboxScreen()) {
+            EXPECT_TRUE(inside(whole, carrot::UiRect::screenRectOf(*backdrop))) << "the sandbox screen's backdrop";
+        }
+    }
+};
+
+TEST_P(ScreenShapes, EveryScreenFitsAndTheBackKeyKeepsItsMeaning) {
+    seconds(0.5);  // the start panel's show animation
+    throughSandboxScreen("the ad of the loading scene");
+    check("start", {"GameStartBtn", "SettingBtn", "LeaderbordBtn", "showPolicy"});
+
+    open("SettingBtn");
+    check("settings", {"SoundBtn", "MusicBtn", "GPGSBtnPress", "CancelBtn"});
+    backKey({"GameStartPanel"}, "settings");
+
+    open("LeaderbordBtn");
+    check("scores", {"GPGLeaderboard", "ShowLeaderboard", "ShowAchievement", "CancelBtn"});
+    ASSERT_TRUE(press("ShowLeaderboard"));
+    seconds(0.5);
+    ASSERT_NE(sandboxScreen(), nullptr) << "the games service's leaderboard";
+    throughSandboxScreen("the games service's leaderboard");
+    ASSERT_TRUE(press("ShowAchievement"));
+    seconds(0.5);
+    ASSERT_NE(sandboxScreen(), nullptr) << "the games service's achievements";
+    throughSandboxScreen("the games service's achievements");
+    backKey({"GameStartPanel"}, "the scores");
+
+    open("LeaderbordBtn");
+    open("GPGLeaderboard");
+    check("best score", {"CancelBtn"});
+    backKey({"GameStartPanel"}, "the best score");
+
+    ASSERT_TRUE(press("showPolicy"));
+    frames(2);
+    check("privacy policy", {"hidePolicy"});
+    ASSERT_TRUE(press("hidePolicy"));
+    frames(2);
+
+    startRun();
+    seconds(1.2);
+    check("in-game", {"PauseBtn"});
+    backKey({"InGamePanel"}, "the run");
+    EXPECT_FALSE(gamemanager::gamepaused) << "the back key does not pause";
+
+    open("PauseBtn");
+    throughSandboxScreen("the pause's interstitial");
+    check("pause", {"ResumeBtn"});
+    backKey({"PausePanel"}, "the pause");
+    EXPECT_TRUE(gamemanager::gamepaused) << "the back key does not resume either";
+    open("ResumeBtn");
+
+    die();
+    seconds(2.4);
+    ASSERT_TRUE(isShown(screens().RetrivePanel)) << "a rewarded video is ready: the revive offer";
+    check("revive offer", {"ReviveBtn", "CancelBtn"});
+    ASSERT_TRUE(press("ReviveBtn"));
+    seconds(0.6);
+    ASSERT_NE(sandboxScreen(), nullptr) << "the rewarded video";
+    check("the rewarded video", {"SkipTestAd"});
+    ASSERT_TRUE(until([&] { return sandboxScreen() == nullptr; }, 10.0)) << "the video never ended";
+    seconds(1.0);
+    EXPECT_EQ(shown(), std::vector<std::string>{"InGamePanel"}) << "after the reward";
+
+    die();
+    seconds(2.4);
+    ASSERT_TRUE(isShown(screens().RetrivePanel));
+    backKey({"GameOverPanel"}, "the revive offer");
+    throughSandboxScreen("the game over's ad");
+    check("game over", {"RestartBtn", "MenuBtn"});
+    backKey({"GameOverPanel"}, "the game over");
+    EXPECT_EQ(app->scenes().activeIndex(), kGameScene) << "no quit, no reload";
+
+    // The loading scene, on its own.
+    app->scenes().switchTo(3);
+    frames(3);
+    ASSERT_EQ(app->scenes().activeName(), "MainMenuNew");
+    check("loading", {});
+}
+
+INSTANTIATE_TEST_SUITE_P(, ScreenShapes, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
+
+}  // namespace
