@@ -47,6 +47,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "carrot-lane: %s\n", error.c_str());
         return 2;
     }
+    // The recording's own ads are checked as the command line's were, before the data folder is touched.
+    if (options.replayed && !sdk::checkAdsSpec(options.ads, error)) {
+        std::fprintf(stderr, "carrot-lane: --replay %s: its \"ads\": %s\n", options.replay.c_str(), error.c_str());
+        return 2;
+    }
+    options.dataFiles = sdk::dataFileNames();
     try {
         carrot::registerEngineTypes(carrot::Registry::instance());
         game::registerGameTypes(carrot::Registry::instance());

@@ -72,6 +72,8 @@ bool checkAdsSpec(const std::string& text, std::string& error) {
     return parseAdsSpec(text, s, error);
 }
 
+std::vector<std::string> dataFileNames() { return {kSettingsFileName, SandboxGamesService::kFileName}; }
+
 bool sandboxSettingsFor(carrot::App& app, SandboxSettings& out, std::string& error) {
     SandboxSettings s = app.options().headless ? SandboxSettings::headlessDefaults() : SandboxSettings::windowedDefaults();
     if (!app.options().headless) {

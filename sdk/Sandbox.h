@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Content.h"
 #include "sdk/SandboxSettings.h"
@@ -63,6 +64,9 @@ private:
 
 // False with a message when the --ads text cannot be read; touches nothing.
 bool checkAdsSpec(const std::string& text, std::string& error);
+
+// The files the sandbox keeps in the data folder (its settings, the games service's data).
+std::vector<std::string> dataFileNames();
 
 // The settings an app runs the sandbox with: the harness's defaults or, for the windowed game, the data
 // folder's settings file (a bad file is said in the log and left out), then the --ads text on top.

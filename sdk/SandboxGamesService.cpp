@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/BoundedFile.h"
+#include "engine/core/Excerpt.h"
 #include "engine/core/JsonError.h"
 #include "sdk/SandboxCore.h"
 #include "sdk/TestAdView.h"
@@ -29,20 +30,20 @@ bool wellFormed(const Json& j, std::string& why) {
     }
     for (auto& [id, list] : j["leaderboards"].items()) {
         if (!list.is_array()) {
-            why = "leaderboard '" + id + "' is not a list";
+            why = "leaderboard '" + carrot::excerpt(id) + "' is not a list";
             return false;
         }
         for (auto& e : list)
             if (!e.is_object() || !e.contains("score") || !e["score"].is_number_integer() || !e.contains("player") ||
                 !e["player"].is_string()) {
-                why = "a score of leaderboard '" + id + "' is broken";
+                why = "a score of leaderboard '" + carrot::excerpt(id) + "' is broken";
                 return false;
             }
     }
     for (auto& [id, a] : j["achievements"].items())
         if (!a.is_object() || !a.contains("progress") || !a["progress"].is_number() || !a.contains("unlocked") ||
             !a["unlocked"].is_boolean()) {
-            why = "achievement '" + id + "' is broken";
+            why = "achievement '" + carrot::excerpt(id) + "' is broken";
             return false;
         }
     return true;
@@ -61,26 +62,16 @@ void SandboxGamesService::load() {
     data_ = emptyData();
     std::filesystem::path file = core_->dataDir() / kFileName;
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return;
-    std::string why;
-    std::ifstream in(file, std::ios::binary);
-    if (in) {
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string text = ss.str();
-        try {
-            Json j = Json::parse(text);
-            if (wellFormed(j, why)) {
-                data_ = std::move(j);
-                return;
-            }
-        } catch (const Json::parse_error& e) {
-            why = "not JSON at " + carrot::describeJsonError(text, e);
-        } catch (const std::exception& e) {
-            why = e.what();
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return;
+    std::string why, text;
+    if (carrot::readBoundedFile(file, kMaxFileBytes, text, why)) {
+        auto j = carrot::parseJson(text, carrot::kMaxDataJsonDepth, why);
+        if (!j) {
+            why = "not JSON" + why;
+        } else if (wellFormed(*j, why)) {
+            data_ = std::move(*j);
+            return;
         }
-    } else {
-        why = "cannot be opened";
     }
     if (core_->dataInMemoryOnly) {
         // Another copy of the game owns the folder: its file is not ours to move.

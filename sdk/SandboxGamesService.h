@@ -17,6 +17,7 @@ class Core;
 class SandboxGamesService : public game::IGamesService, public std::enable_shared_from_this<SandboxGamesService> {
 public:
     static constexpr const char* kFileName = "games-service.json";
+    static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
     static constexpr const char* kPlayer = "Sandbox Player";
     static constexpr size_t kKeptScores = 10;  // per leaderboard, best first
     static constexpr float kPopupSeconds = 2.0f;

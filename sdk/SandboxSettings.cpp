@@ -2,10 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/BoundedFile.h"
+#include "engine/core/Excerpt.h"
 #include "engine/core/JsonError.h"
 
 namespace sdk {
@@ -45,7 +46,7 @@ bool number(const std::string& v, double& out) {
 
 bool apply(const std::string& key, const std::string& value, SandboxSettings& s, std::string& error) {
     auto bad = [&](const std::string& want) {
-        error = "'" + key + "' needs " + want + ", not '" + value + "'";
+        error = "'" + carrot::excerpt(key) + "' needs " + want + ", not '" + carrot::excerpt(value) + "'";
         return false;
     };
     std::string name = key;
@@ -56,12 +57,12 @@ bool apply(const std::string& key, const std::string& value, SandboxSettings& s,
         for (int i = 0; i < static_cast<int>(Net::Count); ++i)
             if (prefix == netName(static_cast<Net>(i))) net = static_cast<Net>(i);
         if (!net) {
-            error = "unknown network '" + prefix + "' in '" + key +
+            error = "unknown network '" + carrot::excerpt(prefix) + "' in '" + carrot::excerpt(key) +
                     "' (banner, cached, video, native, offerwall or games)";
             return false;
         }
         if (name != "fill" && name != "latency") {
-            error = "'" + key + "': only fill and latency can be set for one network";
+            error = "'" + carrot::excerpt(key) + "': only fill and latency can be set for one network";
             return false;
         }
     }
@@ -102,7 +103,7 @@ bool apply(const std::string& key, const std::string& value, SandboxSettings& s,
         else
             return bad("ok or fail");
     } else {
-        error = "unknown setting '" + key + "' (fill, latency, reward, autoclose, signin)";
+        error = "unknown setting '" + carrot::excerpt(key) + "' (fill, latency, reward, autoclose, signin)";
         return false;
     }
     return true;
@@ -119,7 +120,7 @@ bool parseAdsSpec(const std::string& text, SandboxSettings& out, std::string& er
         item = trim(item);
         size_t eq = item.find('=');
         if (item.empty() || eq == std::string::npos || eq == 0) {
-            error = "expected key=value, not '" + item + "'";
+            error = "expected key=value, not '" + carrot::excerpt(item) + "'";
             return false;
         }
         if (!apply(trim(item.substr(0, eq)), trim(item.substr(eq + 1)), s, error)) return false;
@@ -134,25 +135,18 @@ bool parseAdsSpec(const std::string& text, SandboxSettings& out, std::string& er
 
 bool readSettingsFile(const std::filesystem::path& file, SandboxSettings& out, std::string& error) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + " cannot be opened";
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return true;
+    std::string text, why;
+    if (!carrot::readBoundedFile(file, kMaxSettingsFileBytes, text, why)) {
+        error = file.string() + ": " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = file.string() + " is not JSON at " + carrot::describeJsonError(text, e);
-        return false;
-    } catch (const std::exception& e) {
-        error = file.string() + " is not JSON: " + e.what();
+    auto parsed = carrot::parseJson(text, carrot::kMaxDataJsonDepth, why);
+    if (!parsed) {
+        error = file.string() + " is not JSON" + why;
         return false;
     }
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) {
         error = file.string() + " must hold one object of settings";
         return false;

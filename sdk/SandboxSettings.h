@@ -40,5 +40,6 @@ bool parseAdsSpec(const std::string& text, SandboxSettings& out, std::string& er
 // ({"fill": 0.5, "reward": "skip", "video.fill": 0}). A missing file changes nothing (true).
 bool readSettingsFile(const std::filesystem::path& file, SandboxSettings& out, std::string& error);
 constexpr const char* kSettingsFileName = "sandbox-ads.json";
+constexpr size_t kMaxSettingsFileBytes = 64 * 1024;
 
 }  // namespace sdk

@@ -1,8 +1,13 @@
 #include "engine/app/App.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/app/ScreenshotRun.h"
 #include "engine/audio/AudioLog.h"
@@ -18,6 +23,35 @@
 
 namespace carrot {
 
+namespace {
+
+// An output goes into an existing folder and replaces nothing but a regular file: its atomic rename would
+// put a regular file where a device, a FIFO or a symbolic link was.
+void checkOutputFile(const std::string& option, const std::string& file) {
+    std::error_code ec;
+    std::filesystem::path p(file), folder = p.parent_path();
+    auto st = std::filesystem::symlink_status(p, ec);
+    if (std::filesystem::is_directory(st)) throw ArgumentError(option + " " + file + ": a folder, not a file");
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+        throw ArgumentError(option + " " + file + ": not a file in an existing folder");
+    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
+        throw ArgumentError(option + " " + file +
+                            ": not a regular file (a device, a FIFO or a symbolic link is never replaced)");
+}
+
+// Whether two paths name the same file: the same file by identity (a hard link, a symbolic link, another
+// spelling), or, where it does not exist yet, the same place.
+bool samePlace(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    auto ca = std::filesystem::weakly_canonical(a, ec);
+    if (ec) return false;
+    auto cb = std::filesystem::weakly_canonical(b, ec);
+    return !ec && ca == cb;
+}
+
+}  // namespace
+
 App::App(AppOptions options) : options_(std::move(options)) {
     // Every argument is checked before anything is touched.
     std::string error;
@@ -30,25 +64,31 @@ App::App(AppOptions options) : options_(std::move(options)) {
             throw ArgumentError(all);
         }
     }
-    std::error_code ec;
-    if (!options_.dump.empty()) {
-        std::filesystem::path folder = std::filesystem::path(options_.dump).parent_path();
-        if (std::filesystem::is_directory(options_.dump, ec) || (!folder.empty() && !std::filesystem::is_directory(folder, ec)))
-            throw ArgumentError("--dump " + options_.dump + ": not a file in an existing folder");
+    if (!options_.dump.empty()) checkOutputFile("--dump", options_.dump);
+    if (!options_.screenshot.empty()) {
+        checkOutputFile("--screenshot", options_.screenshot);
+        checkScreenshotTime(options_);
     }
+    std::error_code ec;
     dataDir_ = options_.dataDir.empty() ? PrefStore::defaultDir().string() : options_.dataDir;
     if (std::filesystem::exists(dataDir_, ec) && !std::filesystem::is_directory(dataDir_, ec))
         throw ArgumentError("--data-dir " + dataDir_ + ": not a folder");
+    if (!options_.record.empty()) checkRecordFile();
     std::filesystem::create_directories(dataDir_, ec);
     if (ec) throw ArgumentError("--data-dir " + dataDir_ + ": the folder cannot be made (" + ec.message() + ")");
-    // One copy of the game at a time writes the folder; another keeps its values in memory only.
+    // One copy of the game at a time writes the folder; another, or one that cannot tell whether it is
+    // the only one, keeps its values in memory only.
     folderLock_ = std::make_unique<FolderLock>(dataDir_);
-    dataInMemoryOnly_ = folderLock_->heldByAnother();
-    if (dataInMemoryOnly_)
+    dataInMemoryOnly_ = !folderLock_->held();
+    if (folderLock_->heldByAnother())
         Log::write("data folder " + dataDir_ + " is in use by another copy of the game: this copy keeps its " +
                    "preferences and games data in memory only");
-    else if (!folderLock_->held())
-        Log::write("data folder " + dataDir_ + " cannot be locked (" + folderLock_->error() + ")");
+    else if (dataInMemoryOnly_)
+        Log::write("data folder " + dataDir_ + " cannot be locked (" + folderLock_->error() +
+                   "): this copy keeps its preferences and games data in memory only");
+    else if (int n = removeStaleTemporaries(dataDir_))
+        Log::write("data folder " + dataDir_ + ": removed " + std::to_string(n) +
+                   " temporary file(s) left by a copy of the game stopped while writing");
     prefs_ = std::make_unique<PrefStore>(std::filesystem::path(dataDir_) / PrefStore::kFileName,
                                          dataInMemoryOnly_ ? PrefStore::Access::MemoryOnly : PrefStore::Access::ReadWrite);
     PrefStore::setCurrent(prefs_.get());
@@ -61,11 +101,25 @@ App::App(AppOptions options) : options_(std::move(options)) {
     Display::setInsets({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom)});
     Display::setDpi(options_.dpi.value_or(Display::kUnknownDpi));
     if (options_.replayed) {
-        Input::setScreenSize(options_.replayed->width, options_.replayed->height);
-        auto [l, t, r, b] = options_.replayed->safeArea;
-        Display::setInsets({static_cast<float>(l), static_cast<float>(t), static_cast<float>(r), static_cast<float>(b)});
-        Display::setDpi(options_.replayed->dpi.value_or(Display::kUnknownDpi));
-        replayer_ = std::make_unique<Replayer>(options_.replayed->entries);
+        const Recording& r = *options_.replayed;
+        Input::setScreenSize(r.width, r.height);
+        auto [l, t, rt, b] = r.safeArea;
+        Display::setInsets({static_cast<float>(l), static_cast<float>(t), static_cast<float>(rt), static_cast<float>(b)});
+        Display::setDpi(r.dpi.value_or(Display::kUnknownDpi));
+        replayer_ = std::make_unique<Replayer>(r.entries);
+        const std::string name = "--replay " + options_.replay;
+        if (r.cutLine)
+            Log::write(name + ": line " + std::to_string(r.cutLine) +
+                       " is cut off (its write never finished): replaying the lines before it");
+        if (!r.frames)
+            Log::write(name + ": the recorded run did not end cleanly: replaying to its last recorded frame (" +
+                       std::to_string(r.length()) + " frames)");
+        if (r.window)
+            Log::write(name + ": recorded in the window, whose frames are not recorded: the replay in game time "
+                              "may go otherwise");
+        if (r.store && *r.store != Recording::fingerprint(prefs_->all()))
+            Log::write(name + ": the data folder's preferences are not those the recorded run started with: "
+                       "the replay may go otherwise");
     }
     if (!options_.record.empty()) {
         Recording header;
@@ -74,11 +128,12 @@ App::App(AppOptions options) : options_(std::move(options)) {
         header.ads = options_.ads;
         header.width = Input::screenWidth();
         header.height = Input::screenHeight();
+        header.store = Recording::fingerprint(prefs_->all());
+        header.window = !options_.headless;
         header.safeArea = options_.safeArea;
         header.dpi = options_.dpi;
         recorder_ = std::make_unique<Recorder>();
-        std::string error;
-        if (!recorder_->open(options_.record, header, error)) Log::write("--record: " + error);
+        recorder_->open(options_.record, header);
         Input::setListener([this](const InputEvent& e) { recorder_->add({world_->clock().frameCount, e, {}}); });
     }
     world_ = std::make_unique<World>();
@@ -132,12 +187,30 @@ App::App(AppOptions options) : options_(std::move(options)) {
     if (!options_.screenshot.empty()) attachScreenshotRun(*this);
 }
 
+void App::checkRecordFile() const {
+    const std::string& r = options_.record;
+    std::vector<std::pair<std::string, std::string>> kept = {{"the script", options_.script},
+                                                             {"the recording replayed", options_.replay},
+                                                             {"the dump", options_.dump},
+                                                             {"the screenshot", options_.screenshot}};
+    std::vector<std::string> dataFiles = options_.dataFiles;
+    dataFiles.insert(dataFiles.end(), {PrefStore::kFileName, FolderLock::kFileName});
+    for (auto& name : dataFiles) kept.push_back({"a file of the data folder", (std::filesystem::path(dataDir_) / name).string()});
+    for (auto& [what, file] : kept)
+        if (!file.empty() && samePlace(r, file))
+            throw ArgumentError("--record " + r + ": that is " + what + ", which the recording would overwrite");
+    if (Content::resolvesInside(r))
+        throw ArgumentError("--record " + r + ": that is in the content folder, which the recording would overwrite");
+    // Created here, so that a path that cannot be written stops the run before it starts (a FIFO with no
+    // reader too, rather than waiting for one).
+    int fd = ::open(r.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd < 0) throw ArgumentError("--record: cannot write " + r + " (" + std::strerror(errno) + ")");
+    ::close(fd);
+}
+
 App::~App() {
     Screen::setFolder("");
-    if (recorder_) {
-        Input::setListener({});
-        recorder_->finish(world_->clock().frameCount);
-    }
+    endRecording();
     scenes_.reset();
     world_.reset();  // objects go first: their components may still talk to the systems
     systems_.clear();
@@ -214,16 +287,29 @@ void App::feedScript(float dt) {
 }
 
 void App::scriptFailed(const ScriptStep& s, const std::string& why) {
-    std::string line = "script line " + std::to_string(s.line) + " at " + std::to_string(s.t) + " s: " + why;
+    runFailed("script line " + std::to_string(s.line) + " at " + std::to_string(s.t) + " s: " + why);
+}
+
+void App::runFailed(const std::string& line) {
     Log::write(line);
     std::fprintf(stderr, "carrot-lane: %s\n", line.c_str());
     ++scriptFailures_;
+}
+
+void App::endRecording() {
+    if (!recorder_ || recordingEnded_) return;
+    recordingEnded_ = true;
+    Input::setListener({});
+    recorder_->finish(world_->clock().frameCount);
 }
 
 int App::finish() {
     for (; nextStep_ < script_.size(); ++nextStep_)
         if (!script_[nextStep_].optional)
             scriptFailed(script_[nextStep_], "never ran: the run ended at " + std::to_string(world_->clock().time) + " s");
+    if (replayer_)
+        for (const std::string& f : replayer_->failures(world_->clock().frameCount)) runFailed(f);
+    endRecording();
     if (!options_.dump.empty()) {
         std::string text, error;
         try {
@@ -236,6 +322,10 @@ int App::finish() {
             std::fprintf(stderr, "carrot-lane: the dump %s: %s\n", options_.dump.c_str(), error.c_str());
             return 1;
         }
+    }
+    if (recorder_ && !recorder_->failure().empty()) {
+        std::fprintf(stderr, "carrot-lane: %s\n", recorder_->failure().c_str());
+        return 1;
     }
     return scriptFailures_ ? 3 : 0;
 }

@@ -20,7 +20,9 @@ namespace carrot {
 class App {
 public:
     // Throws ArgumentError, before anything is touched, when an option cannot be used (a script that cannot be
-    // read or parsed, a data folder that is not one or cannot be made, a dump with no folder to go to).
+    // read or parsed, a data folder that is not one or cannot be made, a dump or screenshot with no folder to
+    // go to or onto something other than a file, a screenshot time the run has no frame at, a recording
+    // that would overwrite a file the run reads or writes).
     explicit App(AppOptions options);
     ~App();
 
@@ -62,7 +64,10 @@ public:
     int finish();
 
 private:
+    void checkRecordFile() const;  // ArgumentError when --record would overwrite a file the run needs
     void scriptFailed(const ScriptStep& s, const std::string& why);  // said in the log and on stderr
+    void runFailed(const std::string& line);                         // a step or entry that failed, said so
+    void endRecording();                                             // its end line, once
     bool pressOperation(const std::string& operation);  // a click, written down when recording
     AppOptions options_;
     std::string dataDir_;
@@ -83,6 +88,7 @@ private:
     std::vector<Pending> pending_;
     int scriptFailures_ = 0;
     std::unique_ptr<Recorder> recorder_;
+    bool recordingEnded_ = false;
     std::unique_ptr<Replayer> replayer_;
 };
 

@@ -1,7 +1,9 @@
 #include "engine/app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace carrot {
 
@@ -37,6 +39,17 @@ bool checkSeconds(double s, std::string& error) {
     if (std::isfinite(s) && s >= 0 && s <= kMaxSeconds) return true;
     error = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds));
     return false;
+}
+
+void checkScreenshotTime(const AppOptions& o) {
+    const long frames = std::lround(o.seconds * o.fps);
+    // The picture is the first frame that ends within half a frame of the time.
+    if (frames >= 1 && static_cast<double>(frames) / o.fps + 0.5 / o.fps >= o.screenshotAt) return;
+    char at[32], length[32];
+    std::snprintf(at, sizeof at, "%g", o.screenshotAt);
+    std::snprintf(length, sizeof length, "%g", static_cast<double>(frames) / o.fps);
+    throw ArgumentError(std::string("--at ") + at + " is past the end of the " +
+                        (o.replayed ? "replay" : "run") + " (" + length + " s, " + std::to_string(frames) + " frames)");
 }
 
 bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
@@ -166,8 +179,10 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             error = "--screenshot draws headless: add --headless";
             return false;
         }
-        if (!o.secondsGiven) o.seconds = o.screenshotAt;
-        if (o.seconds < o.screenshotAt) {
+        // A time below one frame is the first frame's.
+        if (!o.secondsGiven) o.seconds = std::max(o.screenshotAt, 1.0 / o.fps);
+        // A replay's length is its recording's, checked once it is read.
+        if (o.replay.empty() && o.seconds < o.screenshotAt) {
             error = "--at is past the end of the run (--seconds)";
             return false;
         }

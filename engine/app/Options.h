@@ -29,6 +29,7 @@ struct AppOptions {
     std::string screenshot;  // headless: the frame at screenshotAt drawn offscreen into this PNG
     double screenshotAt = 0.0;
     int width = 540, height = 960;  // the headless screen
+    std::vector<std::string> dataFiles;  // the names of the files the services keep in the data folder
     std::array<int, 4> safeArea{0, 0, 0, 0};  // pixels off the left, top, right and bottom edges
     std::optional<float> dpi;  // none: the display's (160 headless)
     bool help = false;
@@ -43,6 +44,9 @@ struct ArgumentError : std::runtime_error {
 constexpr double kMaxSeconds = 7 * 24 * 3600.0;
 // False with a message unless s is a number of seconds from 0 to kMaxSeconds.
 bool checkSeconds(double s, std::string& error);
+
+// ArgumentError unless the screenshot's time falls in the run: at least one frame, and not past its end.
+void checkScreenshotTime(const AppOptions& o);
 
 // Parses the command line; false with a message naming the bad argument.
 bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);

@@ -1,12 +1,30 @@
 #include "engine/app/Recording.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/core/BoundedFile.h"
+#include "engine/core/Excerpt.h"
+#include "engine/core/JsonError.h"
+#include "engine/core/Log.h"
 
 namespace carrot {
 namespace {
 
 using nlohmann::json;
+
+// Whether v is a whole number from lo to hi (0 <= lo), read as itself: 2^32 + 60 is no 60.
+bool wholeIn(const json& v, uint64_t lo, uint64_t hi) {
+    return v.is_number_unsigned() && v.get<uint64_t>() >= lo && v.get<uint64_t>() <= hi;
+}
+
+// A screen as a recording holds it: [width, height], each as --size allows.
+bool isScreen(const json& v) { return v.is_array() && v.size() == 2 && wholeIn(v[0], 16, 8192) && wholeIn(v[1], 16, 8192); }
 
 const char* pointerPhase(InputEvent::Kind k) {
     switch (k) {
@@ -30,10 +48,12 @@ const char* swipeName(SwipeKey k) {
     return "none";
 }
 
+// No run is longer than a week at the highest frame rate.
+constexpr uint64_t kMaxFrame = static_cast<uint64_t>(kMaxSeconds) * 1000;
+
 // One entry line into an entry; the reason when it is not one.
 std::string parseEntry(const json& j, Recording::Entry& e) {
-    if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<long>() < 0)
-        return "needs \"frame\", a whole number";
+    if (!j.contains("frame") || !wholeIn(j["frame"], 0, kMaxFrame)) return "needs \"frame\", a whole number";
     e.frame = j["frame"].get<long>();
     auto text = [&](const char* key) { return j.contains(key) && j[key].is_string(); };
     auto number = [&](const char* key) { return j.contains(key) && j[key].is_number(); };
@@ -68,8 +88,8 @@ std::string parseEntry(const json& j, Recording::Entry& e) {
         for (SwipeKey k : {SwipeKey::Up, SwipeKey::Down, SwipeKey::Left, SwipeKey::Right})
             if (d == swipeName(k)) in.swipe = k;
         if (in.swipe == SwipeKey::None) return "a given swipe is up, down, left or right";
-    } else if (j.contains("screen") && j["screen"].is_array() && j["screen"].size() == 2 &&
-               j["screen"][0].is_number_integer() && j["screen"][1].is_number_integer()) {
+    } else if (j.contains("screen")) {
+        if (!isScreen(j["screen"])) return "a screen is [width, height], each from 16 to 8192 pixels";
         in.kind = InputEvent::Kind::ScreenSize;
         in.x = static_cast<float>(j["screen"][0].get<int>());
         in.y = static_cast<float>(j["screen"][1].get<int>());
@@ -84,6 +104,8 @@ std::string parseEntry(const json& j, Recording::Entry& e) {
 
 std::string Recording::headerLine() const {
     json j{{"recording", 1}, {"seed", seed}, {"fps", fps}, {"ads", ads}, {"screen", {width, height}}};
+    if (store) j["store"] = *store;
+    if (window) j["window"] = true;
     if (safeArea != std::array<int, 4>{0, 0, 0, 0}) j["safeArea"] = safeArea;
     if (dpi) j["dpi"] = *dpi;
     return j.dump();
@@ -128,24 +150,34 @@ bool Recording::parse(const std::string& text, Recording& out, std::string& erro
             error = "line " + std::to_string(n) + ": " + why;
             return false;
         };
-        json j = json::parse(line, nullptr, false);
-        if (!j.is_object()) return fail("not a JSON object");
+        std::string why;
+        auto parsed = parseJson(line, kMaxDataJsonDepth, why);
+        if (!parsed || !parsed->is_object()) {
+            // A last line with no end is one whose write never finished: what came before it stands.
+            if (header && in.eof() && text.back() != '\n') {
+                out.cutLine = n;
+                break;
+            }
+            return fail("not a JSON object");
+        }
+        const json& j = *parsed;
         if (out.frames) return fail("nothing may follow the end of the run");
         if (!header) {
             if (!j.contains("recording") || j["recording"] != 1) return fail("not a recording of this program");
             if (!j.contains("seed") || !j["seed"].is_number_unsigned()) return fail("needs \"seed\"");
-            if (!j.contains("fps") || !j["fps"].is_number_integer() || j["fps"].get<int>() < 1 ||
-                j["fps"].get<int>() > 1000)
-                return fail("needs \"fps\", from 1 to 1000");
+            if (!j.contains("fps") || !wholeIn(j["fps"], 1, 1000)) return fail("needs \"fps\", from 1 to 1000");
             if (!j.contains("ads") || !j["ads"].is_string()) return fail("needs \"ads\"");
-            if (!j.contains("screen") || !j["screen"].is_array() || j["screen"].size() != 2 ||
-                !j["screen"][0].is_number_integer() || !j["screen"][1].is_number_integer())
-                return fail("needs \"screen\", the width and height");
+            if (!j.contains("screen") || !isScreen(j["screen"]))
+                return fail("needs \"screen\", the width and height, each from 16 to 8192 pixels");
+            if (j.contains("store") && !j["store"].is_number_unsigned()) return fail("a bad \"store\"");
             out.seed = j["seed"].get<uint64_t>();
             out.fps = j["fps"].get<int>();
             out.ads = j["ads"].get<std::string>();
             out.width = j["screen"][0].get<int>();
             out.height = j["screen"][1].get<int>();
+            if (j.contains("store")) out.store = j["store"].get<uint64_t>();
+            if (j.contains("window") && !j["window"].is_boolean()) return fail("a bad \"window\"");
+            out.window = j.value("window", false);
             if (j.contains("safeArea")) {
                 const json& a = j["safeArea"];
                 if (!a.is_array() || a.size() != 4) return fail("\"safeArea\" needs four edges in pixels");
@@ -164,11 +196,14 @@ bool Recording::parse(const std::string& text, Recording& out, std::string& erro
             continue;
         }
         if (j.size() == 1 && j.contains("frames")) {
-            if (!j["frames"].is_number_integer() || j["frames"].get<long>() < 0) return fail("a bad number of frames");
+            // As long as --seconds allows at the recording's frame rate.
+            if (!wholeIn(j["frames"], 0, static_cast<uint64_t>(kMaxSeconds) * static_cast<uint64_t>(out.fps)))
+                return fail("a bad number of frames (a run lasts at most " + std::to_string(long(kMaxSeconds)) + " s)");
             out.frames = j["frames"].get<long>();
             continue;
         }
         Entry e;
+        e.line = n;
         if (std::string why = parseEntry(j, e); !why.empty()) return fail(why);
         if (!out.entries.empty() && e.frame < out.entries.back().frame) return fail("frames go backwards");
         out.entries.push_back(std::move(e));
@@ -180,24 +215,70 @@ bool Recording::parse(const std::string& text, Recording& out, std::string& erro
     return true;
 }
 
-bool Recorder::open(const std::filesystem::path& file, const Recording& header, std::string& error) {
-    out_.open(file, std::ios::binary | std::ios::trunc);
-    if (!out_) {
-        error = "cannot write " + file.string();
-        return false;
-    }
-    out_ << header.headerLine() << '\n' << std::flush;
-    return true;
+long Recording::length() const {
+    if (frames) return *frames;
+    return entries.empty() ? 0 : entries.back().frame + 1;
 }
 
-void Recorder::add(const Recording::Entry& e) {
-    if (out_.is_open()) out_ << Recording::entryLine(e) << '\n' << std::flush;
+uint64_t Recording::fingerprint(const std::map<std::string, int32_t>& values) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    auto mix = [&](const std::string& s) {
+        for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+        h = (h ^ 0xff) * 1099511628211ull;  // keeps "ab","c" apart from "a","bc"
+    };
+    for (auto& [k, v] : values) {
+        mix(k);
+        mix(std::to_string(v));
+    }
+    return h;
 }
+
+Recorder::~Recorder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void Recorder::open(const std::filesystem::path& file, const Recording& header) {
+    file_ = file.string();
+    fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd_ < 0) {
+        failure_ = "--record: cannot write " + file_ + " (" + std::strerror(errno) + ")";
+        Log::write(failure_);
+        return;
+    }
+    write(header.headerLine());
+}
+
+void Recorder::write(const std::string& line) {
+    if (fd_ < 0) return;
+    // One write a line, as the run goes, so that a crash leaves every line before it.
+    std::string text = line + "\n";
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failure_ = "--record: " + file_ + " could not be written (" +
+                       (n < 0 ? std::strerror(errno) : "nothing was taken") + "): the recording stops at line " +
+                       std::to_string(lines_ + 1);
+            Log::write(failure_);
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ++lines_;
+}
+
+void Recorder::add(const Recording::Entry& e) { write(Recording::entryLine(e)); }
 
 void Recorder::finish(long frames) {
-    if (!out_.is_open()) return;
-    out_ << Recording::endLine(frames) << '\n';
-    out_.close();
+    write(Recording::endLine(frames));
+    if (fd_ >= 0 && ::close(fd_) != 0 && failure_.empty()) {
+        failure_ = "--record: " + file_ + " could not be written (" + std::strerror(errno) + ")";
+        Log::write(failure_);
+    }
+    fd_ = -1;
 }
 
 void Replayer::feed(long frame, const std::function<bool(const std::string&)>& click) {
@@ -205,21 +286,23 @@ void Replayer::feed(long frame, const std::function<bool(const std::string&)>& c
         const Recording::Entry& e = entries_[next_++];
         if (e.input) {
             Input::feed(*e.input);
-        } else if (click) {
-            click(e.click);
+        } else if (!click || !click(e.click)) {
+            failed_.push_back("recording line " + std::to_string(e.line) + " at frame " + std::to_string(e.frame) +
+                              ": no active button bound to '" + excerpt(e.click) + "'");
         }
     }
 }
 
+std::vector<std::string> Replayer::failures(long frames) const {
+    std::vector<std::string> all = failed_;
+    for (size_t i = next_; i < entries_.size(); ++i)
+        all.push_back("recording line " + std::to_string(entries_[i].line) + " at frame " +
+                      std::to_string(entries_[i].frame) + ": never ran: the run ended after frame " +
+                      std::to_string(frames));
+    return all;
+}
+
 bool prepareRecording(AppOptions& o, std::string& error) {
-    if (!o.record.empty()) {
-        // Created here so that a path that cannot be written stops the run before it starts.
-        std::ofstream probe(o.record, std::ios::binary | std::ios::app);
-        if (!probe) {
-            error = "--record: cannot write " + o.record;
-            return false;
-        }
-    }
     if (o.replay.empty()) return true;
     if (o.autoplay || !o.script.empty()) {
         error = "--replay brings its own inputs: it takes no --script or --autoplay";
@@ -229,23 +312,25 @@ bool prepareRecording(AppOptions& o, std::string& error) {
         error = "--replay brings its own seed and ads: it takes no --seed or --ads";
         return false;
     }
-    std::ifstream in(o.replay, std::ios::binary);
-    if (!in) {
-        error = "--replay: cannot read " + o.replay;
+    if (!o.headless) {
+        // The window's frames last as long as they really took, which a recording does not hold.
+        error = "--replay plays a recording in game time: add --headless";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text, why;
+    if (!readBoundedFile(o.replay, Recording::kMaxFileBytes, text, why)) {
+        error = "--replay " + o.replay + ": " + why;
+        return false;
+    }
     auto r = std::make_shared<Recording>();
-    std::string why;
-    if (!Recording::parse(ss.str(), *r, why)) {
-        error = "--replay: " + o.replay + ": " + why;
+    if (!Recording::parse(text, *r, why)) {
+        error = "--replay " + o.replay + ": " + why;
         return false;
     }
     o.seed = r->seed;
     o.fps = r->fps;
     o.ads = r->ads;
-    if (r->frames) o.seconds = static_cast<double>(*r->frames) / r->fps;
+    o.seconds = static_cast<double>(r->length()) / r->fps;
     o.replayed = std::move(r);
     return true;
 }

@@ -1,22 +1,22 @@
 #include "engine/app/Script.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/core/BoundedFile.h"
+#include "engine/core/Excerpt.h"
+#include "engine/core/JsonError.h"
 
 namespace carrot {
 namespace {
 
 // One line into a step; the reason when it cannot be read, else empty.
 std::string parseLine(const std::string& line, ScriptStep& s) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(line);
-    } catch (const std::exception&) {
-        return "not a JSON object";
-    }
-    if (!j.is_object()) return "not a JSON object";
+    std::string why;
+    auto parsed = parseJson(line, kMaxDataJsonDepth, why);
+    if (!parsed || !parsed->is_object()) return "not a JSON object";
+    const nlohmann::json& j = *parsed;
     if (!j.contains("t") || !j["t"].is_number() || j["t"].get<double>() < 0) return "needs \"t\", a time in seconds";
     s.t = j["t"].get<double>();
     if (j.contains("optional")) {
@@ -63,7 +63,7 @@ std::string parseLine(const std::string& line, ScriptStep& s) {
     for (auto& [k, v] : j.items())
         if (k != "t" && k != "optional" && k != "click" && k != "swipe" && k != "pointer" && k != "key" && k != "focus" && k != "x" &&
             k != "y")
-            return "unknown field \"" + k + "\"";
+            return "unknown field \"" + excerpt(k) + "\"";
     return {};
 }
 
@@ -99,21 +99,9 @@ bool readScriptFile(const std::filesystem::path& file, std::vector<ScriptStep>& 
         errors.push_back("a folder, not a script");
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back("cannot be read");
-        return false;
-    }
-    // Read at most one byte past the bound, so that an endless file (/dev/zero) stops at once.
-    std::string text(kMaxScriptBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        errors.push_back("cannot be read");
-        return false;
-    }
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxScriptBytes) {
-        errors.push_back("larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB");
+    std::string text, why;
+    if (!readBoundedFile(file, kMaxScriptBytes, text, why)) {
+        errors.push_back(why);
         return false;
     }
     return parseScript(text, out, errors);

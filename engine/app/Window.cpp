@@ -13,6 +13,16 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
+    // With no display SDL falls back to a driver that shows nothing: a window nobody sees, running for
+    // ever. Such a driver is taken only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    for (const char* invisible : {"offscreen", "dummy"})
+        if (driver && SDL_strcasecmp(driver, invisible) == 0 && !(asked && SDL_strcasecmp(asked, invisible) == 0)) {
+            error = std::string("no display to open a window on (SDL fell back to its '") + invisible +
+                    "' video driver, which shows nothing; SDL_VIDEODRIVER=" + invisible + " asks for it)";
+            return nullptr;
+        }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

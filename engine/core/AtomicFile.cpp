@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,16 @@
 namespace carrot {
 
 namespace {
+constexpr const char* kTempInfix = ".tmp-";
+
+bool isTemporaryName(const std::string& name) {
+    size_t at = name.rfind(kTempInfix);
+    if (at == std::string::npos || at == 0 || name.size() != at + std::strlen(kTempInfix) + 6) return false;
+    for (size_t i = at + std::strlen(kTempInfix); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
 bool writeAll(int fd, const std::string& data) {
     size_t done = 0;
     while (done < data.size()) {
@@ -34,7 +45,7 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& d
     // A temporary name of its own, so that two writers never write into or rename each other's file.
     // Built in place: a store written in play allocates nothing.
     char tmp[4096];
-    if (std::snprintf(tmp, sizeof tmp, "%s.tmp-XXXXXX", file.c_str()) >= static_cast<int>(sizeof tmp)) {
+    if (std::snprintf(tmp, sizeof tmp, "%s%sXXXXXX", file.c_str(), kTempInfix) >= static_cast<int>(sizeof tmp)) {
         error = std::strerror(ENAMETOOLONG);
         return false;
     }
@@ -42,7 +53,7 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& d
     if (fd < 0 && errno == ENOENT && file.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
-        std::snprintf(tmp, sizeof tmp, "%s.tmp-XXXXXX", file.c_str());
+        std::snprintf(tmp, sizeof tmp, "%s%sXXXXXX", file.c_str(), kTempInfix);
         fd = ::mkostemp(tmp, O_CLOEXEC);
     }
     if (fd < 0) {
@@ -80,6 +91,19 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& d
         ::close(dfd);
     }
     return true;
+}
+
+int removeStaleTemporaries(const std::filesystem::path& dir) {
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        std::error_code e;
+        if (isTemporaryName(it->path().filename().string()) && it->symlink_status(e).type() == std::filesystem::file_type::regular &&
+            std::filesystem::remove(it->path(), e))
+            ++removed;
+    }
+    return removed;
 }
 
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string& error) {

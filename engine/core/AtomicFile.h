@@ -14,6 +14,10 @@ class FlushQueue;
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& error,
                          FlushQueue* later = nullptr);
 
+// Removes the temporary files that writeFileAtomically left in `dir` when it was stopped mid-write (only
+// for a folder this process holds, where no other writer can be at work). How many were removed.
+int removeStaleTemporaries(const std::filesystem::path& dir);
+
 // Moves an unreadable file aside under a new name (never over another file) and returns that name;
 // none, with the reason, when it could not be moved (the caller must then leave it untouched).
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string& error);

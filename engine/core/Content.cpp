@@ -6,6 +6,8 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/core/BoundedFile.h"
+#include "engine/core/Excerpt.h"
 #include "engine/core/JsonError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -26,11 +28,21 @@ std::map<std::string, Prefab>& cache() {
 
 // Objects nest at most this deep, template uses included: deeper data would overflow the stack.
 constexpr int kMaxDepth = 64;
+// A content file's JSON nests at most this deep: objects to kMaxDepth, two levels each, and their fields.
+constexpr int kMaxJsonDepth = 2 * kMaxDepth + 32;
+// A content file is at most this large (the largest the game ships is some 30 KB).
+constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+// One build (a scene, a template copy) makes at most this many objects: templates that use each
+// other a few times over would otherwise multiply into millions.
+constexpr long kMaxBuildObjects = 100000;
 
-// The templates being built, outermost first, and how deep the objects being built are nested.
+// The templates being built, outermost first, how deep the objects being built are nested, and how many
+// objects the build being made has made so far.
 struct BuildStack {
     std::vector<std::string> files;
     int depth = 0;
+    int builds = 0;
+    long objects = 0;
     std::string chain(const std::string& last) const {
         std::string s;
         for (auto& f : files) s += f + " -> ";
@@ -54,13 +66,29 @@ struct Deeper {
     Deeper() { ++buildStack().depth; }
     ~Deeper() { --buildStack().depth; }
 };
+// One build, counted from its first object; a build started inside another counts as part of it.
+struct Build {
+    Build() {
+        if (buildStack().builds++ == 0) buildStack().objects = 0;
+    }
+    ~Build() { --buildStack().builds; }
+};
+// Counts one more object of the build; the message when the build has made too many.
+std::optional<std::string> oneMoreObject() {
+    if (++buildStack().objects <= kMaxBuildObjects) return std::nullopt;
+    std::string s = "builds more than " + std::to_string(kMaxBuildObjects) + " objects";
+    std::string in;
+    for (auto& f : buildStack().files) in += (in.empty() ? "" : " -> ") + f;
+    return in.empty() ? s : s + " (" + in + ")";
+}
 
+// Names and values in a message come from the data: each part is an escaped excerpt of bounded length.
 std::string describe(const std::string& file, const std::string& object, const std::string& field,
                      const std::string& message) {
-    std::string s = file.empty() ? std::string("content") : file;
-    if (!object.empty()) s += ": object '" + object + "'";
-    if (!field.empty()) s += (object.empty() ? ": field '" : ", field '") + field + "'";
-    return s + ": " + message;
+    std::string s = file.empty() ? std::string("content") : excerpt(file, 200);
+    if (!object.empty()) s += ": object '" + excerpt(object, 200) + "'";
+    if (!field.empty()) s += (object.empty() ? ": field '" : ", field '") + excerpt(field, 80) + "'";
+    return s + ": " + excerpt(message, 400);
 }
 
 // The local placement a "transform" field sets; what it leaves out stays as it was.
@@ -133,6 +161,7 @@ Object& buildObject(World& w, const Json& j, Object* parent, LoadContext& ctx, c
     };
     std::string name = str("name", "");
     Object* o = nullptr;
+    if (auto tooMany = oneMoreObject()) ctx.fail(*tooMany);
     if (j.contains("template")) {
         ctx.object = path.empty() ? name : path + "/" + name;
         ctx.field = "template";
@@ -140,7 +169,7 @@ Object& buildObject(World& w, const Json& j, Object* parent, LoadContext& ctx, c
         Codec<std::string>::read(j["template"], tp, ctx);
         auto& inUse = buildStack().files;
         if (std::find(inUse.begin(), inUse.end(), tp) != inUse.end())
-            ctx.fail("template '" + tp + "' is used inside itself: " + buildStack().chain(tp));
+            ctx.fail("template '" + excerpt(tp) + "' is used inside itself: " + buildStack().chain(tp));
         Prefab p = ctx.prefab(tp);
         ctx.field.clear();
         o = &buildTemplateUnit(w, p, parent, {});
@@ -174,7 +203,7 @@ Object& buildObject(World& w, const Json& j, Object* parent, LoadContext& ctx, c
                 ctx.fail("every component needs a \"type\"");
             std::string type = cj["type"].get<std::string>();
             const ComponentTypeInfo* info = Registry::instance().find(type);
-            if (!info) ctx.fail("unknown component '" + type + "'");
+            if (!info) ctx.fail("unknown component '" + excerpt(type) + "'");
             std::shared_ptr<Component> c = info->make();
             if (cj.contains("enabled")) {
                 ctx.field = "enabled";
@@ -362,7 +391,7 @@ void pointRef(Object& root, Component& c, PreparedRef& r, const ComponentTypeInf
         unit.file = r.where.file;
         unit.templateRoot = &root;
         target = unit.resolve(*r.value, r.where);
-        if (!target) r.where.fail("no object at " + r.value->dump());
+        if (!target) r.where.fail("no object at " + excerpt(r.value->dump()));
         r.chain.clear();
         for (Object* o = target; o != &root; o = o->parent()) {
             auto& kids = o->parent()->transform().children();
@@ -372,12 +401,13 @@ void pointRef(Object& root, Component& c, PreparedRef& r, const ComponentTypeInf
         r.found = true;
     }
     if (!info.fields[r.field].point(c, *target))
-        r.where.fail("the object at " + r.value->dump() + " has no such component");
+        r.where.fail("the object at " + excerpt(r.value->dump()) + " has no such component");
 }
 
 Object& copyUnit(World& w, PreparedTemplate& t, Object* parent);
 
-Object& copyObject(World& w, PreparedObject& n, Object* parent) {
+Object& copyObject(World& w, PreparedObject& n, Object* parent, const std::string& file) {
+    if (auto tooMany = oneMoreObject()) throw ContentError(file, n.name, "", *tooMany);
     Object* o = nullptr;
     if (n.use) {
         o = &copyUnit(w, *n.use, parent);
@@ -396,7 +426,7 @@ Object& copyObject(World& w, PreparedObject& n, Object* parent) {
         for (auto& r : pc.refs) pendingRefs().push_back({c.get(), &r});
         o->attach(std::move(c));
     }
-    for (auto& child : n.children) copyObject(w, child, o);
+    for (auto& child : n.children) copyObject(w, child, o, file);
     if (n.active) o->setActive(*n.active);
     return *o;
 }
@@ -409,7 +439,7 @@ Object& copyUnit(World& w, PreparedTemplate& t, Object* parent) {
         size_t mark;
         ~Trim() { v.resize(mark); }
     } trim{pending, mark};
-    Object& root = copyObject(w, t.root, parent);
+    Object& root = copyObject(w, t.root, parent, t.file);
     for (size_t i = mark; i < pending.size(); ++i) {
         Component& c = *pending[i].component;
         pointRef(root, c, *pending[i].ref, *Registry::instance().find(std::type_index(typeid(c))));
@@ -480,7 +510,7 @@ Prefab LoadContext::prefab(const std::string& path) const {
     try {
         return Content::prefab(path);
     } catch (const ContentError& e) {
-        fail("template '" + path + "': " + e.what());
+        fail("template '" + excerpt(path) + "': " + e.what());
     }
 }
 
@@ -515,24 +545,32 @@ std::filesystem::path Content::find(const std::string& resourcePath, std::initia
     if (!isInside(resourcePath)) return {};
     for (const char* e : exts) {
         std::filesystem::path p = contentRoot() / (resourcePath + e);
-        if (std::filesystem::is_regular_file(p)) return p;
+        if (std::filesystem::is_regular_file(p) && resolvesInside(p)) return p;
     }
     return {};
 }
 
+bool Content::resolvesInside(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::weakly_canonical(contentRoot(), ec);
+    if (ec) return false;
+    std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    auto r = root.begin(), f = real.begin();
+    for (; r != root.end() && !r->empty(); ++r, ++f)
+        if (f == real.end() || *f != *r) return false;
+    return true;
+}
+
 Json Content::readJson(const std::string& relativeFile) {
-    std::ifstream in(contentRoot() / relativeFile);
-    if (!in) throw ContentError(relativeFile, "", "", "cannot open the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(relativeFile, "", "", "bad JSON at " + describeJsonError(text, e));
-    } catch (const Json::out_of_range&) {
-        throw ContentError(relativeFile, "", "", "bad JSON: a number is out of range");
-    }
+    std::filesystem::path file = contentRoot() / relativeFile;
+    // A symbolic link inside the content folder may lead anywhere: where it really leads must be inside.
+    if (!resolvesInside(file)) throw ContentError(relativeFile, "", "", "leads outside the content folder");
+    std::string text, why;
+    if (!readBoundedFile(file, kMaxFileBytes, text, why)) throw ContentError(relativeFile, "", "", why);
+    auto j = parseJson(text, kMaxJsonDepth, why);
+    if (!j) throw ContentError(relativeFile, "", "", "bad JSON" + why);
+    return std::move(*j);
 }
 
 bool Content::isInside(const std::string& resourcePath) {
@@ -563,6 +601,7 @@ static void place(Object& o, const glm::vec3& pos, const glm::quat& rot, Object*
 
 Object& Content::instantiate(World& w, const Prefab& p, const glm::vec3& pos, const glm::quat& rot, Object* parent) {
     if (!p) throw ContentError("", "", "", "copy of an empty template");
+    Build build;
     std::shared_ptr<PreparedTemplate> prepared;
     if (auto it = preparedCache().find(p.data.get()); it != preparedCache().end()) prepared = it->second;
     w.beginBuild();
@@ -587,6 +626,7 @@ Object& Content::instantiate(World& w, const Prefab& p, const glm::vec3& pos, co
 
 Object& Content::instantiate(World& w, Object& original, const glm::vec3& pos, const glm::quat& rot, Object* parent) {
     SaveContext save(original);
+    Build build;
     Prefab p{original.name, std::make_shared<const Json>(serialize(original, save))};
     w.beginBuild();
     try {
@@ -606,6 +646,12 @@ std::vector<Object*> Content::buildScene(World& w, const Json& scene, const std:
     ctx.file = file;
     if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
         ctx.fail("a scene is an object with a list \"objects\"");
+    for (auto& [key, value] : scene.items())
+        if (key != "objects") {
+            ctx.field = key;
+            ctx.fail("unknown field (a scene holds \"objects\" only)");
+        }
+    Build build;
     w.beginBuild();
     try {
         for (auto& j : scene["objects"]) ctx.roots.push_back(&buildObject(w, j, nullptr, ctx, ""));

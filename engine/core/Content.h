@@ -80,6 +80,8 @@ public:
     static Prefab prefab(const std::string& path);  // ContentError when it does not exist or is broken
     // A relative resource path that cannot leave the content folder (no "..", not absolute).
     static bool isInside(const std::string& resourcePath);
+    // Whether a file's real place, symbolic links followed, is inside the content folder.
+    static bool resolvesInside(const std::filesystem::path& file);
     static Json readJson(const std::string& relativeFile);
 
     // A copy of a template at a position and rotation; its name is the template's plus " (Clone)".

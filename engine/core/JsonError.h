@@ -1,11 +1,16 @@
 #pragma once
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace carrot {
 
-// Where and why `text` is not JSON, as "line L, column C: reason", never quoting the text itself
-// (the library's own message quotes the last token, which may be anything the file holds).
-std::string describeJsonError(const std::string& text, const nlohmann::json::parse_error& e);
+// How deep the game's own data files nest at most (the store, the sandbox's files, scripts, recordings).
+constexpr int kMaxDataJsonDepth = 16;
+
+// Parses `text` as JSON whose arrays and objects nest at most `maxDepth` deep: deeper values would
+// overflow the stack wherever they are printed or walked. None, with why it is not such JSON (" at line L,
+// column C: reason" or ": a number is out of range", to follow "not JSON"), never quoting the text.
+std::optional<nlohmann::json> parseJson(const std::string& text, int maxDepth, std::string& why);
 
 }  // namespace carrot

@@ -5,13 +5,18 @@
 #include <map>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Content.h"
+#include "engine/core/Excerpt.h"
 #include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
 
 namespace carrot {
 
 namespace {
+
+// The largest sound or image the game loads (its own are some 200 KB).
+constexpr size_t kMaxResourceBytes = 64 * 1024 * 1024;
 
 // What has been loaded from the current content folder; a path that failed is kept as nullptr so that
 // it is reported once.
@@ -38,8 +43,13 @@ std::shared_ptr<T> cached(std::map<std::string, std::shared_ptr<T>, std::less<>>
     if (it != map.end()) return it->second;
     std::shared_ptr<T> got;
     std::filesystem::path file = Content::find(path, exts);
+    std::error_code ec;
     if (file.empty()) {
-        Log::write("resource not found: " + path);
+        Log::write("resource not found: " + excerpt(path));
+    } else if (std::filesystem::file_size(file, ec) > kMaxResourceBytes || ec) {
+        // Checked before a decoder reads it: a huge file would take as much memory and more.
+        Log::write("resource not readable: " + excerpt(path) + " (" + file.string() + ": larger than " +
+                   describeSize(kMaxResourceBytes) + ")");
     } else {
         std::string error;
         got = load(file, error);

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/AtomicFile.h"
+#include "engine/core/BoundedFile.h"
+#include "engine/core/Excerpt.h"
 #include "engine/core/JsonError.h"
 #include "engine/core/Log.h"
 
@@ -70,39 +70,27 @@ void PrefStore::setInts(const std::vector<std::pair<std::string, int32_t>>& valu
 
 void PrefStore::load() {
     std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
-    std::string problem;
-    {
-        std::ifstream in(file_, std::ios::binary);
-        std::stringstream ss;
-        if (!in) {
-            problem = "cannot be opened";
-        } else {
-            ss << in.rdbuf();
-            std::string text = ss.str();
-            try {
-                auto j = nlohmann::json::parse(text);
-                if (!j.is_object()) throw std::runtime_error("not a table of keys");
-                std::map<std::string, int32_t> v;
-                for (auto& [k, val] : j.items()) {
-                    if (!val.is_number_integer()) throw std::runtime_error("value of '" + k + "' is not an integer");
-                    // Read unsigned numbers as such: 2^63 and above would otherwise come back negative.
-                    bool fits = val.is_number_unsigned() ? val.get<uint64_t>() <= INT32_MAX
-                                                         : val.get<int64_t>() >= INT32_MIN && val.get<int64_t>() <= INT32_MAX;
-                    if (!fits) throw std::runtime_error("value of '" + k + "' is out of range");
-                    v[k] = static_cast<int32_t>(val.get<int64_t>());
-                }
-                values_ = std::move(v);
-                return;
-            } catch (const nlohmann::json::parse_error& e) {
-                problem = "not JSON at " + describeJsonError(text, e);
-            } catch (const nlohmann::json::out_of_range&) {
-                problem = "a number is out of range";
-            } catch (const std::exception& e) {
-                problem = e.what();
-            }
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) return;
+    // Why the file cannot be taken; empty when its values were read.
+    std::string problem = [this] {
+        std::string text, why;
+        if (!readBoundedFile(file_, kMaxFileBytes, text, why)) return why;
+        auto j = parseJson(text, kMaxDataJsonDepth, why);
+        if (!j) return "not JSON" + why;
+        if (!j->is_object()) return std::string("not a table of keys");
+        std::map<std::string, int32_t> v;
+        for (auto& [k, val] : j->items()) {
+            if (!val.is_number_integer()) return "value of '" + excerpt(k) + "' is not an integer";
+            // Read unsigned numbers as such: 2^63 and above would otherwise come back negative.
+            bool fits = val.is_number_unsigned() ? val.get<uint64_t>() <= INT32_MAX
+                                                 : val.get<int64_t>() >= INT32_MIN && val.get<int64_t>() <= INT32_MAX;
+            if (!fits) return "value of '" + excerpt(k) + "' is out of range";
+            v[k] = static_cast<int32_t>(val.get<int64_t>());
         }
-    }
+        values_ = std::move(v);
+        return std::string();
+    }();
+    if (problem.empty()) return;
     if (readOnly_) {
         // Another copy of the game owns the folder: its file is not ours to move.
         Log::write("preference store " + file_.string() + " could not be read (" + problem +

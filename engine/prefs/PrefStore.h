@@ -34,6 +34,7 @@ public:
     // The user's data folder: $XDG_DATA_HOME/carrot-lane, else ~/.local/share/carrot-lane.
     static std::filesystem::path defaultDir();
     static constexpr const char* kFileName = "prefs.json";
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;  // a store is a few hundred bytes
 
     // The store the game's components use.
     static PrefStore* current();

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace carrot {
@@ -13,6 +14,10 @@ public:
     // path is taken inside the screenshot folder. Without a screen (headless) it writes nothing, logs
     // "no screen" and returns false.
     static bool capture(const std::string& path, int scale = 1);
+    // Captures into "N.png" in the screenshot folder, N the first number from `from` on whose file does
+    // not exist: an existing file (another copy's, a store's counter set back) is never replaced. The
+    // number used; none when nothing was written.
+    static std::optional<int> captureNumbered(int from, int scale = 1);
     // Where relative screenshot names land (the app's data folder); empty: the working directory.
     static void setFolder(const std::string& folder);
     // Set by the drawing back end that owns the window; an empty function removes it.

@@ -1,13 +1,16 @@
 #include "engine/ui/Font.h"
 
-#include <fstream>
-#include <iterator>
 #include <stb_truetype.h>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 
 namespace carrot {
+
+namespace {
+constexpr size_t kMaxFontBytes = 32 * 1024 * 1024;  // the standard font is some 700 KB
+}  // namespace
 
 struct Font::Impl {
     std::vector<unsigned char> data;
@@ -28,8 +31,8 @@ Font& Font::standard() {
 }
 
 Font::Font(const std::string& file) : impl_(std::make_unique<Impl>()) {
-    std::ifstream in(file, std::ios::binary);
-    if (in) impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text, why;
+    if (readBoundedFile(file, kMaxFontBytes, text, why)) impl_->data.assign(text.begin(), text.end());
     int offset = impl_->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl_->data.data(), 0);
     impl_->ok = offset >= 0 && stbtt_InitFont(&impl_->info, impl_->data.data(), offset) != 0;
     if (!impl_->ok) Log::write("Font: cannot read " + file);

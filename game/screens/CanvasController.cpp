@@ -94,10 +94,11 @@ void CanvasController::start() {
 
 void CanvasController::update() {
     if (carrot::Input::keyWentDown(carrot::Key::Space)) {
-        // A bare name: the app puts screenshots in the game's data folder.
-        carrot::Screen::capture(std::to_string(CSScounter) + ".png", kScreenshotScale);
-        ++CSScounter;
-        Prefs::setInt("Capture", CSScounter);
+        // Into the game's data folder, under the first number from the counter on that is still free.
+        if (auto n = carrot::Screen::captureNumbered(CSScounter, kScreenshotScale)) {
+            CSScounter = *n + 1;
+            Prefs::setInt("Capture", CSScounter);
+        }
     }
     setText(GameStartScoreText, std::to_string(Prefs::getInt("highscore")));
     if (!gamemanager::gamefailed && !gamemanager::gamepaused && gamemanager::runBunny) {

@@ -229,16 +229,59 @@ TEST_F(HeadlessScreenshot, WithoutAnyVideoDriverTheRunFailsWithOneClearMessage) 
     EXPECT_FALSE(fs::exists(dir.path / "x.png"));
 }
 
-TEST_F(HeadlessScreenshot, AFileThatCannotBeWrittenIsSaidAndTheRunFails) {
+// A time within the run always gives its picture, the first frame's below one frame; a time the run has no
+// frame at is refused before it starts.
+TEST_F(HeadlessScreenshot, EveryTimeInTheRunGivesAPictureAndOthersAreRefused) {
+    struct Case {
+        const char* what;
+        double at;
+        std::string extra;
+        int status;
+    };
+    std::ofstream(dir.path / "short.jsonl") << "{\"recording\":1,\"seed\":2,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n"
+                                            << "{\"frames\":30}\n";
+    const Case cases[] = {
+        {"at 0", 0.0, "", 0},
+        {"below one frame", 0.004, "", 0},
+        {"below one frame at 30 fps", 0.01, "--fps 30", 0},
+        {"at 0 of a run of 0 s", 0.0, "--seconds 0", 2},
+        {"within a replay", 0.5, "--replay " + (dir.path / "short.jsonl").string(), 0},
+        {"past a replay's end", 2.0, "--replay " + (dir.path / "short.jsonl").string(), 2},
+    };
+    for (const Case& c : cases) {
+        fs::path png = dir.path / "t.png", data = dir.path / "t-data";
+        fs::remove(png);
+        fs::remove_all(data);
+        std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(CARROT_BINARY) + " --headless --data-dir " +
+                          data.string() + " --screenshot " + png.string() + " --at " + std::to_string(c.at) + " " +
+                          c.extra + " 2>" + (dir.path / "t.err").string();
+        int r = std::system(cmd.c_str());
+        std::ifstream in(dir.path / "t.err");
+        std::string err((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(WIFEXITED(r) ? WEXITSTATUS(r) : -1, c.status) << c.what << ": " << err;
+        if (c.status == 0) {
+            EXPECT_EQ(readPng(png).width, 540) << c.what << ": the picture is written";
+        } else {
+            EXPECT_NE(err.find("--at"), std::string::npos) << c.what << ": " << err;
+            EXPECT_FALSE(fs::exists(data)) << c.what << ": refused before the run";
+        }
+    }
+}
+
+// A picture with nowhere to go is known before the run: nothing runs and the data folder is not made.
+TEST_F(HeadlessScreenshot, AFileThatCannotBeWrittenIsRefusedBeforeTheRun) {
+    fs::create_directories(dir.path / "folder");
     fs::path err = dir.path / "err.txt";
-    std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(CARROT_BINARY) + " --headless --data-dir " +
-                      (dir.path / "data").string() + " --screenshot " + (dir.path / "no/such/folder/x.png").string() +
-                      " --at 0.5 2>" + err.string();
-    int r = std::system(cmd.c_str());
-    EXPECT_EQ(WIFEXITED(r) ? WEXITSTATUS(r) : -1, 1);
-    std::ifstream in(err);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(text.find("cannot write"), std::string::npos) << text;
+    for (const fs::path& target : {dir.path / "no/such/folder/x.png", dir.path / "folder"}) {
+        std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(CARROT_BINARY) + " --headless --data-dir " +
+                          (dir.path / "data").string() + " --screenshot " + target.string() + " --at 0.5 2>" + err.string();
+        int r = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(r) ? WEXITSTATUS(r) : -1, 2) << target;
+        std::ifstream in(err);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(text.find("carrot-lane: --screenshot " + target.string()), std::string::npos) << text;
+        EXPECT_FALSE(fs::exists(dir.path / "data")) << target << ": nothing ran";
+    }
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ const Missing kMissing[] = {
     {"NoVideoDevice", {{"SDL_VIDEODRIVER", "no_such_driver"}}, "", 4, "no video device"},
     {"NoGl33", {{"SDL_VIDEODRIVER", "offscreen"}, {"MESA_GL_VERSION_OVERRIDE", "3.2"}}, "", 4,
      "no OpenGL 3.3 core context"},
+    // SDL falls back to its offscreen driver when there is no display: a window nobody would see.
+    {"NoDisplay", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, "", 4, "no display"},
     {"UnreadableScriptBeforeTheWindow", {{"SDL_VIDEODRIVER", "no_such_driver"}}, "--script /no/such/script.jsonl", 2,
      "/no/such/script.jsonl"},
 };

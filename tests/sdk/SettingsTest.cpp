@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
@@ -116,6 +118,38 @@ TEST(SettingsFile, BadFilesAreNamedInTheError) {
         EXPECT_FALSE(sdk::readSettingsFile(file, s, error)) << text;
         EXPECT_NE(error.find(file.string()), std::string::npos) << error;
         EXPECT_DOUBLE_EQ(s.fill, 1.0) << text;
+    }
+}
+
+// Whatever the file holds, the reader neither blocks, nor recurses, nor repeats more than a short, escaped
+// excerpt of it.
+TEST(SettingsFile, HostileFilesAreRefusedWithAShortMessage) {
+    testing_support::TempDir dir;
+    auto file = dir.path / sdk::kSettingsFileName;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+    };
+    auto write = [&](const std::string& text) { return [&, text] { std::ofstream(file, std::ios::binary) << text; }; };
+    const Case cases[] = {
+        {"a value nested 10000 deep", write("{\"fill\": " + std::string(10000, '[') + std::string(10000, ']') + "}"),
+         "nested more than"},
+        {"a long text", write("{\"reward\": \"" + std::string(60000, 'x') + "\"}"), "finish, skip or fail"},
+        {"escape codes in a key", write("{\"\\u001b[2J\\u001b[31mred\": 1}"), "unknown setting"},
+        {"larger than the bound", write("{\"fill\": 1" + std::string(70000, ' ') + "}"), "larger than 64 KiB"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, "not a regular file"},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file);
+        c.make();
+        SandboxSettings s;
+        std::string error;
+        EXPECT_FALSE(sdk::readSettingsFile(file, s, error)) << c.what;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+        EXPECT_LT(error.size(), file.string().size() + 200) << c.what;
+        EXPECT_EQ(error.find('\x1b'), std::string::npos) << c.what << ": no escape code reaches the terminal";
     }
 }
 

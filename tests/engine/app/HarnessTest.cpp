@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "engine/app/App.h"
@@ -42,7 +44,7 @@ struct Harness : ::testing::Test {
     void script(const std::string& text) const { std::ofstream(path("script.jsonl")) << text; }
     Outcome run(const std::string& args, const std::string& env = "", const std::string& binary = CARROT_BINARY) const {
         fs::remove(path("out.json"));
-        std::string cmd = (env.empty() ? "" : "env " + env + " ") + binary + " " + args + " >" +
+        std::string cmd = (env.empty() ? "" : "env " + env + " ") + binary + (binary.empty() ? "" : " ") + args + " >" +
                           path("stdout.txt").string() + " 2>" + path("stderr.txt").string();
         Outcome r;
         int s = std::system(cmd.c_str());
@@ -174,11 +176,33 @@ TEST_F(Harness, ArgumentsAreCheckedBeforeAnythingIsTouched) {
     std::ofstream(path("bad.jsonl")) << "{\"t\": 1, \"key\": \"space\"}\n{\"t\": oops}\n";
     std::ofstream(path("long.jsonl")) << "{\"t\": 1, \"click\": \"" << std::string(70000, 'A') << "\"}\n";
     std::ofstream(path("a file")) << "x";
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    fs::create_symlink(path("a file"), path("link"));
+    const std::string header = "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n";
+    std::ofstream(path("bad-ads.jsonl")) << "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"fill=7\",\"screen\":[540,960]}\n";
+    std::ofstream(path("far.jsonl")) << header << "{\"frames\":9000000000000000000}\n";
+    std::ofstream(path("wrapping-fps.jsonl")) << "{\"recording\":1,\"seed\":3,\"fps\":4294967356,\"ads\":\"\",\"screen\":[540,960]}\n";
+    std::ofstream(path("no-screen.jsonl")) << "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[0,0]}\n";
+    std::ofstream(path("short.jsonl")) << header << "{\"frames\":30}\n";
     const std::pair<std::string, std::string> cases[] = {
         {"--ads nonsense", "--ads"},
         {"--ads fill=2", "--ads"},
         {"--script " + path("folder").string(), "a folder"},
-        {"--script /dev/zero", "larger than 16 MiB"},
+        {"--script /dev/zero", "not a regular file"},
+        {"--script " + path("fifo").string(), "not a regular file"},
+        {"--replay " + path("folder").string(), "a folder"},
+        {"--replay /dev/zero", "not a regular file"},
+        {"--replay " + path("fifo").string(), "not a regular file"},
+        {"--replay " + path("bad-ads.jsonl").string(), "its \"ads\""},
+        {"--replay " + path("far.jsonl").string(), "a bad number of frames"},
+        {"--replay " + path("wrapping-fps.jsonl").string(), "\"fps\""},
+        {"--replay " + path("no-screen.jsonl").string(), "\"screen\""},
+        {"--replay " + path("short.jsonl").string() + " --screenshot " + path("s.png").string() + " --at 2", "--at 2"},
+        {"--dump " + path("link").string(), "not a regular file"},
+        {"--dump " + path("fifo").string(), "not a regular file"},
+        {"--screenshot " + path("nowhere/s.png").string() + " --at 0.5", "--screenshot"},
+        {"--screenshot " + path("folder").string() + " --at 0.5", "--screenshot"},
+        {"--screenshot " + path("s.png").string() + " --at 0 --seconds 0", "--at 0"},
         {"--script " + path("bad.jsonl").string(), "script line 2"},
         {"--script " + path("long.jsonl").string(), "longer than 65536 bytes"},
         {"--content " + path("nowhere").string(), "no such folder"},
@@ -195,6 +219,197 @@ TEST_F(Harness, ArgumentsAreCheckedBeforeAnythingIsTouched) {
         for (auto& e : fs::directory_iterator(path("data"))) files.push_back(e.path().filename().string());
         EXPECT_EQ(files, std::vector<std::string>{"prefs.json"}) << args << ": nothing is added or moved";
         EXPECT_EQ(readFile(path("data") / "prefs.json"), store) << args;
+    }
+}
+
+// A recording never goes over a file the run reads or writes, whatever name it is given.
+TEST_F(Harness, ARecordingNeverOverwritesWhatTheRunUses) {
+    fs::create_directories(path("data"));
+    fs::create_directories(path("mine/scenes"));
+    std::ofstream(path("mine/scenes.json")) << R"([{"name": "Only", "file": "scenes/only.json"}])";
+    std::ofstream(path("mine/scenes/only.json")) << R"({"objects": [{"name": "Marker"}]})";
+    script("{\"t\": 0.5, \"key\": \"space\"}\n");
+    fs::create_hard_link(path("script.jsonl"), path("same script.jsonl"));
+    std::ofstream(path("run.jsonl")) << "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n";
+    std::ofstream(path("data/prefs.json")) << "{\"highscore\": 365}\n";
+    std::ofstream(path("data/games-service.json")) << "{}";
+    std::ofstream(path("kept.json")) << "{}";
+    const std::string script = "--script " + path("script.jsonl").string();
+    struct Case {
+        std::string args;
+        fs::path kept;
+        const char* says;
+    };
+    const Case cases[] = {
+        {script + " --record " + path("script.jsonl").string(), path("script.jsonl"), "the script"},
+        {script + " --record '" + path("same script.jsonl").string() + "'", path("script.jsonl"), "the script"},
+        {script + " --record " + (dir.path / "." / "script.jsonl").string(), path("script.jsonl"), "the script"},
+        {"--replay " + path("run.jsonl").string() + " --record " + path("run.jsonl").string(), path("run.jsonl"),
+         "the recording replayed"},
+        {"--dump " + path("kept.json").string() + " --record " + path("kept.json").string(), path("kept.json"), "the dump"},
+        {"--record " + path("data/prefs.json").string(), path("data/prefs.json"), "data folder"},
+        {"--record " + path("data/games-service.json").string(), path("data/games-service.json"), "data folder"},
+        {"--content " + path("mine").string() + " --record " + path("mine/scenes.json").string(), path("mine/scenes.json"),
+         "content folder"},
+    };
+    for (const Case& c : cases) {
+        const std::string before = readFile(c.kept);
+        Outcome r = run("--headless --seconds 1 --data-dir " + path("data").string() + " " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find("--record"), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(readFile(c.kept), before) << c.args;
+    }
+    Outcome fine = run(common() + " " + script + " --record " + path("new.jsonl").string());
+    EXPECT_EQ(fine.status, 0) << fine.err;
+    EXPECT_NE(readFile(path("new.jsonl")).find("\"recording\":1"), std::string::npos);
+}
+
+// How a recording that did not end as it should is played: what is whole, to its last frame, and what
+// could not be carried out is a failure as a script step's is.
+TEST_F(Harness, ARecordingIsReplayedAsFarAsItGoesAndWhatFailsIsSaid) {
+    const std::string header = "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n";
+    const std::string key = "\"key\":\"space\",\"phase\":\"down\"}\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        int status;
+        long frames;
+        std::string said;  // in the log, and on stderr for a failure
+    };
+    const Case cases[] = {
+        {"whole", header + "{\"frame\":5," + key + "{\"frames\":10}\n", 0, 10, ""},
+        {"a last line cut off", header + "{\"frame\":5," + key + "{\"frame\":40,\"poi", 0, 6, "line 3 is cut off"},
+        {"no end line", header + "{\"frame\":30," + key, 0, 31, "did not end cleanly"},
+        {"only the header", header, 0, 0, "did not end cleanly"},
+        {"a click that fails", header + "{\"frame\":3,\"click\":\"NoSuchOperation\"}\n{\"frames\":10}\n", 3, 10,
+         "recording line 2 at frame 3: no active button bound to 'NoSuchOperation'"},
+        {"an entry past the end", header + "{\"frame\":20," + key + "{\"frames\":10}\n", 3, 10,
+         "recording line 2 at frame 20: never ran"},
+        {"another store", "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960],\"store\":1}\n"
+                          "{\"frames\":10}\n",
+         0, 10, "preferences are not those the recorded run started with"},
+        {"a windowed recording", "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960],\"window\":true}\n"
+                                 "{\"frames\":10}\n",
+         0, 10, "recorded in the window"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path("r.jsonl"), std::ios::binary) << c.text;
+        fs::remove_all(path("data"));
+        Outcome r = run(common() + " --replay " + path("r.jsonl").string());
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+        ASSERT_TRUE(r.dumped) << c.what;
+        EXPECT_EQ(r.dump["frames"], c.frames) << c.what;
+        if (c.said.empty()) {
+            for (const char* none : {"cut off", "did not end", "recording line", "preferences are not", "in the window"})
+                EXPECT_FALSE(logHas(r.dump, none)) << c.what << ": " << r.dump["log"].dump();
+        } else {
+            EXPECT_TRUE(logHas(r.dump, c.said)) << c.what << ": " << r.dump["log"].dump();
+        }
+        if (c.status == 3) {
+            EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
+        }
+    }
+    // A recording is played in game time: the window's real frames would run it otherwise.
+    std::ofstream(path("r.jsonl")) << cases[0].text;
+    Outcome windowed = run("--replay " + path("r.jsonl").string() + " --data-dir " + path("data").string(),
+                           "SDL_VIDEODRIVER=offscreen");
+    EXPECT_EQ(windowed.status, 2) << windowed.err;
+    EXPECT_NE(windowed.err.find("--replay plays a recording in game time: add --headless"), std::string::npos) << windowed.err;
+}
+
+// A recording that cannot be written fails the run, said once, instead of leaving a cut file behind an exit 0.
+TEST_F(Harness, ARecordingThatCannotBeWrittenFailsTheRun) {
+    script("{\"t\": 0.2, \"key\": \"space\"}\n{\"t\": 0.4, \"swipe\": \"left\"}\n");
+    Outcome r = run(common() + " --seconds 1 --script " + path("script.jsonl").string() + " --record /dev/full");
+    EXPECT_EQ(r.status, 1) << r.err;
+    ASSERT_TRUE(r.dumped) << "the run went on to its end";
+    int said = 0;
+    for (auto& l : r.dump["log"]) said += l.get<std::string>().find("could not be written") != std::string::npos;
+    EXPECT_EQ(said, 1) << r.dump["log"].dump();
+    EXPECT_NE(r.err.find("--record: /dev/full could not be written"), std::string::npos) << r.err;
+}
+
+// Whatever the data folder's lock is, a copy that cannot take it writes nothing there, and says so once.
+TEST_F(Harness, ALockThatCannotBeTakenKeepsTheDataInMemory) {
+    const std::string store = "{\"highscore\": 365}\n";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& lock) { fs::create_directory(lock); }},
+        {"a link to a file elsewhere", [this](const fs::path& lock) {
+             std::ofstream(path("elsewhere")) << "";
+             fs::create_symlink(path("elsewhere"), lock);
+         }},
+        {"a FIFO", [](const fs::path& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(path("data"));
+        fs::create_directories(path("data"));
+        std::ofstream(path("data/prefs.json")) << store;
+        c.make(path("data/.lock"));
+        Outcome r = run("timeout 20 " + std::string(CARROT_BINARY) + " " + common() + " --seconds 1", "", "");
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+        ASSERT_TRUE(r.dumped) << c.what;
+        EXPECT_EQ(readFile(path("data/prefs.json")), store) << c.what << ": the store was not written";
+        EXPECT_EQ(r.dump["prefs"]["ScoreMulti"], 2) << c.what << ": the values live on in memory";
+        int said = 0;
+        for (auto& l : r.dump["log"]) said += l.get<std::string>().find("in memory only") != std::string::npos;
+        EXPECT_EQ(said, 1) << c.what << ": " << r.dump["log"].dump();
+        EXPECT_TRUE(logHas(r.dump, "cannot be locked")) << c.what;
+    }
+}
+
+TEST_F(Harness, StaleTemporaryFilesAreClearedAtTheStart) {
+    fs::create_directories(path("data"));
+    for (const char* name : {"prefs.json.tmp-Ab12Cd", "games-service.json.tmp-x9Y8z7"}) std::ofstream(path("data") / name) << "{";
+    std::ofstream(path("data/notes.tmp-keep")) << "mine";
+    Outcome r = run(common() + " --seconds 0.2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(path("data/prefs.json.tmp-Ab12Cd")));
+    EXPECT_FALSE(fs::exists(path("data/games-service.json.tmp-x9Y8z7")));
+    EXPECT_EQ(readFile(path("data/notes.tmp-keep")), "mine");
+    EXPECT_TRUE(logHas(r.dump, "removed 2 temporary file(s)")) << r.dump["log"].dump();
+}
+
+// The data files the game reads are set aside when they are not what it wrote: never followed into a device,
+// waited on, or walked down to any depth.
+TEST_F(Harness, DataFilesThatCannotBeReadNeverStopTheRun) {
+    struct Case {
+        const char* file;
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* says;
+    };
+    auto text = [](std::string t) { return [t](const fs::path& f) { std::ofstream(f, std::ios::binary) << t; }; };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    auto toZero = [](const fs::path& f) { fs::create_symlink("/dev/zero", f); };
+    auto fifo = [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); };
+    auto sparse = [](const fs::path& f) {
+        std::ofstream(f) << "";
+        fs::resize_file(f, 64u << 20);
+    };
+    const Case cases[] = {
+        {"prefs.json", "nested 100000 deep", text("{\"highscore\": " + deep + "}"), "nested more than"},
+        {"prefs.json", "a link to /dev/zero", toZero, "not a regular file"},
+        {"prefs.json", "a FIFO", fifo, "not a regular file"},
+        {"prefs.json", "too large", sparse, "larger than 1 MiB"},
+        {"games-service.json", "an unknown field nested 100000 deep",
+         text("{\"leaderboards\": {}, \"achievements\": {}, \"extra\": " + deep + "}"), "nested more than"},
+        {"games-service.json", "a link to /dev/zero", toZero, "not a regular file"},
+        {"games-service.json", "a FIFO", fifo, "not a regular file"},
+        {"games-service.json", "too large", sparse, "larger than 16 MiB"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(path("data"));
+        fs::create_directories(path("data"));
+        c.make(path("data") / c.file);
+        Outcome r = run("timeout 20 " + std::string(CARROT_BINARY) + " " + common() + " --seconds 0.5", "", "");
+        EXPECT_EQ(r.status, 0) << c.file << ", " << c.what << ": " << r.err;
+        ASSERT_TRUE(r.dumped) << c.file << ", " << c.what;
+        EXPECT_TRUE(logHas(r.dump, c.says)) << c.file << ", " << c.what << ": " << r.dump["log"].dump();
     }
 }
 

@@ -87,6 +87,26 @@ TEST(Recording, ARunCutShortStillReadsUpToWhereItStopped) {
     EXPECT_EQ(back.entries.size(), 1u);
 }
 
+// A last line whose write never finished is left out and named; what came before it stands.
+TEST(Recording, ALastLineCutOffIsLeftOutAndNamed) {
+    Recording r;
+    std::string whole = r.headerLine() + "\n" + Recording::entryLine(input(3, InputEvent::Kind::PointerDown, 1, 2)) + "\n";
+    const std::string last = Recording::entryLine(input(9, InputEvent::Kind::PointerUp, 1, 2));
+    for (size_t cut = 1; cut < last.size(); ++cut) {
+        Recording back;
+        std::string error;
+        ASSERT_TRUE(Recording::parse(whole + last.substr(0, cut), back, error)) << cut << ": " << error;
+        EXPECT_EQ(back.cutLine, 3) << cut;
+        EXPECT_EQ(back.entries.size(), 1u) << cut;
+        EXPECT_EQ(back.length(), 4) << cut << ": up to the last whole frame";
+    }
+    Recording back;
+    std::string error;
+    ASSERT_TRUE(Recording::parse(whole + last, back, error)) << "a whole last line without its newline: " << error;
+    EXPECT_EQ(back.cutLine, 0);
+    EXPECT_EQ(back.length(), 10);
+}
+
 struct BadCase {
     const char* name;
     const char* text;
@@ -116,6 +136,26 @@ INSTANTIATE_TEST_SUITE_P(
                               "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n"
                               "{\"frames\":10}\n{\"frame\":5,\"click\":\"A\"}\n",
                               "line 3"},
+                      BadCase{"FpsThatWouldWrap",
+                              "{\"recording\":1,\"seed\":3,\"fps\":4294967356,\"ads\":\"\",\"screen\":[540,960]}\n", "fps"},
+                      BadCase{"NoScreen", "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[0,0]}\n",
+                              "screen"},
+                      BadCase{"EnteredScreenOfNothing",
+                              "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n"
+                              "{\"frame\":5,\"screen\":[0,0]}\n",
+                              "line 2: a screen"},
+                      BadCase{"LongerThanAWeek",
+                              "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n"
+                              "{\"frames\":9000000000000000000}\n",
+                              "line 2: a bad number of frames"},
+                      BadCase{"DeepLine",
+                              "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n"
+                              "{\"frame\":5,\"click\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}\n",
+                              "line 2: not a JSON object"},
+                      BadCase{"BrokenLineBeforeTheLast",
+                              "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n"
+                              "{\"frame\":5,\"cli\n{\"frame\":6,\"click\":\"A\"}",
+                              "line 2"},
                       BadCase{"UnknownInput",
                               "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n"
                               "{\"frame\":5,\"pointer\":\"hover\",\"x\":1,\"y\":1}\n",

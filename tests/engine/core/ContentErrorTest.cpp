@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Fixtures.h"
 #include "engine/core/Content.h"
 #include "engine/core/SceneManager.h"
@@ -45,7 +47,23 @@ struct ContentErrors : ::testing::Test {
                       R"({"name": "R", "components": [{"type": "CoreTestPiece", "target": {"$child": ["x"]}}]})");
         content.write("templates/child_ref_not_list.json",
                       R"({"name": "R", "components": [{"type": "CoreTestPiece", "target": {"$child": 2}}]})");
+        // Six templates each holding ten of the next: a million objects from a few hundred bytes.
+        for (int i = 0; i < 6; ++i) {
+            std::string kids;
+            for (int k = 0; k < 10; ++k)
+                kids += std::string(k ? ", " : "") + R"({"template": "templates/fan)" + std::to_string(i + 1) + "\"}";
+            content.write("templates/fan" + std::to_string(i) + ".json", R"({"name": "F", "children": [)" + kids + "]}");
+        }
+        content.write("templates/fan6.json", R"({"name": "Leaf"})");
+        content.write("templates/huge.json", "");
+        std::filesystem::resize_file(content.dir.path / "templates/huge.json", 17u << 20);
+        // A link inside the content folder that leads out of it, to a template that is fine in itself.
+        std::filesystem::create_directories(outside());
+        std::ofstream(outside() / "thing.json") << R"({"name": "Thing"})";
+        std::filesystem::create_directory_symlink(outside(), content.dir.path / "templates/out");
     }
+    void TearDown() override { std::filesystem::remove_all(outside()); }
+    std::filesystem::path outside() const { return content.dir.path.string() + "-outside"; }
     template <size_t N>
     void check(const ErrorCase (&cases)[N]);
     testing_support::TestApp app;  // first: it points the content folder at the source tree
@@ -95,9 +113,26 @@ TEST_F(ContentErrors, HostileDataIsADataErrorNamingWhere) {
          {"templates/self.json", "'Self", "'template'", "templates/self -> templates/self"}},
         {"templates using each other", sceneWith(R"({"template": "templates/ping"})"),
          {"templates/pong.json", "'template'", "templates/ping -> templates/pong -> templates/ping"}},
-        {"very deep nesting in a scene", sceneWith(nested(100000)), {"scenes/broken.json", "nested more than 64"}},
+        {"very deep nesting in a scene", sceneWith(nested(100000)), {"scenes/broken.json", "nested more than"}},
+        {"a reference nested very deep", sceneWith(R"({"name": "Crate", "components": [{"type": "CoreTestPiece", "target": )" +
+                                                   std::string(100000, '[') + std::string(100000, ']') + "}]}"),
+         {"scenes/broken.json", "nested more than"}},
+        {"a reference nested as deep as allowed", sceneWith(R"({"name": "Crate", "components": [{"type": "CoreTestPiece", "target": {"$ext": )" +
+                                                   std::string(150, '[') + std::string(150, ']') + "}}]}"),
+         {"scenes/broken.json", "'Crate'", "$ext"}},
+        {"templates multiplying into millions", sceneWith(R"({"template": "templates/fan0"})"),
+         {"builds more than 100000 objects", "templates/fan0 -> templates/fan1"}},
+        {"a template larger than the bound", sceneWith(R"({"template": "templates/huge"})"),
+         {"templates/huge.json", "larger than 16 MiB"}},
+        {"a template through a link leading out", sceneWith(R"({"template": "templates/out/thing"})"),
+         {"templates/out/thing.json", "outside the content folder"}},
+        {"an unknown field at the top of a scene", R"({"objects": [], "lights": []})",
+         {"scenes/broken.json", "'lights'", "unknown field"}},
+        {"a name of escape codes and no end", sceneWith(R"({"name": "\u001b[2J)" + std::string(5000, 'N') +
+                                                        R"(", "components": [{"type": "NoSuchThing"}]})"),
+         {"scenes/broken.json", "NoSuchThing", "\\x1b[2J"}, {"\x1b", std::string(300, 'N')}},
         {"very deep nesting in a template", sceneWith(R"({"template": "templates/deep"})"),
-         {"templates/deep.json", "nested more than 64", "templates/deep"}},
+         {"templates/deep.json", "nested more than", "templates/deep"}},
         {"long chain of templates", sceneWith(R"({"template": "templates/chain0"})"),
          {"nested more than 64", "templates/chain0 -> templates/chain1 -> "}},
         {"unterminated text", R"({"objects": [{"name": "Crate"}], "signature": "SECRET-0123456789)",

@@ -359,6 +359,33 @@ TEST_F(Screens, SpaceSavesANumberedScreenshotAtFiveTimesTheScreen) {
     EXPECT_EQ(pref("Capture"), 9);
 }
 
+// The counter comes from the store, which may be behind the folder (a second copy, a store set aside): a
+// picture never replaces a file, it takes the first free number from the counter on.
+TEST_F(Screens, AScreenshotNeverReplacesAFile) {
+    std::map<std::string, int32_t> stored = kReturning;
+    stored["Capture"] = 3;
+    launch({.stored = stored});
+    frames(1);
+    for (const char* taken : {"3.png", "4.png", "6.png"}) std::ofstream(dir.path / "data" / taken) << "earlier";
+    std::vector<std::string> written;
+    carrot::Screen::setCaptureBackend([&](const std::string& path, int) {
+        written.push_back(std::filesystem::path(path).filename().string());
+        std::ofstream(path) << "new";
+        return true;
+    });
+    for (int i = 0; i < 2; ++i) {
+        carrot::Input::keyDown(carrot::Key::Space);
+        frames(1);
+    }
+    carrot::Screen::setCaptureBackend(nullptr);
+    EXPECT_EQ(written, (std::vector<std::string>{"5.png", "7.png"}));
+    for (const char* kept : {"3.png", "4.png", "6.png"}) {
+        std::ifstream in(dir.path / "data" / kept);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier") << kept;
+    }
+    EXPECT_EQ(pref("Capture"), 8);
+}
+
 }  // namespace
 
 namespace {
