@@ -57,7 +57,9 @@ TEST(BankAfterKill, BankedCarrotsSurviveAKill) {
     const carrot::Json after = carrot::Json::parse(in);
     EXPECT_EQ(after["prefs"][game::CarrotBank::kKey], before[game::CarrotBank::kKey]);
     for (auto& [key, value] : before.items())
-        if (key != "StartGame" && key != "failed") EXPECT_EQ(after["prefs"][key], value) << key;
+        if (key != "StartGame" && key != "failed") {
+            EXPECT_EQ(after["prefs"][key], value) << key;
+        }
 }
 
 }  // namespace
