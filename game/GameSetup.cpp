@@ -2,11 +2,13 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Registry.h"
+#include "engine/render/Camera.h"
 #include "game/autoplay/Autoplayer.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
 #include "game/screens/CanvasController.h"
+#include "game/screens/FirstRunHints.h"
 #include "game/screens/GamesRecord.h"
 #include "game/track/TrackDump.h"
 
@@ -55,6 +57,23 @@ void setupGame(carrot::App& app) {
         carrot::Json j = carrot::Json::object();
         if (auto* c = app.world().findComponent<CanvasController>(true))
             for (carrot::Object* p : c->panels()) j[p->name] = p->activeInHierarchy();
+        return j;
+    });
+    app.addDumpSection("hints", [&app] {
+        // The first-run hint waiting for its gesture (null when none) and the gestures taught in this run.
+        carrot::Json j{{"waiting", nullptr}, {"taught", carrot::Json::array()}};
+        if (auto* h = app.world().findComponent<FirstRunHints>(true)) {
+            using G = FirstRunHints::Gesture;
+            if (h->waitingFor() != G::None) j["waiting"] = FirstRunHints::nameOf(h->waitingFor());
+            for (G g : {G::Lane, G::Jump, G::Roll})
+                if (h->taught(g)) j["taught"].push_back(FirstRunHints::nameOf(g));
+        }
+        return j;
+    });
+    // Which cameras draw: the revive and game-over screens each switch on their own.
+    app.addDumpSection("cameras", [&app] {
+        carrot::Json j = carrot::Json::object();
+        for (carrot::Camera* c : app.world().findComponents<carrot::Camera>(true)) j[c->object().name] = c->isActiveAndEnabled();
         return j;
     });
     app.addDumpSection("games", [] {

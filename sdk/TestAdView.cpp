@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -207,6 +208,9 @@ TestAdView* showFullScreen(Core& core, const FullScreenSpec& spec) {
     }
     Object& close = part("Sandbox close");
     view.closeButton_ = close.ref();
+    // A platform's screen owns the back key while it is up: it closes it once it may be closed, as its
+    // close button does, and never reaches the game's panels below.
+    root.addComponent<carrot::BackKey>().button = carrot::Ref<carrot::Button>(close.getComponent<carrot::Button>());
     Object& countdown = part("Sandbox countdown");
     Object& skip = part("Sandbox skip");
     bool counting = spec.video && !spec.failsToPlay;

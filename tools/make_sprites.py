@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the interface sprites into content/ (RGBA PNG): the settings checkbox, ticked and not ticked,
-and the carrot beside the in-game carrot count.
+the carrot beside the in-game carrot count, the power-up icons of the in-game display, the arrows of the
+first-run hints and a round disc that badges are tinted from.
 
 Pictures are drawn from rectangles and a thick line with soft edges, so running this again gives the
 same bytes. Usage: tools/make_sprites.py [content folder]
@@ -116,6 +117,101 @@ def carrot():
     return picture(shade)
 
 
+def disc_distance(x, y, cx, cy, r):
+    return r - math.hypot(x - cx, y - cy)
+
+
+def disc():
+    def shade(x, y):
+        return over((0.0, 0.0, 0.0, 0.0), (1.0, 1.0, 1.0, 1.0), coverage(disc_distance(x, y, 32, 32, 30)))
+
+    return picture(shade)
+
+
+def magnet():
+    red = (0.9, 0.12, 0.12, 1.0)
+    steel = (0.88, 0.88, 0.92, 1.0)
+    outline = (0.15, 0.05, 0.05, 1.0)
+
+    def horseshoe(x, y, grow):
+        # A ring's lower half and two straight arms up to the tips.
+        ring = 9 + grow - abs(math.hypot(x - 32, y - 30) - 16) if y >= 30 else -1e9
+        arms = max(segment_distance(x, y, (16, 30), (16, 8), 18 + 2 * grow),
+                   segment_distance(x, y, (48, 30), (48, 8), 18 + 2 * grow))
+        return max(ring, arms)
+
+    def shade(x, y):
+        px = over((0.0, 0.0, 0.0, 0.0), outline, coverage(horseshoe(x, y, 3)))
+        px = over(px, red, coverage(horseshoe(x, y, 0)))
+        tips = max(segment_distance(x, y, (16, 4), (16, 14), 18), segment_distance(x, y, (48, 4), (48, 14), 18))
+        return over(px, steel, coverage(min(tips, horseshoe(x, y, 0))))
+
+    return picture(shade)
+
+
+def shield():
+    blue = (0.25, 0.62, 1.0, 1.0)
+    rim = (0.06, 0.2, 0.45, 1.0)
+    shine = (0.85, 0.95, 1.0, 1.0)
+
+    def body(x, y, grow):
+        # Flat top with rounded corners, sides curving in to a point at the bottom.
+        if y < 30:
+            return box_distance(x, y + 12, 8 - grow, 8)
+        half = (26 + grow) * (1 - ((y - 30) / (30 + grow)) ** 1.6) if y < 60 + grow else -1
+        return min(half - abs(x - 32), 60 + grow - y)
+
+    def shade(x, y):
+        px = over((0.0, 0.0, 0.0, 0.0), rim, coverage(body(x, y, 3)))
+        px = over(px, blue, coverage(body(x, y, 0)))
+        return over(px, shine, coverage(min(segment_distance(x, y, (22, 14), (22, 36), 5), body(x, y, 0))))
+
+    return picture(shade)
+
+
+def glider():
+    wing = (0.98, 0.98, 1.0, 1.0)
+    rim = (0.1, 0.35, 0.2, 1.0)
+    fold = (0.55, 0.8, 0.6, 1.0)
+    nose, left, right, tail = (58, 12), (6, 30), (26, 58), (28, 34)
+
+    def inside(x, y, grow):
+        # A paper dart: the triangle nose-left-right, notched at the tail.
+        def edge(a, b):
+            ex, ey = b[0] - a[0], b[1] - a[1]
+            return ((x - a[0]) * ey - (y - a[1]) * ex) / math.hypot(ex, ey)
+        tri = min(edge(nose, left), edge(left, right), edge(right, nose))
+        return tri + grow
+
+    def shade(x, y):
+        px = over((0.0, 0.0, 0.0, 0.0), rim, coverage(inside(x, y, 2.5)))
+        px = over(px, wing, coverage(inside(x, y, 0)))
+        return over(px, fold, coverage(min(segment_distance(x, y, nose, tail, 3), inside(x, y, 0))))
+
+    return picture(shade)
+
+
+def arrow(direction):
+    """A fat white arrow with a dark rim, pointing right, turned to direction (right, left, up, down)."""
+    white = (1.0, 1.0, 1.0, 1.0)
+    rim = (0.1, 0.1, 0.14, 1.0)
+
+    def pointing_right(x, y, grow):
+        shaft = segment_distance(x, y, (8, 32), (36, 32), 16 + 2 * grow)
+        head = min(x - 30 + grow, (56 + grow * 1.4 - x) - abs(y - 32))
+        return max(shaft, head)
+
+    turn = {"right": lambda x, y: (x, y), "left": lambda x, y: (SIZE - x, y),
+            "up": lambda x, y: (SIZE - y, x), "down": lambda x, y: (y, x)}[direction]
+
+    def shade(x, y):
+        u, v = turn(x, y)
+        px = over((0.0, 0.0, 0.0, 0.0), rim, coverage(pointing_right(u, v, 3)))
+        return over(px, white, coverage(pointing_right(u, v, 0)))
+
+    return picture(shade)
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content")
     folder = os.path.join(root, "Btn")
@@ -125,6 +221,12 @@ def main():
     icons = os.path.join(root, "Icons")
     os.makedirs(icons, exist_ok=True)
     png(os.path.join(icons, "carrot.png"), SIZE, SIZE, carrot())
+    png(os.path.join(icons, "disc.png"), SIZE, SIZE, disc())
+    png(os.path.join(icons, "magnet.png"), SIZE, SIZE, magnet())
+    png(os.path.join(icons, "shield.png"), SIZE, SIZE, shield())
+    png(os.path.join(icons, "glider.png"), SIZE, SIZE, glider())
+    for direction in ("left", "right", "up", "down"):
+        png(os.path.join(icons, "arrow_" + direction + ".png"), SIZE, SIZE, arrow(direction))
 
 
 if __name__ == "__main__":

@@ -23,6 +23,9 @@ void Component::invokeRepeating(const std::string& name, float first, float inte
 void Component::cancelInvoke(const std::string& name) { world().scheduler().cancel(this, name); }
 void Component::cancelInvoke() { world().scheduler().cancelAll(this); }
 bool Component::isInvoking(const std::string& name) const { return world().scheduler().pending(this, name); }
+std::optional<double> Component::invokeDue(const std::string& name) const {
+    return world().scheduler().firstDue(this, name);
+}
 
 void Component::startCoroutine(Task task) {
     if (destroyed_ || !object_->activeInHierarchy()) return;  // as an inactive object cannot run sequences

@@ -3,6 +3,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
     void cancelInvoke(const std::string& name);
     void cancelInvoke();
     bool isInvoking(const std::string& name) const;
+    // The game time at which the first pending call of that name is due; nullopt when none is.
+    std::optional<double> invokeDue(const std::string& name) const;
 
     // Timed sequences; they end with the component, and when its object is deactivated.
     void startCoroutine(Task task);

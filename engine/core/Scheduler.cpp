@@ -46,6 +46,13 @@ bool Scheduler::pending(const Component* owner, const std::string& name) const {
                        [&](const Call& c) { return !c.dead && c.key == owner && c.name == name; });
 }
 
+std::optional<double> Scheduler::firstDue(const Component* owner, const std::string& name) const {
+    std::optional<double> first;
+    for (const Call& c : calls_)
+        if (!c.dead && c.key == owner && c.name == name && (!first || c.due < *first)) first = c.due;
+    return first;
+}
+
 void Scheduler::start(Component* owner, Task task, double now, long frame) {
     Task::Handle h = task.release();
     if (!h) return;

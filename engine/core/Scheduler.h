@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
     void cancel(const Component* owner, const std::string& name);
     void cancelAll(const Component* owner);
     bool pending(const Component* owner, const std::string& name) const;
+    // When the first pending call of that name is due; nullopt when none is.
+    std::optional<double> firstDue(const Component* owner, const std::string& name) const;
 
     // Runs the sequence at once up to its first wait.
     void start(Component* owner, Task task, double now, long frame);

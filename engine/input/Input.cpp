@@ -1,10 +1,14 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
+
 namespace carrot {
 namespace {
 struct State {
     bool down = false, up = false, held = false;
     glm::vec2 pos{0.0f};
+    glm::vec2 pressPos{0.0f};
+    bool pressSwiped = false;  // the latest press has gone past the swipe distance
     bool keyDown[2] = {false, false};
     bool keyUp[2] = {false, false};
     int width = 540, height = 960;
@@ -15,6 +19,10 @@ struct State {
 State s;
 std::function<void(const InputEvent&)> listener;
 int idx(Key k) { return k == Key::Space ? 0 : 1; }
+void travel(glm::vec2 p) {
+    glm::vec2 d = glm::abs(p - s.pressPos);
+    if (std::max(d.x, d.y) > Input::kSwipeShare * static_cast<float>(s.width)) s.pressSwiped = true;
+}
 void heard(InputEvent::Kind kind, float x, float y, Key key = Key::Space) {
     if (listener) listener(InputEvent{kind, x, y, key});
 }
@@ -24,8 +32,11 @@ bool Input::pointerWentDown() { return s.down; }
 bool Input::pointerWentUp() { return s.up; }
 bool Input::pointerHeld() { return s.held; }
 glm::vec2 Input::pointerPosition() { return s.pos; }
+glm::vec2 Input::pointerPressPosition() { return s.pressPos; }
+bool Input::pressIsSwipe() { return s.pressSwiped; }
 bool Input::keyWentDown(Key k) { return s.keyDown[idx(k)]; }
 bool Input::keyWentUp(Key k) { return s.keyUp[idx(k)]; }
+void Input::takeKey(Key k) { s.keyDown[idx(k)] = s.keyUp[idx(k)] = false; }
 int Input::screenWidth() { return s.width; }
 int Input::screenHeight() { return s.height; }
 SwipeKey Input::injectedSwipe() { return s.swipe; }
@@ -41,15 +52,18 @@ void Input::setScreenSize(int w, int h) {
 void Input::pointerDown(float x, float y) {
     s.down = true;
     s.held = true;
-    s.pos = {x, y};
+    s.pos = s.pressPos = {x, y};
+    s.pressSwiped = false;
     heard(InputEvent::Kind::PointerDown, x, y);
 }
 void Input::pointerMove(float x, float y) {
     s.pos = {x, y};
+    if (s.held) travel(s.pos);
     heard(InputEvent::Kind::PointerMove, x, y);
 }
 void Input::pointerUp(float x, float y) {
     s.up = true;
+    if (s.held) travel({x, y});
     s.held = false;
     s.pos = {x, y};
     heard(InputEvent::Kind::PointerUp, x, y);

@@ -22,12 +22,23 @@ struct InputEvent {
 // Back ends (SDL events, the harness script) feed it; edges last for one frame.
 class Input {
 public:
+    // A press that moves further than this share of the screen's width along either axis is a swipe,
+    // never a tap: the swipe detectors' threshold, and the distance past which no button fires.
+    static constexpr float kSwipeShare = 0.045f;
+
     static bool pointerWentDown();
     static bool pointerWentUp();
     static bool pointerHeld();
     static glm::vec2 pointerPosition();
+    // Where the latest press went down, also when the pointer moved on within the press's own frame.
+    static glm::vec2 pointerPressPosition();
+    // Whether the latest press has gone further than kSwipeShare of the width from where it went down,
+    // at any input up to its release (coming back does not make it a tap again).
+    static bool pressIsSwipe();
     static bool keyWentDown(Key k);
     static bool keyWentUp(Key k);
+    // Takes this frame's edges of a key: nothing that reads the key after this hears them.
+    static void takeKey(Key k);
     static int screenWidth();
     static int screenHeight();
     static SwipeKey injectedSwipe();  // None unless one was given this frame

@@ -22,6 +22,9 @@ public:
     glm::vec3 size{1.0f};    // full extents in the object's local space (scaled by the object)
     bool isTrigger = false;
 
+    // The world-axis box around the collider as its object stands now.
+    void worldBounds(glm::vec3& lo, glm::vec3& hi) const;
+
     // The body this collider moved with at the last physics step, or none (static or not yet stepped).
     RigidBody* attachedRigidbody() const;
 

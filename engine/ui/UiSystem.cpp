@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/BusyIndicator.h"
 #include "engine/ui/BusyIndicatorView.h"
 #include "engine/ui/Button.h"
@@ -71,8 +72,7 @@ void UiSystem::removeCanvas(Canvas& c) {
                     canvases_.end());
 }
 
-template <class F>
-void UiSystem::walk(F&& f) {
+void UiSystem::sortCanvases() {
     // Insertion sort: sort orders may change at any time, the list is short and this allocates nothing.
     for (size_t i = 1; i < canvases_.size(); ++i)
         for (size_t j = i; j > 0; --j) {
@@ -82,6 +82,11 @@ void UiSystem::walk(F&& f) {
             if (!after) break;
             std::swap(canvases_[j - 1], canvases_[j]);
         }
+}
+
+template <class F>
+void UiSystem::walk(F&& f) {
+    sortCanvases();
     for (const Entry& e : canvases_) {
         Canvas& c = *e.canvas;
         if (!c.isActiveAndEnabled() || !c.isRoot()) continue;
@@ -137,18 +142,33 @@ std::vector<UiSystem::PlacedText> UiSystem::visibleTexts() {
     return out;
 }
 
+void UiSystem::backKey() {
+    sortCanvases();
+    BackKey* owner = nullptr;
+    for (const Entry& e : canvases_) {
+        Canvas& c = *e.canvas;
+        if (!c.isActiveAndEnabled() || !c.isRoot()) continue;
+        if (BackKey* k = c.object().getComponent<BackKey>(); k && k->isActiveAndEnabled()) owner = k;
+    }
+    if (!owner) return;
+    Input::takeKey(Key::Escape);
+    if (Button* b = owner->button.get(); b && b->pressable()) b->press();
+}
+
 void UiSystem::frameStart() {
+    if (Input::keyWentUp(Key::Escape)) backKey();
     bool down = Input::pointerWentDown(), up = Input::pointerWentUp();
     if (!down && !up) return;
-    glm::vec2 p = Input::pointerPosition();
     if (down) {
-        Button* b = buttonAt(p);
+        // Where the press began, though the pointer may have moved on within this frame.
+        Button* b = buttonAt(Input::pointerPressPosition());
         pressed_ = b && b->pressable() ? Ref<Button>(b) : Ref<Button>();
     }
     if (up) {
         Button* was = pressed_.get();
         pressed_.reset();
-        if (was && was->pressable() && buttonAt(p) == was) was->press();
+        if (was && was->pressable() && !Input::pressIsSwipe() && buttonAt(Input::pointerPosition()) == was)
+            was->press();
     }
 }
 
@@ -172,9 +192,11 @@ std::span<const UiDrawItem> UiSystem::collectDrawItems() {
     bool spin = BusyIndicator::isRunning();
     ScreenRect wheelPlace = Canvas::screenRect();
     float wheelScale = 0.0f;
-    // A held button shows it while the pointer stays over it; sliding off and letting go presses nothing.
+    // A held button shows it while the pointer stays over it and the press is no swipe; sliding off (or
+    // swiping) and letting go presses nothing.
     const Object* held = nullptr;
-    if (Button* b = pressed_.get(); b && Input::pointerHeld() && buttonAt(Input::pointerPosition()) == b)
+    if (Button* b = pressed_.get();
+        b && Input::pointerHeld() && !Input::pressIsSwipe() && buttonAt(Input::pointerPosition()) == b)
         held = &b->object();
     auto underHeld = [held](const Object& o) {
         for (const Object* p = &o; held && p; p = p->parent())

@@ -46,6 +46,8 @@ struct UiDrawItem {
 //
 // Presses are handled in the frame-start step (after input is read, before the physics steps and
 // every component's calls), so a button's operation takes effect within the frame of the press.
+// A press fires on its release over the button it went down on, unless it moved far enough to be a
+// swipe (Input::pressIsSwipe). The back key goes first to the topmost canvas that owns it (BackKey).
 class UiSystem : public WorldSystem {
 public:
     void addCanvas(Canvas& c);
@@ -86,8 +88,10 @@ private:
         Canvas* canvas;
         long order;
     };
+    void sortCanvases();
     template <class F>
     void walk(F&& f);
+    void backKey();
     UiDrawItem& nextItem();
 
     std::vector<Entry> canvases_;

@@ -1,5 +1,6 @@
 #include "engine/app/EngineTypes.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/BusyIndicatorView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -43,6 +44,7 @@ void registerUiTypes(Registry& r) {
         .field("target", &Button::target)
         .field("targetName", &Button::targetName)
         .field("operation", &Button::operation);
+    r.component<BackKey>("BackKey").field("button", &BackKey::button);
     r.component<BusyIndicatorView>("BusyIndicatorView");
     r.component<SafeArea>("SafeArea");
     r.component<VerticalLayout>("VerticalLayout").field("spacing", &VerticalLayout::spacing);

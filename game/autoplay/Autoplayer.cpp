@@ -10,6 +10,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "game/run/gamemanager.h"
+#include "game/screens/FirstRunHints.h"
 
 namespace game {
 namespace {
@@ -50,7 +51,21 @@ void Autoplayer::frame() {
         return;
     }
     eyes_.forget();
+    if (answerHint()) return;
     pressButtons();
+}
+
+bool Autoplayer::answerHint() {
+    if (!hints_) hints_ = carrot::Ref<FirstRunHints>(world_.findComponent<FirstRunHints>(true));
+    const FirstRunHints* h = hints_.get();
+    if (!h || !h->isActiveAndEnabled()) return false;
+    // It reads the hint on the screen and does what it says.
+    for (SwipeDirection d : {SwipeDirection::Left, SwipeDirection::Right, SwipeDirection::Up, SwipeDirection::Down})
+        if (h->answers(d)) {
+            swipe(d);
+            return true;
+        }
+    return false;
 }
 
 carrot::Button* Autoplayer::visible(const char* operation) const {

@@ -8,6 +8,7 @@
 #include "game/autoplay/MovePlanner.h"
 #include "game/autoplay/RoadSight.h"
 #include "game/autoplay/Shopper.h"
+#include "game/screens/FirstRunHints.h"
 
 namespace carrot {
 class App;
@@ -60,6 +61,7 @@ private:
     };
     bool runIsLive() const;
     void pressButtons();
+    bool answerHint();  // false when no first-run hint waits
     void steer();
     void swipe(SwipeDirection d);
     void tap(const carrot::Button& b);
@@ -72,6 +74,7 @@ private:
     std::vector<Touch> gesture_;  // the rest of the gesture under way, one entry a frame
     int rest_ = 0;                // physics steps to let pass before planning again
     uint64_t lookedAt_ = ~uint64_t{0};  // the physics step count at the last look
+    carrot::Ref<FirstRunHints> hints_;
     RoadEyes eyes_;
     RoadSight sight_;
     MovePlanner planner_;

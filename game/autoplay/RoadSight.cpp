@@ -30,19 +30,6 @@ bool isRollClip(const std::string& clip) {
     return clip == "Roll_1" || clip == "Roll_2" || clip == "MagnetSlide" || clip == "ShieldSlide";
 }
 
-// The world box around a box collider.
-void worldBox(const carrot::Collider& c, glm::vec3& lo, glm::vec3& hi) {
-    const glm::mat4 m = c.transform().localToWorld();
-    lo = glm::vec3(INFINITY);
-    hi = glm::vec3(-INFINITY);
-    for (int i = 0; i < 8; ++i) {
-        glm::vec3 corner = c.center + 0.5f * c.size * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
-        glm::vec3 w = glm::vec3(m * glm::vec4(corner, 1.0f));
-        lo = glm::min(lo, w);
-        hi = glm::max(hi, w);
-    }
-}
-
 bool underRunner(const carrot::Object& o, const carrot::Object* runner) {
     for (const carrot::Object* p = &o; p; p = p->parent())
         if (p == runner) return true;
@@ -138,7 +125,7 @@ void RoadEyes::look(carrot::World& world, RoadSight& out) {
         if (z < zFrom - 5.0f || z > zTo + 5.0f) continue;
         if (underRunner(o, &runner)) continue;
         SeenBox b;
-        worldBox(c, b.min, b.max);
+        c.worldBounds(b.min, b.max);
         if (b.max.z < zFrom || b.min.z > zTo) continue;
         if (hurdle && k.car) {            b.car = true;
             b.dir = o.transform().rotation() * glm::vec3(0.0f, 0.0f, -1.0f);  // it drives backwards

@@ -1,5 +1,6 @@
 #include "game/pickups/PowerUpsTrigger.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Random.h"
@@ -24,6 +25,43 @@ namespace {
 bool contains(const std::string& name, const char* word) { return name.find(word) != std::string::npos; }
 const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
 }  // namespace
+
+float PowerUpTime::left(double now) const {
+    const double whole = endsAt - pickedAt;
+    if (!(whole > 0.0)) return 0.0f;
+    return static_cast<float>(std::clamp((endsAt - now) / whole, 0.0, 1.0));
+}
+
+bool PowerUpsTrigger::isOn(PowerUp p) {
+    switch (p) {
+    case PowerUp::magnet: return magnet;
+    case PowerUp::coinDoubler: return coinDoubler;
+    case PowerUp::shield: return shield;
+    case PowerUp::glider: return glider;
+    }
+    return false;
+}
+
+std::optional<PowerUpTime> PowerUpsTrigger::pendingEnd(PowerUp p) const {
+    std::optional<double> end;
+    switch (p) {
+    case PowerUp::magnet: end = invokeDue("offMagnet"); break;
+    case PowerUp::shield: end = invokeDue("OffShield"); break;
+    case PowerUp::glider: end = invokeDue("OffGlider"); break;
+    case PowerUp::coinDoubler: {
+        // The doubler's end comes in two steps: Coin2XOff schedules offCoin2X, its end, 2 s later.
+        end = invokeDue("offCoin2X");
+        if (std::optional<double> first = invokeDue("Coin2XOff")) {
+            double later = *first + (kDuration - kDoublerSteady);
+            if (!end || later < *end) end = later;
+        }
+        break;
+    }
+    }
+    if (!end) return std::nullopt;
+    // Every pickup ends kDuration after it: the end names its pickup.
+    return PowerUpTime{*end - kDuration, *end};
+}
 
 void PowerUpsTrigger::resetStatics() { magnet = coinDoubler = shield = glider = false; }
 
@@ -71,7 +109,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
         world().destroy(pickup);
         coinDoubler = true;
         RunTally::pickedUp(RunTally::doublers);
-        invoke("Coin2XOff", 8.0f, [this] { Coin2XOff(); });
+        invoke("Coin2XOff", kDoublerSteady, [this] { Coin2XOff(); });
         playSound(powerUpsSound);
     }
     if (contains(name, "Shield")) {
@@ -111,7 +149,7 @@ void PowerUpsTrigger::offMagnet() {
 void PowerUpsTrigger::Coin2XOff() {
     // Blinks four times in the last second, then ends for good.
     invokeRepeating("BlinkCoin", 1.0f, 0.25f, [this] { BlinkCoin(); });
-    invoke("offCoin2X", 2.0f, [this] { offCoin2X(); });
+    invoke("offCoin2X", kDuration - kDoublerSteady, [this] { offCoin2X(); });
 }
 
 void PowerUpsTrigger::BlinkCoin() { coinDoubler = !coinDoubler; }

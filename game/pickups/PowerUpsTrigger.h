@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/animation/Animation.h"
@@ -9,6 +10,16 @@
 #include "engine/core/Ref.h"
 
 namespace game {
+
+enum class PowerUp { magnet, coinDoubler, shield, glider };
+
+// One power-up's time as its first pending end sees it, on the game clock.
+struct PowerUpTime {
+    double pickedAt = 0.0;  // the pickup that scheduled that end
+    double endsAt = 0.0;
+    // The part of its time still to run at `now`, 0 to 1.
+    float left(double now) const;
+};
 
 // On the runner: picks up carrots and the four power-ups, raises their flags and ends them on the game
 // clock (so their time runs on while the game is paused).
@@ -21,6 +32,7 @@ public:
     static bool glider;
 
     static constexpr float kDuration = 10.0f;
+    static constexpr float kDoublerSteady = 8.0f;  // then Coin2XOff starts the blinking of the last seconds
 
     carrot::Prefab carrotFx;
     carrot::Ref<carrot::Object> shieldFx;
@@ -32,6 +44,11 @@ public:
 
     void start() override;
     void onTriggerEnter(carrot::Collider& c) override;
+
+    // The power-up's flag, and its first pending end with the pickup that scheduled it (none when no end
+    // is pending). A second pickup schedules a second end and leaves the first one where it was.
+    static bool isOn(PowerUp p);
+    std::optional<PowerUpTime> pendingEnd(PowerUp p) const;
 
     void offMagnet();
     void Coin2XOff();

@@ -26,9 +26,10 @@ SwipeDirection SwipeDetector::swipeDirection() {
     // Recognised only strictly inside 45 degrees of the main axis.
     auto rising = [](float s) { return s >= 0.0f && s < 1.0f; };
     auto falling = [](float s) { return s > -1.0f && s <= 0.0f; };
-    if (along > 0.045f * width && ((across >= 0.0f && rising(slope)) || (across <= 0.0f && falling(slope))))
+    const float least = carrot::Input::kSwipeShare * width;
+    if (along > least && ((across >= 0.0f && rising(slope)) || (across <= 0.0f && falling(slope))))
         return positive_;
-    if (along < -0.045f * width && ((across >= 0.0f && falling(slope)) || (across <= 0.0f && rising(slope))))
+    if (along < -least && ((across >= 0.0f && falling(slope)) || (across <= 0.0f && rising(slope))))
         return negative_;
     return SwipeDirection::Null;
 }
@@ -56,7 +57,8 @@ void SwipeDetector::start() {
 void SwipeDetector::update() {
     using carrot::Input;
     if (iTouchStateFlag == 0 && Input::pointerWentDown()) {
-        glm::vec2 p = Input::pointerPosition();
+        // Where the press went down: a first movement in the same frame is part of the swipe.
+        glm::vec2 p = Input::pointerPressPosition();
         fInitialX = p.x;
         fInitialY = p.y;
         iTouchStateFlag = 1;

@@ -114,11 +114,15 @@ void CanvasController::update() {
 void CanvasController::endOfRun() {
     setText(GameOverCarrotText, " " + std::to_string(BunnyScript::carrotCount));
     setText(GameOverScoreText, " " + whole(gamemanager::score));
-    const int32_t best = Prefs::getInt("highscore");
+    const int32_t bestBefore = Prefs::getInt("highscore");
     gamemanager::updatescore();
+    const int32_t best = Prefs::getInt("highscore");
+    setText(GameOverBestText, " " + std::to_string(best));
+    setActive(newBestMark, best > bestBefore);
+    setActive(bestCaption, best <= bestBefore);
     // The service keeps the signed-in state: post, and let it answer.
-    if (int32_t now = Prefs::getInt("highscore"); now > best)
-        if (GPGManager* g = GPGManager::Instance()) g->postScore(now);
+    if (best > bestBefore)
+        if (GPGManager* g = GPGManager::Instance()) g->postScore(best);
     GamesRecord::best = std::max(GamesRecord::best, wholePart(gamemanager::score));
     AdManager* m = ads();
     if (m) m->ShowBanner();
@@ -200,7 +204,11 @@ void CanvasController::RestartGame() {
 }
 
 void CanvasController::RetriveCameraOn() { setCamera(retrievCamera, true); }
-void CanvasController::RetriveCameraOff() { setCamera(retrievCamera, false); }
+void CanvasController::RetriveCameraOff() {
+    // Declined or taken before its camera came on: the pending switch-on must not put it over what follows.
+    cancelInvoke("RetriveCameraOn");
+    setCamera(retrievCamera, false);
+}
 void CanvasController::OverCameraOn() { setCamera(overCamera, true); }
 void CanvasController::OverCameraOff() { setCamera(overCamera, false); }
 
@@ -292,6 +300,9 @@ void CanvasController::pauseRun(bool withAds) {
 }
 
 void CanvasController::PauseBtn() {
+    // A failed run is over: its pause button, still up while the in-game panel hides, must not put the
+    // pause screen over the revive and game-over flow, whose Resume would be a free revive.
+    if (gamemanager::gamefailed) return;
     pauseRun(true);
     click();
 }

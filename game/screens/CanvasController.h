@@ -41,6 +41,9 @@ public:
     carrot::Ref<carrot::Text> GameOverCarrotText;
     carrot::Ref<carrot::Text> GameOverScoreText;
     carrot::Ref<carrot::Text> GameStartScoreMultText;
+    carrot::Ref<carrot::Text> GameOverBestText;  // the best score on the game-over screen
+    carrot::Ref<carrot::Object> newBestMark;     // shown there when the run has beaten it,
+    carrot::Ref<carrot::Object> bestCaption;     // in place of the plain caption
     carrot::Ref<carrot::Image> soundBtn;
     carrot::Ref<carrot::Image> musicBtn;
     carrot::Ref<carrot::Image> GPGSBtn;

@@ -2,7 +2,10 @@
 #include "game/GameSetup.h"
 #include "game/screens/AudioMangaer.h"
 #include "game/screens/CanvasController.h"
+#include "game/screens/FirstRunHints.h"
+#include "game/screens/HintsSetting.h"
 #include "game/screens/PanelDeactiveScript.h"
+#include "game/screens/PowerUpTimers.h"
 
 namespace game {
 
@@ -27,6 +30,9 @@ void registerScreensTypes(carrot::Registry& r) {
         .field("GameOverCarrotText", &C::GameOverCarrotText)
         .field("GameOverScoreText", &C::GameOverScoreText)
         .field("GameStartScoreMultText", &C::GameStartScoreMultText)
+        .field("GameOverBestText", &C::GameOverBestText)
+        .field("newBestMark", &C::newBestMark)
+        .field("bestCaption", &C::bestCaption)
         .field("soundBtn", &C::soundBtn)
         .field("musicBtn", &C::musicBtn)
         .field("GPGSBtn", &C::GPGSBtn)
@@ -60,6 +66,26 @@ void registerScreensTypes(carrot::Registry& r) {
         .operation("RetriveCameraOff", &C::RetriveCameraOff)
         .operation("OverCameraOn", &C::OverCameraOn)
         .operation("OverCameraOff", &C::OverCameraOff);
+
+    r.component<PowerUpTimers>("PowerUpTimers")
+        .field("magnetSlot", &PowerUpTimers::magnetSlot)
+        .field("magnetBar", &PowerUpTimers::magnetBar)
+        .field("coinDoublerSlot", &PowerUpTimers::coinDoublerSlot)
+        .field("coinDoublerBar", &PowerUpTimers::coinDoublerBar)
+        .field("shieldSlot", &PowerUpTimers::shieldSlot)
+        .field("shieldBar", &PowerUpTimers::shieldBar)
+        .field("gliderSlot", &PowerUpTimers::gliderSlot)
+        .field("gliderBar", &PowerUpTimers::gliderBar)
+        .field("spacing", &PowerUpTimers::spacing);
+
+    r.component<FirstRunHints>("FirstRunHints")
+        .field("laneHint", &FirstRunHints::laneHint)
+        .field("jumpHint", &FirstRunHints::jumpHint)
+        .field("rollHint", &FirstRunHints::rollHint)
+        .field("leftArrow", &FirstRunHints::leftArrow)
+        .field("rightArrow", &FirstRunHints::rightArrow)
+        .field("lead", &FirstRunHints::lead);
+    r.component<HintsSetting>("HintsSetting").field("check", &HintsSetting::check).operation("HintsBtn", &HintsSetting::HintsBtn);
 
     r.component<PanelDeactiveScript>("PanelDeactiveScript")
         .operation("DeActivateAnim", &PanelDeactiveScript::DeActivateAnim)

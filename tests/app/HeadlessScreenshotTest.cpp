@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/core/Content.h"
+#include "engine/prefs/PrefStore.h"
 #include "support/Picture.h"
 #include "support/TestApp.h"
 
@@ -76,6 +77,9 @@ protected:
     Shot take(const std::string& name, const std::string& script, const std::string& extra, double at) {
         fs::path png = dir.path / (name + ".png"), dump = dir.path / (name + ".json"), data = dir.path / (name + "-data");
         std::ofstream(dir.path / (name + ".jsonl")) << script;
+        // A player who has had the first-run hints: the run is not held for them.
+        fs::create_directories(data);
+        carrot::PrefStore(data / carrot::PrefStore::kFileName).setInt("HintsShown", 1);
         std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(CARROT_BINARY) + " --headless --seed 2 --data-dir " +
                           data.string() + " --script " + (dir.path / (name + ".jsonl")).string() + " --dump " +
                           dump.string() + " --screenshot " + png.string() + " --at " + std::to_string(at) + " " + extra +

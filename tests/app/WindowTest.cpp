@@ -44,15 +44,18 @@ protected:
     bool xdotool(const std::string& display, const std::string& args, std::string* out = nullptr) {
         return apptest::run("DISPLAY=" + display + " timeout 20 xdotool " + args + " 2>&1", out) == 0;
     }
-    // The game in a window on its own display, with no ads, until `seconds` of game time.
-    void launch(double seconds) {
+    // The game in a window on its own display, until `seconds` of game time; with no ads unless `ads`
+    // (the sandbox's settings) says otherwise.
+    void launch(double seconds, const std::vector<std::string>& extra = {}, const std::string& ads = R"({"fill": 0})") {
         display = std::make_unique<apptest::VirtualDisplay>();
         ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
         fs::create_directories(path("data"));
-        std::ofstream(path("data") / "sandbox-ads.json") << R"({"fill": 0})";  // as apptest::kNoAds
+        std::ofstream(path("data") / "sandbox-ads.json") << ads;  // {"fill": 0} as apptest::kNoAds
+        std::vector<std::string> args{CARROT_BINARY, "--seed", "3", "--seconds", std::to_string(seconds), "--data-dir",
+                                      path("data").string(), "--dump", path("out.json").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
         game = std::make_unique<apptest::Process>(
-            std::vector<std::string>{CARROT_BINARY, "--seed", "3", "--seconds", std::to_string(seconds), "--data-dir",
-                                     path("data").string(), "--dump", path("out.json").string()},
+            args,
             std::map<std::string, std::string>{{"DISPLAY", display->name()}, {"SDL_AUDIODRIVER", "dummy"}},
             path("stdout.txt"), path("stderr.txt"));
         std::string found;
@@ -78,6 +81,35 @@ protected:
         // The window's game time follows the wall clock (a little behind, the stalls of its first frames).
         sleepSeconds(plan.startScreenAt + 2.0);
         EXPECT_TRUE(x(at(sx, sy) + " sleep 0.1 mousedown 1 sleep 0.1 mouseup 1"));
+    }
+
+    // The window's picture as it is now; empty when it could not be taken.
+    testing_support::Picture capture() {
+        const fs::path shot = path("window.png");
+        fs::remove(shot);
+        if (apptest::run("DISPLAY=" + display->name() + " timeout 20 import -window " + window + " " + shot.string() +
+                         " 2>/dev/null") != 0)
+            return {};
+        return testing_support::readPng(shot);
+    }
+    // Polls the window until it shows, around p (pixels from the top left), what `want` shows there.
+    bool waitForPicture(const testing_support::Picture& want, glm::ivec2 p, double limit) {
+        auto patch = [&](const testing_support::Picture& pic) {
+            glm::vec3 sum(0.0f);
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) sum += pic.at(p.x + dx, p.y + dy);
+            return sum / 25.0f;
+        };
+        const glm::vec3 wanted = patch(want);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+        while (std::chrono::steady_clock::now() < end) {
+            testing_support::Picture now = capture();
+            if (now.width == want.width && now.height == want.height &&
+                glm::all(glm::lessThan(glm::abs(patch(now) - wanted), glm::vec3(0.06f))))
+                return true;
+            sleepSeconds(0.25);
+        }
+        return false;
     }
 
     testing_support::TempDir dir;
@@ -138,6 +170,49 @@ TEST_F(RealWindow, AResizedWindowLaysOutAndCapturesAtItsNewSize) {
     EXPECT_NEAR((r[0].get<double>() + r[2].get<double>()) / 2, 300.0, 1.0) << "centred in the wider window";
     const float* was = plan->startButton;
     EXPECT_NE(r, Json::array({was[0], was[1], was[2], was[3]})) << "laid out anew, not where it was at 540x960";
+}
+
+// A fast flick that starts and ends on "Watch a video" is a swipe, not its press; a tap on "No thanks"
+// still declines the offer.
+TEST_F(RealWindow, AFlickOverTheReviveOfferPressesNothingATapDeclines) {
+    // Only the cached-ad network fills: a rewarded video is ready at the death and nothing covers the offer.
+    const std::string ads = R"({"fill": 0, "cached.fill": 1})";
+    const std::string adsSpec = "fill=0,cached.fill=1";
+    {
+        std::ofstream(path("start.jsonl")) << R"({"t":3.0,"click":"GameStartBtn"})" << "\n";
+    }
+    // The same game headless: when the runner dies, where the offer's buttons are and how it looks.
+    Json plan = apptest::headlessDump("--seed 3 --seconds 30 --ads " + adsSpec + " --script " + path("start.jsonl").string() +
+                                          " --screenshot " + path("offer.png").string() + " --at 29",
+                                      dir.path, "plan");
+    ASSERT_TRUE(plan.contains("buttons") && plan["buttons"].contains("ReviveBtn") && plan["buttons"].contains("CancelBtn"))
+        << plan.dump().substr(0, 2000);
+    ASSERT_TRUE(plan["panels"]["RetrivePanel"].get<bool>()) << "the headless game offered a revive";
+    const testing_support::Picture offer = testing_support::readPng(path("offer.png"));
+    ASSERT_GT(offer.width, 0);
+    auto onScreen = [](const Json& r, float fx) {  // a point across the rect at fraction fx, mid-height, y down
+        float x = r[0].get<float>() + (r[2].get<float>() - r[0].get<float>()) * fx;
+        float y = (r[1].get<float>() + r[3].get<float>()) / 2;
+        return glm::ivec2(static_cast<int>(x), kWindowHeight - static_cast<int>(y));
+    };
+    const Json& revive = plan["buttons"]["ReviveBtn"];
+    const glm::ivec2 flickFrom = onScreen(revive, 0.35f), flickTo = onScreen(revive, 0.65f);
+    ASSERT_GT(flickTo.x - flickFrom.x, 540 * 0.045) << "the flick is past the swipe distance, within the button";
+    const glm::ivec2 noThanks = onScreen(plan["buttons"]["CancelBtn"], 0.5f);
+
+    const double runSeconds = 45.0;
+    ASSERT_NO_FATAL_FAILURE(launch(runSeconds, {"--script", path("start.jsonl").string()}, ads));
+    // The offer is up once the window shows the button's face where the headless picture does.
+    ASSERT_TRUE(waitForPicture(offer, onScreen(revive, 0.04f), 35.0)) << "the revive offer never showed";
+    sleepSeconds(0.5);  // its show animation has settled
+    // The whole flick between two frames: press, move and release with no pause.
+    ASSERT_TRUE(x(at(flickFrom.x, flickFrom.y) + " mousedown 1 " + at(flickTo.x, flickTo.y) + " mouseup 1"));
+    ASSERT_TRUE(x("sleep 0.5 " + at(noThanks.x, noThanks.y) + " mousedown 1 sleep 0.1 mouseup 1"));
+    Json out = finish(runSeconds);
+    ASSERT_TRUE(out.is_object());
+    for (const Json& e : out["ads"]) EXPECT_NE(e.value("request", ""), "show rewardedVideo") << "the flick pressed it";
+    EXPECT_TRUE(out["panels"]["GameOverPanel"].get<bool>()) << "the tap on No thanks declined";
+    EXPECT_FALSE(out["panels"]["RetrivePanel"].get<bool>());
 }
 
 // Full screen on the test's display (1024x1024): the interface is laid out across all of it.

@@ -64,6 +64,26 @@ TEST_F(DelayedCalls, CancelByNameCancelsEveryPendingCallOfThatNameOnly) {
     EXPECT_EQ(ran, (std::vector<std::string>{"score", "other spawn"}));
 }
 
+TEST_F(DelayedCalls, InvokeDueIsTheFirstPendingCallOfThatName) {
+    carrot::Component& o = owner();
+    const double start = carrot::Time::time();
+    EXPECT_FALSE(o.invokeDue("end").has_value());
+    o.invoke("end", 3.0f, [] {});
+    o.invoke("end", 1.0f, [] {});  // scheduled later, due sooner
+    o.invoke("other", 0.5f, [] {});
+    o.invokeRepeating("blink", 2.0f, 0.25f, [] {});
+    ASSERT_TRUE(o.invokeDue("end").has_value());
+    EXPECT_NEAR(*o.invokeDue("end") - start, 1.0, 1e-6);
+    app.seconds(1.5f, 0.05f);
+    EXPECT_NEAR(*o.invokeDue("end") - start, 3.0, 1e-6) << "the one that ran is no longer pending";
+    app.seconds(0.6f, 0.05f);
+    ASSERT_TRUE(o.invokeDue("blink").has_value());
+    EXPECT_NEAR(*o.invokeDue("blink") - start, 2.25, 1e-6) << "a repetition's next time";
+    o.cancelInvoke("end");
+    EXPECT_FALSE(o.invokeDue("end").has_value());
+    EXPECT_FALSE(o.invokeDue("other").has_value());
+}
+
 TEST_F(DelayedCalls, RepeatingCallCanCancelItself) {
     carrot::Component& o = owner();
     int n = 0;

@@ -4,6 +4,7 @@
 
 #include "UiFixture.h"
 #include "engine/core/Log.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -65,13 +66,19 @@ TEST_F(ButtonPress, PressIsDownAndUpOverTheSameButton) {
         {"down on A, up off every button", kA, kNowhere, false, 0, 0},
         {"down off every button, up on A", kNowhere, kA, false, 0, 0},
         {"a tap within one frame", kA, kA, true, 1, 0},
-        {"on A's label (a raycast target inside A)", kA + glm::vec2(30, 30), kA - glm::vec2(30, 30), false, 1, 0},
+        {"on A's label (a raycast target inside A)", kA + glm::vec2(30, 30), kA + glm::vec2(10, 10), false, 1, 0},
         {"just outside A's right edge", {220, 480}, {220, 480}, false, 0, 0},
+        // The swipe distance is 4.5 % of the width, 24.3 pixels here: a press that goes further is a swipe.
+        {"a slip within the swipe distance", kA - glm::vec2(12, 0), kA + glm::vec2(12, 0), false, 1, 0},
+        {"a swipe across A, up still on A", kA - glm::vec2(40, 0), kA + glm::vec2(40, 0), false, 0, 0},
+        {"a vertical swipe on A", kA - glm::vec2(0, 30), kA, false, 0, 0},
+        {"a swipe on A within one frame", kA - glm::vec2(40, 0), kA + glm::vec2(40, 0), true, 0, 0},
     };
     for (const Case& c : cases) {
         int a0 = hitsA(), b0 = othersB();
         if (c.sameFrame) {
             Input::pointerDown(c.down.x, c.down.y);
+            Input::pointerMove(c.up.x, c.up.y);
             Input::pointerUp(c.up.x, c.up.y);
             app.frames(1);
         } else {
@@ -352,15 +359,78 @@ TEST_F(ButtonPress, DrawItemsOfAHeldButtonAreMarkedPressedWhileThePointerIsOverI
     Input::pointerDown(kA.x, kA.y);
     app.frames(1);
     EXPECT_EQ(pressedNames(), (std::vector<std::string>{"A:image", "Label:text"})) << "B stays as it was";
+    Input::pointerMove(kA.x + 20, kA.y);
+    app.frames(1);
+    EXPECT_EQ(pressedNames().size(), 2u) << "a slip short of a swipe";
     Input::pointerMove(kNowhere.x, kNowhere.y);
     app.frames(1);
     EXPECT_TRUE(pressedNames().empty()) << "slid off";
     Input::pointerMove(kA.x, kA.y);
     app.frames(1);
-    EXPECT_EQ(pressedNames().size(), 2u) << "back on it";
+    EXPECT_TRUE(pressedNames().empty()) << "back on it, but the press has become a swipe and will not fire";
+    Input::pointerUp(kA.x, kA.y);
+    app.frames(1);
+    EXPECT_EQ(hitsA(), 0);
+    Input::pointerDown(kA.x, kA.y);
+    app.frames(1);
+    EXPECT_EQ(pressedNames().size(), 2u) << "the next press starts afresh";
     Input::pointerUp(kA.x, kA.y);
     app.frames(1);
     EXPECT_TRUE(pressedNames().empty()) << "released";
+}
+
+// The back key (Escape) goes to the topmost canvas that owns it, and no further.
+class BackKeys : public ButtonPress {
+protected:
+    // A screen over the panel: a canvas with a close button bound to "Other" on TargetB, owning the key.
+    BackKey& overlay(int sortOrder, bool closable) {
+        Object& root = world().createObject("Overlay");
+        root.addComponent<Canvas>().sortOrder = sortOrder;
+        Object& close = world().createObject("Close", &root);
+        auto& b = close.addComponent<Button>();
+        b.target = find("TargetB")->ref();
+        b.operation = "Other";
+        b.interactable = closable;
+        auto& k = root.addComponent<BackKey>();
+        k.button = Ref<Button>(&b);
+        return k;
+    }
+    // One frame with a release of the back key; whether a component's update still heard it.
+    bool back() {
+        Input::keyDown(Key::Escape);
+        Input::keyUp(Key::Escape);
+        app.frames(1);
+        return get<PointerWatcher>("Swipes").heardBack;
+    }
+};
+
+TEST_F(BackKeys, GoesToTheTopmostOwnerAndNoFurther) {
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        bool heardBelow;
+        int closes;
+    } cases[] = {
+        {"no screen over the game", [] {}, true, 0},
+        {"a closable screen", [this] { overlay(10, true); }, false, 1},
+        {"a screen that cannot be closed yet", [this] { overlay(10, false); }, false, 0},
+        {"the topmost of two decides", [this] {
+             overlay(20, false);
+             overlay(10, true);
+         }, false, 0},
+        {"a disabled owner is none", [this] { overlay(10, true).setEnabled(false); }, true, 0},
+    };
+    for (const Case& c : cases) {
+        c.setUp();
+        app.frames(1);
+        get<PointerWatcher>("Swipes").heardBack = false;
+        int before = othersB();
+        EXPECT_EQ(back(), c.heardBelow) << c.what;
+        EXPECT_EQ(othersB() - before, c.closes) << c.what;
+        for (auto& o : world().objects())
+            if (o->name == "Overlay") world().destroy(*o);
+        app.frames(1);
+    }
 }
 
 }  // namespace

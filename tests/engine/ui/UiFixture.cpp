@@ -12,6 +12,7 @@ void PointerWatcher::update() {
     std::string at = " " + std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y));
     if (Input::pointerWentDown()) seen.push_back("down" + at);
     if (Input::pointerWentUp()) seen.push_back("up" + at);
+    if (Input::keyWentUp(carrot::Key::Escape)) heardBack = true;
 }
 
 void registerTestTypes() {

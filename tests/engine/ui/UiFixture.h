@@ -23,6 +23,7 @@ public:
 class PointerWatcher : public carrot::Component {
 public:
     std::vector<std::string> seen;  // "down x y" / "up x y"
+    bool heardBack = false;         // the back key's release reached it
     void update() override;
 };
 

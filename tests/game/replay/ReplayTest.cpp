@@ -14,6 +14,7 @@
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/PrefStore.h"
 #include "game/GameSetup.h"
 #include "game/RunFixture.h"
 #include "game/autoplay/Autoplayer.h"
@@ -48,6 +49,11 @@ int runProgram(const std::string& args, const fs::path& err) {
 struct Replay : ::testing::Test {
     testing_support::TempDir dir;
     fs::path path(const std::string& n) const { return dir.path / n; }
+    // A data folder of a player who has had the first-run hints, so that a run that stops dodging ends.
+    void hintsSeen(const std::string& data) {
+        fs::create_directories(path(data));
+        carrot::PrefStore(path(data) / carrot::PrefStore::kFileName).setInt("HintsShown", 1);
+    }
 
     // The program as main runs it, in this process, with a player that lapses so that the games end.
     void recordAutoplay(double seconds) {
@@ -64,6 +70,7 @@ struct Replay : ::testing::Test {
         o.ads = "fill=0.5";
         o.autoplay = true;
         o.seconds = seconds;
+        hintsSeen("recorded-data");
         o.dataDir = path("recorded-data").string();
         o.dump = path("recorded.json").string();
         o.record = path("run.jsonl").string();
@@ -82,6 +89,7 @@ struct Replay : ::testing::Test {
         carrot::Input::reset();
     }
     Json replay(const fs::path& recording, const std::string& data) {
+        hintsSeen(data);
         int status = runProgram("--headless --replay " + recording.string() + " --data-dir " + path(data).string() +
                                     " --dump " + path(data + ".json").string(),
                                 path("stderr.txt"));

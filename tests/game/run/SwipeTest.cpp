@@ -90,6 +90,22 @@ TEST_F(Swipes, TableHoldsWhenDrivenByThePointer) {
     }
 }
 
+// A slow frame holds more of the gesture: its first movement, or all of it, may come with the press.
+TEST_F(Swipes, TableHoldsWhenTheMovementComesInThePresssFrame) {
+    for (bool releasedToo : {false, true}) {
+        for (const Drag& d : kDrags) {
+            SCOPED_TRACE(std::string(d.what) + (releasedToo ? ", all in one frame" : ", moved in the press's frame"));
+            Input::pointerDown(300, 700);
+            Input::pointerMove(300 + d.dx, 700 + d.dy);
+            if (!releasedToo) frame();
+            Input::pointerUp(300 + d.dx, 700 + d.dy);
+            frame();
+            EXPECT_EQ(horizontal->getSwipeDirection(), d.horizontal);
+            EXPECT_EQ(vertical->getSwipeDirection(), d.vertical);
+        }
+    }
+}
+
 TEST_F(Swipes, ReleaseFrameIsStillEvaluated) {
     Input::pointerDown(300, 700);
     frame();

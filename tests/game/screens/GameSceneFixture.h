@@ -45,7 +45,10 @@ struct Launch {
     int width = 540, height = 960;                // the screen
     std::array<int, 4> safeArea = {0, 0, 0, 0};   // --safe-area
     std::optional<float> dpi = {};                // --dpi
-    bool autoplay = false;  // the built-in player plays
+    bool hintsSeen = true;  // the first-run hints are behind the player (stored unless `stored` says)
+    bool autoplay = false;        // --autoplay
+    std::string screenshot = {};  // --screenshot, a file name in the test's folder, taken --at
+    double at = 0.0;
 };
 
 class GameScene : public ::testing::Test {
@@ -87,10 +90,17 @@ protected:
             std::ofstream(o.script) << l.script;
         }
         o.dump = (dir.path / "dump.json").string();
-        if (!l.stored.empty()) {
+        o.autoplay = l.autoplay;
+        if (!l.screenshot.empty()) {
+            o.screenshot = (dir.path / l.screenshot).string();
+            o.screenshotAt = l.at;
+        }
+        std::map<std::string, int32_t> stored = l.stored;
+        if (l.hintsSeen) stored.emplace("HintsShown", 1);
+        if (!stored.empty()) {
             std::filesystem::create_directories(o.dataDir);
             carrot::PrefStore store(std::filesystem::path(o.dataDir) / carrot::PrefStore::kFileName);
-            for (auto& [k, v] : l.stored) store.setInt(k, v);
+            for (auto& [k, v] : stored) store.setInt(k, v);
         }
         app = std::make_unique<carrot::App>(o);
         std::string error;

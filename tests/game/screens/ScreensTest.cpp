@@ -58,6 +58,13 @@ TEST_P(BackKeyOn, LeavesOnlyTheMenusPanels) {
     const BackKey& c = GetParam();
     launch({.ads = c.ads, .stored = kReturning});
     frames(1);
+    // The launch's test splash owns the back key while it is up: these are the game's own screens.
+    auto splashUp = [&] {
+        for (auto& o : world().objects())
+            if (o->name == "Sandbox Test splash" && !o->destroyed() && o->activeInHierarchy()) return true;
+        return false;
+    };
+    ASSERT_TRUE(until([&] { return !splashUp(); }, 5.0)) << "the splash never closed";
     c.reach(*this);
     const int clicksBefore = clicks();
     const bool cameraBefore = cameraOn(screens().overCamera);
@@ -278,7 +285,7 @@ TEST_F(Screens, TheInGameDisplayCountsAndShowsTheDoubler) {
     seconds(1.0);
     EXPECT_EQ(screens().InGameScoreText->text, std::to_string(static_cast<int>(gamemanager::score)));
     EXPECT_EQ(screens().InGameCarrotText->text, std::to_string(game::BunnyScript::carrotCount));
-    carrot::Object& icon = *world().find("Canvas/Screens/InGamePanel/CarrotIcon");
+    carrot::Object& icon = *world().find("Canvas/Screens/InGamePanel/Carrots/CarrotIcon");
     auto form = [&](int i) { return icon.transform().children()[static_cast<size_t>(i)]->object().activeSelf(); };
     EXPECT_TRUE(form(0));
     EXPECT_FALSE(form(1));
@@ -395,7 +402,8 @@ using namespace screenstest;
 class Layout : public GameScene {};
 
 // Every panel laid out on the reference phone screen: buttons a thumb can hit, labels large enough to
-// read, all inside the screen and none over another (a button's own label aside).
+// read, all inside the screen and none over another (a button's own label aside). Parts that are shown
+// only at times (a doubled form, a hint, a power-up's slot) stand in for one another and are not compared.
 TEST_F(Layout, EveryPanelFitsAPhoneScreen) {
     launch({.stored = kReturning});
     frames(1);
@@ -408,6 +416,8 @@ TEST_F(Layout, EveryPanelFitsAPhoneScreen) {
         SCOPED_TRACE(panel->name);
         std::vector<std::pair<std::string, carrot::ScreenRect>> parts;
         panel->visit([&](carrot::Object& o) {
+            for (carrot::Object* p = &o; p && p != panel; p = p->parent())
+                if (!p->activeSelf()) return;
             carrot::ScreenRect r = carrot::UiRect::screenRectOf(o);
             const bool button = o.getComponent<carrot::Button>() != nullptr;
             const carrot::Text* text = o.getComponent<carrot::Text>();

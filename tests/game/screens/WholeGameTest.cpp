@@ -14,7 +14,7 @@ constexpr double kFrame = 1.0 / 60.0;
 class WholeGame : public GameScene {};
 
 TEST_F(WholeGame, AFirstLaunchStoresTheFirstStartValuesAndNoOthers) {
-    launch();
+    launch({.hintsSeen = false});
     frames(1);
     EXPECT_EQ(app->dump()["prefs"], (carrot::Json{{"MusicManager", 1}, {"NotFirstTime", 1}, {"ScoreMulti", 2},
                                                   {"SoundManager", 1}, {"StartGame", 0}, {"failed", 0}}))

@@ -1,0 +1,163 @@
+#include "game/screens/FirstRunHints.h"
+
+#include <string>
+
+#include "engine/animation/Animation.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/pickups/PowerUpsTrigger.h"
+#include "game/run/BunnyScript.h"
+#include "game/run/gamemanager.h"
+
+namespace game {
+namespace {
+
+constexpr float kLaneHalfWidth = 0.2f;  // the runner's half width and a little room
+
+void setActive(const carrot::Ref<carrot::Object>& o, bool on) {
+    if (carrot::Object* p = o.get()) p->setActive(on);
+}
+
+void freezeRunner(BunnyScript& r, bool frozen) {
+    if (carrot::Animation* a = r.anim.get()) a->setEnabled(!frozen);
+}
+
+}  // namespace
+
+bool FirstRunHints::inLane(const Box& b, float x) {
+    return b.lo.x < x + kLaneHalfWidth && b.hi.x > x - kLaneHalfWidth;
+}
+
+void FirstRunHints::start() {
+    teaching_ = carrot::Prefs::getInt(kKey) == 0;
+    given_ = 0;
+    waiting_ = Gesture::None;
+    for (auto* h : {&laneHint, &jumpHint, &rollHint}) setActive(*h, false);
+    runner_ = carrot::Ref<BunnyScript>(world().findComponent<BunnyScript>(true));
+}
+
+const char* FirstRunHints::nameOf(Gesture g) {
+    switch (g) {
+    case Gesture::Lane: return "lane";
+    case Gesture::Jump: return "jump";
+    case Gesture::Roll: return "roll";
+    case Gesture::None: break;
+    }
+    return "";
+}
+
+bool FirstRunHints::answers(SwipeDirection d) const {
+    switch (waiting_) {
+    case Gesture::Lane: return (d == SwipeDirection::Left && leftOk_) || (d == SwipeDirection::Right && rightOk_);
+    case Gesture::Jump: return d == SwipeDirection::Up;
+    case Gesture::Roll: return d == SwipeDirection::Down;
+    case Gesture::None: break;
+    }
+    return false;
+}
+
+void FirstRunHints::update() {
+    if (!teaching_) return;
+    BunnyScript* r = runner_.get();
+    if (!r) return;
+    if (waiting_ != Gesture::None) {
+        // The swipe stays in its detector for the runner to read once the run goes on; one that does not
+        // answer the hint is dropped, so that the resumed run does only what was shown.
+        bool answered = false;
+        for (SwipeDetector* d : {static_cast<SwipeDetector*>(r->swpc.get()), static_cast<SwipeDetector*>(r->swpc2.get())}) {
+            if (!d || d->sSwipeDirection == SwipeDirection::Null) continue;
+            if (answers(d->sSwipeDirection))
+                answered = true;
+            else
+                d->getSwipeDirection();
+        }
+        if (answered) resume();
+        return;
+    }
+    constexpr int kAll = static_cast<int>(Gesture::Lane) | static_cast<int>(Gesture::Jump) | static_cast<int>(Gesture::Roll);
+    if (given_ == kAll) {
+        teaching_ = false;
+        return;
+    }
+    if (gamemanager::gamefailed || gamemanager::gamepaused || !gamemanager::runBunny) return;
+    // A gesture asked for in the air could not be made: the landing during the wait would not count.
+    if (!BunnyScript::onGround || PowerUpsTrigger::glider) return;
+    watchRoad(*r);
+}
+
+void FirstRunHints::lateUpdate() {
+    // The pause screen's resume clears the pause flag; a hint still waiting holds the run again.
+    if (waiting_ == Gesture::None) return;
+    gamemanager::gamepaused = true;
+    if (BunnyScript* r = runner_.get()) freezeRunner(*r, true);
+}
+
+bool FirstRunHints::watchRoad(BunnyScript& runner) {
+    const carrot::Object& me = runner.object();
+    Box self;
+    if (const carrot::BoxCollider* c = me.getComponent<carrot::BoxCollider>())
+        c->worldBounds(self.lo, self.hi);
+    else
+        self.lo = self.hi = me.transform().position();
+    const float x = runner.targetx;
+
+    // The nearest hurdle in the runner's lane whose front is within `lead`, and every hurdle up to it.
+    const Box* ahead = nullptr;
+    std::vector<Box>& near = near_;
+    near.clear();
+    for (const auto& holder : world().objects()) {
+        const carrot::Object& o = *holder;
+        if (o.destroyed() || !o.activeInHierarchy() || o.name.find("Hurdle") == std::string::npos) continue;
+        const carrot::BoxCollider* c = o.getComponent<carrot::BoxCollider>();
+        if (!c || c->isTrigger || !c->isActiveAndEnabled()) continue;
+        Box b;
+        c->worldBounds(b.lo, b.hi);
+        if (b.hi.z < self.lo.z || b.lo.z - self.hi.z > lead + 3.0f) continue;
+        near.push_back(b);
+    }
+    for (const Box& b : near)
+        if (inLane(b, x) && b.lo.z - self.hi.z <= lead && b.lo.z > self.hi.z && (!ahead || b.lo.z < ahead->lo.z))
+            ahead = &b;
+    if (!ahead) return false;
+
+    Gesture need = ahead->lo.y >= kRollUnder ? Gesture::Roll : ahead->hi.y <= kJumpOver ? Gesture::Jump : Gesture::Lane;
+    if (given_ & static_cast<int>(need)) return false;
+    bool left = false, right = false;
+    if (need == Gesture::Lane) {
+        // Only a way to a lane that is clear from here to past the row helps.
+        auto clear = [&](float lane) {
+            for (const Box& b : near)
+                if (inLane(b, lane) && b.lo.z <= ahead->hi.z + 1.0f) return false;
+            return true;
+        };
+        LaneChange l = laneAfterLeft(runner.noOfLanes, x), r = laneAfterRight(runner.noOfLanes, x);
+        left = l.targetx != x && clear(l.targetx);
+        right = r.targetx != x && clear(r.targetx);
+        if (!left && !right) return false;
+    }
+    show(need, left, right);
+    return true;
+}
+
+void FirstRunHints::show(Gesture g, bool left, bool right) {
+    if (given_ == 0) carrot::Prefs::setInt(kKey, 1);  // written at once: a crash from here on does not bring them back
+    given_ |= static_cast<int>(g);
+    waiting_ = g;
+    leftOk_ = left;
+    rightOk_ = right;
+    setActive(g == Gesture::Lane ? laneHint : g == Gesture::Jump ? jumpHint : rollHint, true);
+    setActive(leftArrow, left);
+    setActive(rightArrow, right);
+    gamemanager::gamepaused = true;
+    if (BunnyScript* r = runner_.get()) freezeRunner(*r, true);
+}
+
+void FirstRunHints::resume() {
+    for (auto* h : {&laneHint, &jumpHint, &rollHint}) setActive(*h, false);
+    waiting_ = Gesture::None;
+    gamemanager::gamepaused = false;
+    if (BunnyScript* r = runner_.get()) freezeRunner(*r, false);
+}
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "game/run/SwipeDirection.h"
+
+namespace game {
+
+class BunnyScript;
+
+// The first run ever teaches the three gestures, each once, just before the first row that needs it: a
+// row that blocks the runner's lane (swipe sideways to a free lane), one low enough to jump (swipe up)
+// and one high enough to roll under (swipe down). The run waits for the gesture by its pause flag alone
+// (no pause screen, no ad); the gesture made then waits in its swipe detector and acts on the resumed
+// run. The stored "HintsShown" turns 1 with the first hint shown, so no later run (after a restart, a
+// crash or a kill) shows them again; the settings entry clears it to have them once more.
+class FirstRunHints : public carrot::Component {
+public:
+    static constexpr const char* kKey = "HintsShown";
+
+    enum class Gesture { None = 0, Lane = 1, Jump = 2, Roll = 4 };
+
+    carrot::Ref<carrot::Object> laneHint, jumpHint, rollHint;
+    carrot::Ref<carrot::Object> leftArrow, rightArrow;  // on the lane hint: the ways to a free lane
+    float lead = 5.0f;  // how far before the row's front the run waits (world units)
+
+    // Collider heights that tell the gestures apart: a hurdle whose bottom is above the rolled runner is
+    // rolled under; one whose top a jump clears is jumped; anything else is passed beside.
+    static constexpr float kRollUnder = 0.25f;
+    static constexpr float kJumpOver = 0.5f;
+
+    void start() override;
+    void update() override;
+    void lateUpdate() override;
+
+    // The hint on screen and the swipes that answer it (None: no hint waits).
+    Gesture waitingFor() const { return waiting_; }
+    bool taught(Gesture g) const { return (given_ & static_cast<int>(g)) != 0; }
+    static const char* nameOf(Gesture g);  // "lane", "jump", "roll"; "" for None
+    bool answers(SwipeDirection d) const;
+
+private:
+    bool watchRoad(BunnyScript& runner);
+    void show(Gesture g, bool left, bool right);
+    void resume();
+
+    struct Box {
+        glm::vec3 lo{0.0f}, hi{0.0f};
+    };
+    static bool inLane(const Box& b, float x);
+
+    carrot::Ref<BunnyScript> runner_;
+    std::vector<Box> near_;  // kept: the road is looked at every frame until the hints are given
+    bool teaching_ = false;  // this run shows hints
+    int given_ = 0;          // the gestures taught in this run
+    Gesture waiting_ = Gesture::None;
+    bool leftOk_ = false, rightOk_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#include "game/screens/HintsSetting.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Resources.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/screens/AudioMangaer.h"
+#include "game/screens/CanvasController.h"
+#include "game/screens/FirstRunHints.h"
+
+namespace game {
+
+void HintsSetting::start() {
+    click_ = carrot::Resources::loadSound("Sound/ButtonClick");
+    showState();
+}
+
+void HintsSetting::showState() {
+    if (carrot::Image* i = check.get())
+        i->sprite = carrot::Prefs::getInt(FirstRunHints::kKey) == 0 ? CanvasController::kTicked : CanvasController::kNotTicked;
+}
+
+void HintsSetting::HintsBtn() {
+    carrot::Prefs::setInt(FirstRunHints::kKey, carrot::Prefs::getInt(FirstRunHints::kKey) == 0 ? 1 : 0);
+    showState();
+    carrot::AudioSource* sfx = AudioMangaer::sfxManager.get();
+    if (sfx && click_) sfx->playOneShot(click_);
+}
+
+}  // namespace game

@@ -1,0 +1,278 @@
+// The first-run hints on the game scene of the content data: each gesture shown once before the row that
+// needs it, the run held by its pause flag alone, the gesture acting on the resumed run; never again.
+#include <algorithm>
+#include <filesystem>
+
+#include "GameSceneFixture.h"
+#include "engine/animation/Animation.h"
+#include "game/autoplay/Autoplayer.h"
+#include "game/screens/FirstRunHints.h"
+
+namespace {
+
+using namespace screenstest;
+using game::FirstRunHints;
+using game::gamemanager;
+using Gesture = FirstRunHints::Gesture;
+
+// A player who has started the game before but never run: the hints are still to come.
+const std::map<std::string, int32_t> kNew = {{"NotFirstTime", 1}, {"ScoreMulti", 2}, {"SoundManager", 1},
+                                             {"MusicManager", 1}};
+
+class Hints : public GameScene {
+protected:
+    FirstRunHints* hints() { return world().findComponent<FirstRunHints>(true); }
+    Gesture waiting() {
+        FirstRunHints* h = hints();
+        return h ? h->waitingFor() : Gesture::None;
+    }
+    carrot::Object* card(Gesture g) {
+        FirstRunHints* h = hints();
+        carrot::Ref<carrot::Object>& r = g == Gesture::Lane ? h->laneHint : g == Gesture::Jump ? h->jumpHint : h->rollHint;
+        return r.get();
+    }
+    // A drawn swipe of the primary pointer, as a thumb makes it: down, across over two frames, up.
+    void swipe(game::SwipeDirection d) {
+        const float w = 540.0f, len = w * 0.15f;
+        glm::vec2 from(w * 0.5f, 300.0f), by(0.0f);
+        if (d == game::SwipeDirection::Left) by = {-len, 0};
+        if (d == game::SwipeDirection::Right) by = {len, 0};
+        if (d == game::SwipeDirection::Up) by = {0, len};
+        if (d == game::SwipeDirection::Down) by = {0, -len};
+        carrot::Input::pointerDown(from.x, from.y);
+        frames(1);
+        carrot::Input::pointerMove(from.x + by.x, from.y + by.y);
+        carrot::Input::pointerUp(from.x + by.x, from.y + by.y);
+        frames(1);
+    }
+    game::SwipeDirection answerTo(FirstRunHints& h) {
+        for (auto d : {game::SwipeDirection::Left, game::SwipeDirection::Right, game::SwipeDirection::Up,
+                       game::SwipeDirection::Down})
+            if (h.answers(d)) return d;
+        return game::SwipeDirection::Null;
+    }
+    // The stored key as a new launch would read it from the disk.
+    int32_t storedOnDisk(const std::string& key) {
+        carrot::PrefStore again(dir.path / "data" / carrot::PrefStore::kFileName, carrot::PrefStore::Access::MemoryOnly);
+        return again.getInt(key);
+    }
+};
+
+// Every hint of the first run, one after another: the run waits for each on its pause flag alone, the
+// gesture made then acts on the resumed run, and the row it was shown for is passed.
+struct FirstHint {
+    const char* name;
+    uint64_t seed;  // a road whose first hint is this one
+    Gesture gesture;
+};
+
+class TheFirstHint : public Hints, public ::testing::WithParamInterface<FirstHint> {};
+
+// The run waits on its pause flag alone, in front of the row, for the gesture the hint shows; a swipe that
+// does not answer it is dropped; the answer acts on the resumed run and the row is passed.
+TEST_P(TheFirstHint, HoldsTheRunUntilItsGestureWhichThenActs) {
+    const FirstHint& c = GetParam();
+    launch({.seed = c.seed, .stored = kNew, .hintsSeen = false});
+    startRun();
+    ASSERT_TRUE(until([&] { return waiting() != Gesture::None || gamemanager::gamefailed; }, 60.0)) << "no hint came";
+    ASSERT_FALSE(gamemanager::gamefailed) << "died before being shown how";
+    ASSERT_EQ(waiting(), c.gesture);
+    EXPECT_EQ(pref("HintsShown"), 1);
+    EXPECT_EQ(storedOnDisk("HintsShown"), 1) << "written at once";
+
+    // Held by the pause flag alone: the in-game display stays, no pause screen, no ad.
+    const size_t adsBefore = app->dump()["ads"].size();
+    const float zBefore = runnerZ(), scoreBefore = gamemanager::score;
+    seconds(2.0);
+    EXPECT_TRUE(gamemanager::gamepaused);
+    EXPECT_EQ(shown(), std::vector<std::string>{"InGamePanel"});
+    ASSERT_NE(card(c.gesture), nullptr);
+    EXPECT_TRUE(card(c.gesture)->activeInHierarchy());
+    EXPECT_EQ(app->dump()["ads"].size(), adsBefore) << "no ad is asked for";
+    EXPECT_FLOAT_EQ(runnerZ(), zBefore);
+    EXPECT_FLOAT_EQ(gamemanager::score, scoreBefore);
+
+    const game::SwipeDirection answer = answerTo(*hints());
+    ASSERT_NE(answer, game::SwipeDirection::Null);
+    const game::SwipeDirection wrong = c.gesture == Gesture::Jump ? game::SwipeDirection::Down : game::SwipeDirection::Up;
+    const float xBefore = runner().targetx;
+    swipe(wrong);
+    frames(3);
+    EXPECT_EQ(waiting(), c.gesture) << "a swipe that does not answer it";
+    EXPECT_TRUE(gamemanager::gamepaused);
+
+    swipe(answer);
+    EXPECT_EQ(waiting(), Gesture::None);
+    EXPECT_FALSE(gamemanager::gamepaused);
+    EXPECT_FALSE(card(c.gesture)->activeInHierarchy());
+    frames(2);
+    if (c.gesture == Gesture::Lane) {
+        EXPECT_NE(runner().targetx, xBefore) << "changed lane";
+    } else if (c.gesture == Gesture::Jump) {
+        EXPECT_FALSE(game::BunnyScript::onGround) << "jumped";
+    } else {
+        const carrot::AnimationClip* clip = runner().anim.get()->currentClip();
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(clip->name == "Roll_1" || clip->name == "Roll_2") << clip->name;
+    }
+    const float past = zBefore + FirstRunHints().lead + 3.0f;
+    ASSERT_TRUE(until([&] { return runnerZ() > past || gamemanager::gamefailed; }, 10.0));
+    EXPECT_FALSE(gamemanager::gamefailed) << "the row it was shown for is passed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, TheFirstHint,
+                         ::testing::Values(FirstHint{"Lane", 1, Gesture::Lane}, FirstHint{"Jump", 6, Gesture::Jump},
+                                           FirstHint{"Roll", 2, Gesture::Roll}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A whole first run answered as the hints say: each gesture is shown once, the run passes each hinted
+// row, and none comes after the three.
+TEST_F(Hints, TheFirstRunShowsEachGestureOnce) {
+    launch({.seed = 4, .stored = kNew, .hintsSeen = false});
+    startRun();
+    std::vector<Gesture> taught;
+    while (taught.size() < 3) {
+        SCOPED_TRACE(testing::Message() << "hint " << taught.size() + 1);
+        ASSERT_TRUE(until([&] { return waiting() != Gesture::None || gamemanager::gamefailed; }, 60.0));
+        ASSERT_FALSE(gamemanager::gamefailed) << "died before being shown how";
+        const Gesture g = waiting();
+        EXPECT_EQ(std::find(taught.begin(), taught.end(), g), taught.end()) << "each gesture once";
+        taught.push_back(g);
+        const float z = runnerZ();
+        swipe(answerTo(*hints()));
+        ASSERT_TRUE(until([&] { return runnerZ() > z + 8.0f || gamemanager::gamefailed; }, 10.0));
+        EXPECT_FALSE(gamemanager::gamefailed) << "the hinted row is passed";
+    }
+    std::sort(taught.begin(), taught.end());
+    EXPECT_EQ(taught, (std::vector<Gesture>{Gesture::Lane, Gesture::Jump, Gesture::Roll}));
+    ASSERT_TRUE(until([&] { return waiting() != Gesture::None || gamemanager::gamefailed; }, 60.0));
+    EXPECT_EQ(waiting(), Gesture::None) << "taught: the run goes on unheld until it ends";
+}
+
+// The built-in player reads a hint on the screen and makes its gesture.
+TEST_F(Hints, TheAutoplayerAnswersThem) {
+    launch({.seed = 2, .stored = kNew, .hintsSeen = false});
+    startRun();
+    ASSERT_TRUE(until([&] { return waiting() != Gesture::None; }, 60.0));
+    game::Autoplayer player(world());
+    for (int i = 0; i < 10 && waiting() != Gesture::None; ++i) {
+        player.frame();
+        frames(1);
+    }
+    EXPECT_EQ(waiting(), Gesture::None);
+    EXPECT_FALSE(gamemanager::gamepaused);
+}
+
+// The pause screen's resume would let the run go on under a waiting hint: the hint holds it again.
+TEST_F(Hints, AHintOutlastsThePauseScreen) {
+    launch({.seed = 2, .stored = kNew, .hintsSeen = false});
+    startRun();
+    ASSERT_TRUE(until([&] { return waiting() != Gesture::None; }, 60.0));
+    const Gesture g = waiting();
+    ASSERT_TRUE(press("PauseBtn"));
+    seconds(1.0);
+    EXPECT_FALSE(card(g)->activeInHierarchy()) << "under the pause screen";
+    ASSERT_TRUE(press("ResumeBtn"));
+    seconds(1.0);
+    EXPECT_TRUE(card(g)->activeInHierarchy());
+    EXPECT_TRUE(gamemanager::gamepaused) << "still waiting for the gesture";
+    const float z = runnerZ();
+    seconds(1.0);
+    EXPECT_FLOAT_EQ(runnerZ(), z);
+}
+
+struct Later {
+    const char* name;
+    std::map<std::string, int32_t> stored;
+    bool replayFromSettings;
+    bool hints;
+};
+
+class HintsOnALaterRun : public Hints, public ::testing::WithParamInterface<Later> {};
+
+// Once shown, never again: not in a later launch (the key is read from the disk), not after the settings
+// entry was cleared; the settings entry ticked brings them back.
+TEST_P(HintsOnALaterRun, FollowTheStoredKeyAndTheSettingsEntry) {
+    const Later& c = GetParam();
+    launch({.seed = 2, .stored = c.stored, .hintsSeen = false});
+    if (c.replayFromSettings) {
+        frames(1);
+        ASSERT_TRUE(press("SettingBtn"));
+        seconds(0.6);
+        ASSERT_TRUE(press("HintsBtn"));
+        ASSERT_TRUE(press("CancelBtn"));
+        seconds(0.6);
+    }
+    startRun();
+    ASSERT_TRUE(until([&] { return waiting() != Gesture::None || gamemanager::gamefailed; }, 60.0));
+    EXPECT_EQ(waiting() != Gesture::None, c.hints);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hints, HintsOnALaterRun,
+    ::testing::Values(Later{"FirstRun", kNew, false, true},
+                      Later{"AfterTheyWereShown", {{"NotFirstTime", 1}, {"HintsShown", 1}}, false, false},
+                      Later{"ReplayedFromSettings", {{"NotFirstTime", 1}, {"HintsShown", 1}}, true, true},
+                      Later{"SkippedFromSettings", kNew, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Hints, NotAgainAfterARestart) {
+    launch({.ads = "cached.fill=0,video.fill=0", .seed = 2, .stored = kNew, .hintsSeen = false});
+    startRun();
+    ASSERT_TRUE(until([&] { return waiting() != Gesture::None; }, 60.0));
+    // The player answers the first hint and then runs into a hurdle.
+    FirstRunHints& h = *hints();
+    swipe(answerTo(h));
+    ASSERT_FALSE(gamemanager::gamepaused);
+    carrot::Collision hit;
+    hit.other = &world().createObject("Hurdle2_Roadblock");
+    runner().onCollisionEnter(hit);
+    ASSERT_TRUE(gamemanager::gamefailed);
+    ASSERT_TRUE(until([&] { return isShown(screens().GameOverPanel); }, 5.0));
+    ASSERT_TRUE(press("RestartBtn"));
+    seconds(0.5);
+    ASSERT_TRUE(until([] { return gamemanager::runBunny; }, 8.0));
+    ASSERT_TRUE(until([&] { return waiting() != Gesture::None || gamemanager::gamefailed; }, 60.0));
+    EXPECT_EQ(waiting(), Gesture::None) << "the hints belong to the first run";
+}
+
+// The settings entry's checkbox says whether the next run shows them.
+TEST_F(Hints, TheSettingsEntryTicksAndStores) {
+    launch({.stored = {{"NotFirstTime", 1}, {"HintsShown", 1}}});
+    frames(1);
+    ASSERT_TRUE(press("SettingBtn"));
+    seconds(0.6);
+    carrot::Object* check = world().find("Canvas/Screens/SettingPanel/HintsRow/Check");
+    ASSERT_NE(check, nullptr);
+    auto sprite = [&] { return check->getComponent<carrot::Image>()->sprite; };
+    EXPECT_EQ(sprite(), "Btn/not_checked");
+    const int clicksBefore = clicks();
+    ASSERT_TRUE(press("HintsBtn"));
+    EXPECT_EQ(sprite(), "Btn/checkbox");
+    EXPECT_EQ(storedOnDisk("HintsShown"), 0);
+    EXPECT_EQ(clicks(), clicksBefore + 1);
+    ASSERT_TRUE(press("HintsBtn"));
+    EXPECT_EQ(sprite(), "Btn/not_checked");
+    EXPECT_EQ(storedOnDisk("HintsShown"), 1);
+}
+
+// Through the harness: a first run's script that never answers stays held at its first hint with the key
+// stored; a second launch on the same data folder shows none and the unsteered run ends.
+TEST_F(Hints, ThroughTheHarnessOnceEver) {
+    const std::string start = R"({"t":1.0,"click":"GameStartBtn"})" "\n";
+    launch({.seed = 2, .script = start, .seconds = 40.0, .stored = kNew, .hintsSeen = false});
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(dump["hints"]["waiting"], "roll");
+    EXPECT_EQ(dump["hints"]["taught"], carrot::Json::array({"roll"}));
+    EXPECT_EQ(dump["prefs"]["HintsShown"], 1);
+    EXPECT_TRUE(dump["run"]["gamepaused"].get<bool>());
+    EXPECT_FALSE(dump["panels"]["PausePanel"].get<bool>());
+
+    launch({.seed = 2, .script = start, .seconds = 40.0, .hintsSeen = false});  // the same data folder
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(dump["hints"]["waiting"].is_null());
+    EXPECT_TRUE(dump["hints"]["taught"].empty());
+    EXPECT_TRUE(dump["run"]["gamefailed"].get<bool>()) << "nothing held the unsteered runner";
+}
+
+}  // namespace
