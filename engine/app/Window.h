@@ -22,6 +22,8 @@ public:
     void toggleFullscreen();
     // Shows the frame: waits for the display when vsync works, else sleeps to hold the display's rate.
     void present();
+    // The display's refresh rate (60 when SDL cannot tell).
+    int refreshRate() const { return capHz_; }
 
 private:
     Window() = default;

@@ -21,7 +21,9 @@ std::unique_ptr<WindowedRunner> WindowedRunner::open(App& app, std::string& erro
     return r;
 }
 
-WindowedRunner::WindowedRunner(App& app) : app_(app) {}
+WindowedRunner::WindowedRunner(App& app) : app_(app) {
+    app_.addDumpSection("window", [drawn = drawn_] { return Json{{"framesDrawn", *drawn}}; });
+}
 
 WindowedRunner::~WindowedRunner() {
     backend_.reset();  // its GL objects go while the context is still there
@@ -38,12 +40,24 @@ void WindowedRunner::updateSizes() {
 int WindowedRunner::run() {
     const AppOptions& o = app_.options();
     const uint64_t freq = SDL_GetPerformanceFrequency();
+    auto seconds = [freq](uint64_t ticks) { return static_cast<double>(ticks) / static_cast<double>(freq); };
     uint64_t last = SDL_GetPerformanceCounter();
     for (bool open = true; open;) {
         input_.beginFrame();
+        bool asked = false;  // the window wants its picture again
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSizes();
+            if (e.type == SDL_WINDOWEVENT) {
+                switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: updateSizes(); asked = true; break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED: hidden_ = true; break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_EXPOSED: hidden_ = false; asked = true; break;
+                default: break;
+                }
+            }
             switch (input_.handle(e)) {
             case SdlInput::Request::Quit: open = false; break;
             case SdlInput::Request::ToggleFullscreen: window_->toggleFullscreen(); break;
@@ -52,12 +66,20 @@ int WindowedRunner::run() {
         }
         if (!open) break;
         uint64_t now = SDL_GetPerformanceCounter();
-        float dt = std::min(static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq)), kLongestFrame);
+        float dt = std::min(static_cast<float>(seconds(now - last)), kLongestFrame);
         last = now;
         app_.feedScript(dt);
         app_.step(dt);
-        backend_->drawFrame(app_.world(), pixelW_, pixelH_);
-        window_->present();
+        if (!hidden_ && pacer_.shouldDraw(app_.world(), seconds(now), asked)) {
+            backend_->drawFrame(app_.world(), pixelW_, pixelH_);
+            window_->present();
+            ++*drawn_;
+        } else {
+            // Nothing to show: the next step comes a display frame on, or at once when an event arrives.
+            const double period = 1.0 / window_->refreshRate();
+            const double wait = period - seconds(SDL_GetPerformanceCounter() - now);
+            if (wait > 0.0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000.0));
+        }
         if (o.secondsGiven && app_.world().clock().time >= o.seconds) open = false;
     }
     return app_.finish();

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/DrawPacer.h"
 #include "engine/app/Window.h"
 #include "engine/input/SdlInput.h"
 
@@ -33,6 +34,9 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlBackend> backend_;
     SdlInput input_;
+    DrawPacer pacer_;
+    bool hidden_ = false;  // hidden or minimised: nothing is drawn
+    std::shared_ptr<long> drawn_ = std::make_shared<long>(0);  // frames drawn, for the dump
     int pixelW_ = kWidth, pixelH_ = kHeight;
 };
 

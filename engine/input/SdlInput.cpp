@@ -93,8 +93,14 @@ SdlInput::Request SdlInput::handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
         return Request::Quit;
+    case SDL_APP_WILLENTERBACKGROUND:  // a phone's app going to the background
+        Input::setFocus(false);
+        return Request::None;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::setFocus(false);
+        // A window put out of sight is left as one that lost focus is: the game pauses, the store is written.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            Input::setFocus(false);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Input::setFocus(true);
         return Request::None;
     case SDL_KEYDOWN:

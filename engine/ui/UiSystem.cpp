@@ -10,6 +10,7 @@
 #include "engine/ui/BusyIndicatorView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/IdleScreen.h"
 #include "engine/ui/Display.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
@@ -65,6 +66,55 @@ void UiSystem::addCanvas(Canvas& c) {
     for (auto& e : canvases_)
         if (e.canvas == &c) return;
     canvases_.push_back({&c, nextOrder_++});
+}
+
+void UiSystem::addIdleScreen(IdleScreen& s) {
+    if (std::find(idle_.begin(), idle_.end(), &s) == idle_.end()) idle_.push_back(&s);
+}
+
+void UiSystem::removeIdleScreen(IdleScreen& s) { idle_.erase(std::remove(idle_.begin(), idle_.end(), &s), idle_.end()); }
+
+float UiSystem::idleDrawRate() const {
+    float rate = 0.0f;
+    for (const IdleScreen* s : idle_) rate = std::max(rate, std::max(s->drawsPerSecond, 1e-3f));
+    return rate;
+}
+
+namespace {
+// FNV-1a over the bytes of what a draw item shows.
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void add(const std::string& s) {
+        add(s.size());
+        bytes(s.data(), s.size());
+    }
+};
+}  // namespace
+
+uint64_t UiSystem::pictureKey() {
+    Digest d;
+    for (const UiDrawItem& it : collectDrawItems()) {
+        d.add(it.kind);
+        d.add(it.rect.min);
+        d.add(it.rect.max);
+        d.add(it.color);
+        d.add(it.pressed);
+        d.add(it.sprite);
+        d.add(it.fill);
+        d.add(it.text);
+        d.add(it.fontSize);
+        d.add(it.alignment);
+        d.add(it.rotation);
+    }
+    return d.h;
 }
 
 void UiSystem::removeCanvas(Canvas& c) {

@@ -4,6 +4,7 @@
 #include "engine/ui/BusyIndicatorView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/IdleScreen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
@@ -47,6 +48,7 @@ void registerUiTypes(Registry& r) {
     r.component<BackKey>("BackKey").field("button", &BackKey::button);
     r.component<BusyIndicatorView>("BusyIndicatorView");
     r.component<SafeArea>("SafeArea");
+    r.component<IdleScreen>("IdleScreen").field("drawsPerSecond", &IdleScreen::drawsPerSecond);
     r.component<VerticalLayout>("VerticalLayout").field("spacing", &VerticalLayout::spacing);
 }
 

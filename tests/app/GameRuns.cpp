@@ -3,13 +3,20 @@
 #include <fstream>
 
 #include "Process.h"
+#include "engine/prefs/PrefStore.h"
 
 namespace fs = std::filesystem;
 
 namespace apptest {
 
+void hintsSeen(const fs::path& data) {
+    fs::create_directories(data);
+    carrot::PrefStore(data / carrot::PrefStore::kFileName).setInt("HintsShown", 1);
+}
+
 carrot::Json headlessDump(const std::string& args, const fs::path& dir, const std::string& name) {
     fs::path dump = dir / (name + ".json");
+    hintsSeen(dir / (name + "-data"));
     std::string cmd = std::string(CARROT_BINARY) + " --headless --ads " + kNoAds + " --data-dir " +
                       (dir / (name + "-data")).string() + " --dump " + dump.string() + " " + args + " >" +
                       (dir / (name + ".log")).string() + " 2>&1";

@@ -19,7 +19,11 @@ struct Plan {
 // The ads of the planned runs: none fill, so that no test ad covers the screen.
 constexpr const char* kNoAds = "fill=0";
 
-// The headless game's dump after `args` (run in `dir`); an empty object when it failed.
+// Makes `data` the data folder of a player who has had the first-run hints, so no run is held for them.
+void hintsSeen(const std::filesystem::path& data);
+
+// The headless game's dump after `args` (run in `dir`, as a player who has had the hints); an empty object
+// when it failed.
 carrot::Json headlessDump(const std::string& args, const std::filesystem::path& dir, const std::string& name);
 
 // Where the start button is and when a real pointer's tap there first presses it; none when that did

@@ -49,7 +49,7 @@ protected:
     void launch(double seconds, const std::vector<std::string>& extra = {}, const std::string& ads = R"({"fill": 0})") {
         display = std::make_unique<apptest::VirtualDisplay>();
         ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
-        fs::create_directories(path("data"));
+        apptest::hintsSeen(path("data"));
         std::ofstream(path("data") / "sandbox-ads.json") << ads;  // {"fill": 0} as apptest::kNoAds
         std::vector<std::string> args{CARROT_BINARY, "--seed", "3", "--seconds", std::to_string(seconds), "--data-dir",
                                       path("data").string(), "--dump", path("out.json").string()};
@@ -236,4 +236,30 @@ INSTANTIATE_TEST_SUITE_P(Keys, FullScreenKey, ::testing::Values("F11", "alt+Retu
     return std::string(info.index == 0 ? "F11" : "AltEnter");
 });
 
+// A still screen is drawn as it changes and a few times a second for what moves behind it, while the
+// world keeps its real-time steps; a run is drawn every frame.
+TEST_F(RealWindow, TheStartScreenIsDrawnSparinglyARunEveryFrame) {
+    ASSERT_NO_FATAL_FAILURE(launch(8.0));
+    const Json idle = finish(8.0);
+    ASSERT_TRUE(idle.contains("window")) << idle.dump().substr(0, 500);
+    const long steps = idle["frames"].get<long>(), drawn = idle["window"]["framesDrawn"].get<long>();
+    EXPECT_GE(idle["time"].get<double>(), 8.0);
+    EXPECT_GT(steps, 8 * 20) << "the world stepped on";
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn * 4, steps) << drawn << " of " << steps << " frames drawn on the start screen";
+    game.reset();
+    display.reset();
+
+    // The start screen for its first seconds, then the run: every frame from the start button on.
+    constexpr double kStart = 3.0, kLength = 12.0;
+    std::ofstream(path("start.jsonl")) << R"({"t":3.0,"click":"GameStartBtn"})" << "\n";
+    ASSERT_NO_FATAL_FAILURE(launch(kLength, {"--autoplay", "--script", path("start.jsonl").string()}));
+    const Json run = finish(kLength);
+    ASSERT_TRUE(run["run"]["runBunny"].get<bool>());
+    const double runSteps = run["frames"].get<double>() * (run["time"].get<double>() - kStart) / run["time"].get<double>();
+    const long runDrawn = run["window"]["framesDrawn"].get<long>();
+    EXPECT_GT(static_cast<double>(runDrawn), 0.9 * runSteps) << runDrawn << " drawn, of about " << runSteps << " in the run";
+}
+
 }  // namespace
+

@@ -244,6 +244,23 @@ TEST_F(SdlEvents, FocusLostAndGainedAreEdgesOfOneFrame) {
     EXPECT_FALSE(Input::focusGained());
 }
 
+// Out of sight is out of focus: the game pauses its run and writes its store, as for a lost focus.
+TEST_F(SdlEvents, GoingToTheBackgroundIsLosingFocus) {
+    SDL_Event background{};
+    background.type = SDL_APP_WILLENTERBACKGROUND;
+    const std::pair<const char*, SDL_Event> cases[] = {{"hidden", windowEvent(SDL_WINDOWEVENT_HIDDEN)},
+                                                       {"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED)},
+                                                       {"app to the background", background}};
+    for (const auto& [what, e] : cases) {
+        in.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+        endFrame();
+        EXPECT_EQ(in.handle(e), SdlInput::Request::None) << what;
+        EXPECT_TRUE(Input::focusLost()) << what;
+        EXPECT_FALSE(Input::hasFocus()) << what;
+        endFrame();
+    }
+}
+
 TEST_F(SdlEvents, ClosingTheWindowAsksToQuit) {
     SDL_Event e{};
     e.type = SDL_QUIT;

@@ -1,0 +1,112 @@
+// The window's drawing on still screens: every frame unless an IdleScreen is up, then only what changes
+// the interface's picture, a request, or the idle rate.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/app/DrawPacer.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/IdleScreen.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
+#include "support/TestApp.h"
+
+namespace {
+
+using namespace carrot;
+
+class Pacing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Input::setScreenSize(540, 960);
+        Object& canvas = app.world().createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        screen = &app.world().createObject("Menu", &canvas);
+        screen->addComponent<UiRect>().sizeDelta = {300, 200};
+        label = &screen->addComponent<Text>();
+        label->text = "Paused";
+        idle = &screen->addComponent<IdleScreen>();
+        idle->drawsPerSecond = 4.0f;
+        app.frames(1);
+    }
+    // Steps `frames` frames of 1/60 s, asking the pacer after each as the window does; the frames drawn.
+    int run(int frames, bool asked = false) {
+        int drawn = 0;
+        for (int i = 0; i < frames; ++i) {
+            app.frames(1);
+            now += 1.0 / 60.0;
+            drawn += pacer.shouldDraw(app.world(), now, asked);
+        }
+        return drawn;
+    }
+
+    testing_support::TestApp app;
+    DrawPacer pacer;
+    double now = 0.0;
+    Object* screen = nullptr;
+    Text* label = nullptr;
+    IdleScreen* idle = nullptr;
+};
+
+TEST_F(Pacing, AStillScreenIsDrawnAtItsIdleRate) {
+    EXPECT_EQ(run(1), 1) << "the first frame of a still screen";
+    EXPECT_EQ(run(120), 8) << "two seconds at 4 a second";
+    EXPECT_GT(pacer.untilDue(now), 0.0);
+    EXPECT_LE(pacer.untilDue(now), 0.25);
+}
+
+TEST_F(Pacing, EveryFrameIsDrawnWithNoStillScreen) {
+    screen->setActive(false);
+    EXPECT_EQ(run(60), 60);
+    EXPECT_EQ(pacer.untilDue(now), 0.0);
+    screen->setActive(true);
+    run(1);
+    EXPECT_EQ(run(30), 2) << "still again";
+}
+
+// Anything that changes the picture of the interface is drawn in the frame it changes.
+TEST_F(Pacing, AChangeOfTheInterfaceIsDrawnAtOnce) {
+    run(1);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    Image* img = &app.world().createObject("Bar", screen).addComponent<Image>();
+    run(1);
+    const Change changes[] = {
+        {"a label's text", [&] { label->text = "Resume?"; }},
+        {"an image's colour", [&] { img->color = glm::vec4(1, 0, 0, 1); }},
+        {"an image's fill", [&] { img->setFillAmount(0.5f); }},
+        {"an element's place", [&] { screen->getComponent<UiRect>()->anchoredPosition.x += 10; }},
+        {"an element shown", [&] { img->object().setActive(false); }},
+    };
+    for (const Change& c : changes) {
+        run(2);  // settled
+        ASSERT_EQ(run(1), 0) << c.what << ": nothing changed yet";
+        c.make();
+        EXPECT_EQ(run(1), 1) << c.what;
+        EXPECT_EQ(run(1), 0) << c.what << ": then still again";
+    }
+}
+
+TEST_F(Pacing, AButtonHeldDownIsDrawnAtOnce) {
+    screen->addComponent<Image>();
+    Button& b = screen->addComponent<Button>();
+    b.operation = "Nothing";
+    run(3);
+    Input::pointerDown(270, 480);
+    EXPECT_EQ(run(1), 1) << "the pressed look";
+    EXPECT_EQ(run(1), 0);
+    Input::pointerUp(270, 480);
+    EXPECT_EQ(run(1), 1) << "and its release";
+}
+
+TEST_F(Pacing, AFrameAskedForIsDrawn) {
+    run(1);
+    EXPECT_EQ(run(3, true), 3);
+}
+
+}  // namespace
