@@ -34,6 +34,7 @@ TEST(BankAfterKill, BankedCarrotsSurviveAKill) {
         out << "{\"t\":2.0,\"click\":\"GameStartBtn\"}\n";
         for (int t = 8; t < 20000; t += 3) out << "{\"t\":" << t << ",\"click\":\"RestartBtn\",\"optional\":true}\n";
     }
+    apptest::hintsSeen(data);
     constexpr int kEnough = 100;
     carrot::Json before;
     {
