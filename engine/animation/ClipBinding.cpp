@@ -52,13 +52,13 @@ void ClipBinding::apply(const AnimationClip& clip, float t) const {
         glm::vec3 v = track.sample(t);
         switch (track.property) {
             case AnimatedProperty::LocalPosition:
-                if (Object* o = target.part.get()) o->transform().localPosition = v;
+                if (Object* o = target.part.get()) o->transform().setLocalPosition(v);
                 break;
             case AnimatedProperty::LocalRotation:
-                if (Object* o = target.part.get()) o->transform().localRotation = Transform::fromEuler(v);
+                if (Object* o = target.part.get()) o->transform().setLocalRotation(Transform::fromEuler(v));
                 break;
             case AnimatedProperty::LocalScale:
-                if (Object* o = target.part.get()) o->transform().localScale = v;
+                if (Object* o = target.part.get()) o->transform().setLocalScale(v);
                 break;
             case AnimatedProperty::ColliderCenter:
                 if (BoxCollider* c = target.collider.get()) c->center = v;
@@ -70,7 +70,26 @@ void ClipBinding::apply(const AnimationClip& clip, float t) const {
     }
 }
 
+namespace {
+// The bindings of sets that have gone, bound to nothing: the animations of effects made at every pickup
+// bind into them instead of allocating their own.
+std::vector<std::vector<ClipBinding>>& spareSets() {
+    static auto* sets = new std::vector<std::vector<ClipBinding>>;  // never deleted: sets may outlive any static
+    return *sets;
+}
+}  // namespace
+
+ClipSet::~ClipSet() {
+    if (bindings_.empty()) return;
+    reset();
+    spareSets().push_back(std::move(bindings_));
+}
+
 void ClipSet::pose(Object& root, const AnimationClip& clip, std::size_t index, float t, const char* kind) {
+    if (bindings_.empty() && !spareSets().empty()) {
+        bindings_.swap(spareSets().back());
+        spareSets().pop_back();
+    }
     if (bindings_.size() <= index) bindings_.resize(index + 1);
     ClipBinding& b = bindings_[index];
     if (!b.boundTo(clip)) b.bind(root, clip, kind);

@@ -21,6 +21,12 @@ public:
         return clip_ == &clip && trackCount_ == clip.tracks.size();
     }
     void apply(const AnimationClip& clip, float t) const;
+    // Bound to nothing, its room kept.
+    void forget() {
+        targets_.clear();
+        clip_ = nullptr;
+        trackCount_ = 0;
+    }
 
 private:
     struct Target {
@@ -36,8 +42,15 @@ private:
 // Binds and poses the clips of one list lazily, one binding per clip.
 class ClipSet {
 public:
+    ClipSet() = default;
+    ClipSet(const ClipSet&) = delete;
+    ClipSet& operator=(const ClipSet&) = delete;
+    ~ClipSet();  // its bindings' room goes to the next set that binds
+
     void pose(Object& root, const AnimationClip& clip, std::size_t index, float t, const char* kind);
-    void reset() { bindings_.clear(); }
+    void reset() {
+        for (ClipBinding& b : bindings_) b.forget();
+    }
 
 private:
     std::vector<ClipBinding> bindings_;

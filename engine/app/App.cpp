@@ -12,6 +12,7 @@
 #include "engine/app/ScreenshotRun.h"
 #include "engine/audio/AudioLog.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/Excerpt.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -253,7 +254,7 @@ void App::feedScript(float dt) {
         };
         switch (s.kind) {
         case ScriptStep::Kind::Click:
-            if (!pressOperation(s.value)) fail("no active button bound to '" + s.value + "'");
+            if (!pressOperation(s.value)) fail("no active button bound to '" + excerpt(s.value) + "'");
             break;
         case ScriptStep::Kind::Pointer:
             if (s.value == "down") Input::pointerDown(s.x, s.y);

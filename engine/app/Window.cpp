@@ -79,6 +79,9 @@ void Window::toggleFullscreen() {
 
 void Window::present() {
     SDL_GL_SwapWindow(window_);
+    // The frame is on the screen before the next one reads its input: a driver that queues swaps would
+    // otherwise show each frame a frame or two after it was stepped.
+    glFinish();
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t period = freq / static_cast<uint64_t>(capHz_);
     uint64_t now = SDL_GetPerformanceCounter();

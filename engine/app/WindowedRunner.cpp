@@ -74,6 +74,7 @@ int WindowedRunner::run() {
             backend_->drawFrame(app_.world(), pixelW_, pixelH_);
             window_->present();
             ++*drawn_;
+            if (presented_) presented_();
         } else {
             // Nothing to show: the next step comes a display frame on, or at once when an event arrives.
             const double period = 1.0 / window_->refreshRate();

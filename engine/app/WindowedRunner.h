@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,8 @@ public:
 
     // Runs to the end; the exit status.
     int run();
+    // Called after each frame is on the screen (a measure of input to screen).
+    void setPresented(std::function<void()> fn) { presented_ = std::move(fn); }
 
 private:
     explicit WindowedRunner(App& app);
@@ -38,6 +41,7 @@ private:
     bool hidden_ = false;  // hidden or minimised: nothing is drawn
     std::shared_ptr<long> drawn_ = std::make_shared<long>(0);  // frames drawn, for the dump
     int pixelW_ = kWidth, pixelH_ = kHeight;
+    std::function<void()> presented_;
 };
 
 }  // namespace carrot

@@ -35,7 +35,7 @@ void AudioLog::record(AudioPlay play) {
 Json AudioLog::toJson() {
     Json list = Json::array();
     for (auto& p : state().plays)
-        list.push_back({{"clip", p.clip}, {"volume", p.volume}, {"oneShot", p.oneShot}, {"loop", p.loop},
+        list.push_back({{"clip", std::string(p.clip)}, {"volume", p.volume}, {"oneShot", p.oneShot}, {"loop", p.loop},
                         {"time", p.time}});
     return {{"plays", std::move(list)}, {"dropped", state().dropped}};
 }

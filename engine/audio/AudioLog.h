@@ -1,14 +1,18 @@
 #pragma once
-#include <string>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Content.h"
 
 namespace carrot {
 
+class AudioClip;
+
 // One sound started by a source.
 struct AudioPlay {
-    std::string clip;     // resource path
+    std::shared_ptr<const AudioClip> source;  // holds the path below: a play copies no text
+    std::string_view clip;                    // resource path
     float volume = 0.0f;  // what it was started at, 0..1 (a one-shot's is source volume × scale)
     bool oneShot = false;
     bool loop = false;

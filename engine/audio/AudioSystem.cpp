@@ -30,7 +30,7 @@ AudioSystem::~AudioSystem() = default;
 void AudioSystem::start(AudioSource& owner, const std::shared_ptr<AudioClip>& clip, float volume, float scale,
                         bool oneShot, bool loop) {
     float v = std::clamp(volume * scale, 0.0f, 1.0f);
-    AudioLog::record({clip->path(), v, oneShot, loop, owner.world().clock().time});
+    AudioLog::record({clip, clip->path(), v, oneShot, loop, owner.world().clock().time});
     if (!device_) return;
     int ch = device_->play(clip, v, loop);
     if (ch < 0) return;

@@ -27,7 +27,7 @@ struct Collision {
 };
 
 // A behaviour attached to an object. Lifecycle: awake (created), onEnable, start (once, before the
-// first per-frame call), fixedUpdate / update / lateUpdate, onDisable, onDestroy.
+// first per-frame call), inputUpdate / fixedUpdate / update / lateUpdate, onDisable, onDestroy.
 class Component : public std::enable_shared_from_this<Component> {
 public:
     Component() = default;
@@ -63,11 +63,14 @@ public:
 
     Ref<Component> ref() { return Ref<Component>(shared_from_this()); }
 
-    // The base versions of the three per-step calls tell the world that this type has none, and it stops
+    // The base versions of the four per-step calls tell the world that this type has none, and it stops
     // calling it; an override never calls them.
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
+    // Once a frame as soon as its input has been read, before its physics steps: what reads the pointer
+    // reads it here, so that the frame's own steps already answer it.
+    virtual void inputUpdate() { lacks_ |= kLacksInputUpdate; }
     virtual void fixedUpdate() { lacks_ |= kLacksFixedUpdate; }
     virtual void update() { lacks_ |= kLacksUpdate; }
     virtual void lateUpdate() { lacks_ |= kLacksLateUpdate; }
@@ -81,7 +84,7 @@ public:
 private:
     friend class Object;
     friend class World;
-    static constexpr uint8_t kLacksFixedUpdate = 1, kLacksUpdate = 2, kLacksLateUpdate = 4;
+    static constexpr uint8_t kLacksFixedUpdate = 1, kLacksUpdate = 2, kLacksLateUpdate = 4, kLacksInputUpdate = 8;
     Object* object_ = nullptr;
     uint8_t lacks_ = 0;
     uint8_t listed_ = 0;  // the passes whose lists hold it (the same bits, by pass)

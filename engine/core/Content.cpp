@@ -96,9 +96,9 @@ struct Placement {
     std::optional<glm::vec3> position, scale;
     std::optional<glm::quat> rotation;
     void applyTo(Transform& t) const {
-        if (position) t.localPosition = *position;
-        if (rotation) t.localRotation = *rotation;
-        if (scale) t.localScale = *scale;
+        if (position) t.setLocalPosition(*position);
+        if (rotation) t.setLocalRotation(*rotation);
+        if (scale) t.setLocalScale(*scale);
     }
 };
 
@@ -671,9 +671,9 @@ Json Content::serialize(Object& o, SaveContext& ctx) {
     j["layer"] = o.layer;
     j["active"] = o.activeSelf();
     auto& t = o.transform();
-    j["transform"] = {{"position", {t.localPosition.x, t.localPosition.y, t.localPosition.z}},
-                      {"quaternion", {t.localRotation.w, t.localRotation.x, t.localRotation.y, t.localRotation.z}},
-                      {"scale", {t.localScale.x, t.localScale.y, t.localScale.z}}};
+    j["transform"] = {{"position", {t.localPosition().x, t.localPosition().y, t.localPosition().z}},
+                      {"quaternion", {t.localRotation().w, t.localRotation().x, t.localRotation().y, t.localRotation().z}},
+                      {"scale", {t.localScale().x, t.localScale().y, t.localScale().z}}};
     j["components"] = Json::array();
     for (auto& c : o.components()) {
         if (c->destroyed()) continue;

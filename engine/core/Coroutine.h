@@ -1,9 +1,15 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <utility>
 
 namespace carrot {
+
+// Coroutine frames of a size class are kept for the next sequence once one ends: the sequences started
+// at every pickup or effect allocate nothing once as many have run at once.
+void* takeCoroutineFrame(std::size_t size);
+void giveCoroutineFrame(void* frame, std::size_t size);
 
 // A timed sequence: a coroutine that waits with `co_await seconds(t)` or `co_await nextFrame()`.
 // Start it with Component::startCoroutine; it runs at once up to its first wait.
@@ -17,6 +23,8 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+        static void* operator new(std::size_t size) { return takeCoroutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) { giveCoroutineFrame(frame, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -27,9 +27,17 @@ template <class T>
 bool roomier(const T& a, const T& b) {
     return a.capacity() < b.capacity();
 }
+// A list or name made afresh gets this much room from the start, so that a spare seldom has to grow
+// when it serves another object (most objects have fewer components and children, and shorter names).
+constexpr size_t kFirstRoom = 6;
+constexpr size_t kFirstNameRoom = 40;
+
 template <class T>
-void reuse(std::vector<T>& spares, T& into) {
-    if (spares.empty()) return;
+void reuse(std::vector<T>& spares, T& into, size_t first) {
+    if (spares.empty()) {
+        into.reserve(first);
+        return;
+    }
     std::pop_heap(spares.begin(), spares.end(), roomier<T>);
     into = std::move(spares.back());
     spares.pop_back();
@@ -46,13 +54,13 @@ void keep(std::vector<T>& spares, T& from) {
 
 Object::Object(World& world, std::string n) : world_(world), transform_(*this) {
     SpareRoom& room = spare();
-    reuse(room.names, name);
+    reuse(room.names, name, kFirstNameRoom);
     if (n.size() > name.capacity())
         name = std::move(n);
     else
         name.assign(n);
-    reuse(room.components, components_);
-    reuse(room.children, transform_.children_);
+    reuse(room.components, components_, kFirstRoom);
+    reuse(room.children, transform_.children_, kFirstRoom);
 }
 
 Object::~Object() {

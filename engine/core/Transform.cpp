@@ -31,16 +31,13 @@ glm::vec3 Transform::toEuler(const glm::quat& q) {
 }
 
 glm::mat4 Transform::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
-    m *= glm::mat4_cast(localRotation);
-    return glm::scale(m, localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
 }
 
 namespace {
 uint64_t gNextVersion = 0;
-uint64_t gScope = 0;  // the open read-only scope, 0: none
-uint64_t gLastScope = 0;
-int gScopeDepth = 0;
 
 // Equal to the bit (so -0 differs from 0 and a NaN equals itself), without a call per comparison.
 template <class T>
@@ -53,33 +50,40 @@ inline bool sameBits(const T& a, const T& b) {
 }
 }  // namespace
 
-Transform::ReadOnlyScope::ReadOnlyScope() {
-    if (gScopeDepth++ == 0) gScope = ++gLastScope;
+void Transform::setLocalPosition(const glm::vec3& p) {
+    if (sameBits(p, localPosition_)) return;  // the same placement keeps its version
+    localPosition_ = p;
+    changed();
 }
 
-Transform::ReadOnlyScope::~ReadOnlyScope() {
-    if (--gScopeDepth == 0) gScope = 0;
+void Transform::setLocalRotation(const glm::quat& q) {
+    if (sameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    changed();
+}
+
+void Transform::setLocalScale(const glm::vec3& s) {
+    if (sameBits(s, localScale_)) return;
+    localScale_ = s;
+    changed();
+}
+
+void Transform::changed() {
+    if (cache_.stale) return;  // and so is every transform below it
+    cache_.stale = true;
+    for (Transform* c : children_) c->changed();
 }
 
 const Transform::WorldCache& Transform::cached() const {
     WorldCache& c = cache_;
-    if (gScope != 0 && c.checkedInScope == gScope) return c;
-    c.checkedInScope = gScope;
+    if (!c.stale) return c;
     const WorldCache* up = parent_ ? &parent_->cached() : nullptr;
-    uint64_t parentVersion = up ? up->version : 0;
-    if (c.version != 0 && c.parent == parent_ && c.parentVersion == parentVersion &&
-        sameBits(c.position, localPosition) && sameBits(c.rotation, localRotation) && sameBits(c.scale, localScale))
-        return c;
-    c.position = localPosition;
-    c.rotation = localRotation;
-    c.scale = localScale;
-    c.parent = parent_;
-    c.parentVersion = parentVersion;
+    c.stale = false;
     c.version = ++gNextVersion;
     // The same products, in the same order, as walking the ancestors every time would give.
     c.localToWorld = up ? up->localToWorld * localMatrix() : localMatrix();
-    c.worldRotation = up ? up->worldRotation * localRotation : localRotation;
-    c.lossyScale = up ? up->lossyScale * localScale : localScale;
+    c.worldRotation = up ? up->worldRotation * localRotation_ : localRotation_;
+    c.lossyScale = up ? up->lossyScale * localScale_ : localScale_;
     return c;
 }
 
@@ -97,25 +101,25 @@ glm::mat4 Transform::worldToLocal() const {
 }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->cached().localToWorld * glm::vec4(localPosition, 1.0f)) : localPosition;
+    return parent_ ? glm::vec3(parent_->cached().localToWorld * glm::vec4(localPosition_, 1.0f)) : localPosition_;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
-    localPosition = parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(world, 1.0f)) : world;
+    setLocalPosition(parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(world, 1.0f)) : world);
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->cached().worldRotation * localRotation : localRotation; }
+glm::quat Transform::rotation() const { return parent_ ? parent_->cached().worldRotation * localRotation_ : localRotation_; }
 
 void Transform::setRotation(const glm::quat& world) {
-    localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    setLocalRotation(glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world));
 }
 
 glm::vec3 Transform::eulerAngles() const { return toEuler(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& d) { setRotation(fromEuler(d)); }
-glm::vec3 Transform::localEulerAngles() const { return toEuler(localRotation); }
-void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation = fromEuler(d); }
+glm::vec3 Transform::localEulerAngles() const { return toEuler(localRotation_); }
+void Transform::setLocalEulerAngles(const glm::vec3& d) { setLocalRotation(fromEuler(d)); }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->cached().lossyScale * localScale : localScale; }
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->cached().lossyScale * localScale_ : localScale_; }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorld() * glm::vec4(p, 1.0f));
@@ -132,7 +136,7 @@ void Transform::translate(const glm::vec3& delta, Space space) {
 void Transform::rotate(const glm::vec3& degrees, Space space) {
     glm::quat r = fromEuler(degrees);
     if (space == Space::Self)
-        localRotation = glm::normalize(localRotation * r);
+        setLocalRotation(glm::normalize(localRotation_ * r));
     else
         setRotation(r * rotation());
 }
@@ -168,8 +172,9 @@ void Transform::setParent(Transform* p, bool keepWorld) {
         setPosition(wp);
         setRotation(wr);
         glm::vec3 ps = p ? p->lossyScale() : glm::vec3(1.0f);
-        localScale = ws / glm::max(glm::abs(ps), glm::vec3(1e-9f)) * glm::sign(ps);
+        setLocalScale(ws / glm::max(glm::abs(ps), glm::vec3(1e-9f)) * glm::sign(ps));
     }
+    changed();
     owner_.hierarchyChanged();
 }
 

@@ -19,9 +19,12 @@ public:
 
     Object& object() const { return owner_; }
 
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
+    const glm::vec3& localPosition() const { return localPosition_; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const glm::vec3& p);
+    void setLocalRotation(const glm::quat& q);
+    void setLocalScale(const glm::vec3& s);
 
     glm::vec3 position() const;
     void setPosition(const glm::vec3& world);
@@ -46,6 +49,9 @@ public:
     void translate(const glm::vec3& delta, Space space = Space::Self);
     // Rotate by Euler degrees; Space::Self post-multiplies (about the own axes).
     void rotate(const glm::vec3& degrees, Space space = Space::Self);
+    // Rotate by a turn made once (fromEuler of the degrees): the same as rotate(degrees), without the
+    // conversion every call.
+    void rotate(const glm::quat& turn) { setLocalRotation(glm::normalize(localRotation_ * turn)); }
     void lookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
 
     Transform* parent() const { return parent_; }
@@ -61,30 +67,15 @@ public:
     // ancestor's); equal values mean an unchanged world matrix. Unique across transforms.
     uint64_t worldVersion() const;
 
-    // While one lives, no transform changes (the physics sync, collecting a draw list): each transform's
-    // world values are checked against its ancestors once, not again for every descendant that asks.
-    class ReadOnlyScope {
-    public:
-        ReadOnlyScope();
-        ~ReadOnlyScope();
-        ReadOnlyScope(const ReadOnlyScope&) = delete;
-        ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
-    };
-
 private:
     friend class World;
     friend class Object;
-    // The world values are kept with the local values and the parent's version they were made from, and
-    // made again only when one of those differs: the local values are public fields, so a change is found
-    // by comparing them, not by being told.
+    // The world values, made again only after a change marked them stale: a change of the local values or
+    // of the parent marks this transform and every one below it (those below a stale one are stale
+    // already), so that reading a fresh one looks at nothing else.
     struct WorldCache {
-        glm::vec3 position{0.0f};
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 scale{1.0f};
-        const Transform* parent = nullptr;
-        uint64_t parentVersion = 0;
-        uint64_t version = 0;  // 0: never made
-        uint64_t checkedInScope = 0;  // the read-only scope it was last checked in
+        bool stale = true;
+        uint64_t version = 0;
         glm::mat4 localToWorld{1.0f};
         glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 lossyScale{1.0f};
@@ -92,7 +83,11 @@ private:
         glm::mat4 worldToLocal{1.0f};
     };
     const WorldCache& cached() const;
+    void changed();
 
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
     Object& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -151,7 +151,8 @@ void World::startPending() {
 
 void World::list(Component& c) {
     static_assert(Component::kLacksFixedUpdate == passBit(kFixedPass) && Component::kLacksUpdate == passBit(kUpdatePass) &&
-                  Component::kLacksLateUpdate == passBit(kLatePass));
+                  Component::kLacksLateUpdate == passBit(kLatePass) &&
+                  Component::kLacksInputUpdate == passBit(kInputPass));
     for (int p = 0; p < kPasses; ++p) {
         const uint8_t bit = passBit(p);
         if ((c.listed_ & bit) || (c.lacks_ & bit)) continue;
@@ -211,6 +212,7 @@ void World::frame(float dt) {
     clock_.accumulator += std::min(dt, kMaxCatchUp);
     // Systems by index throughout: a system's step (a button press, a contact, a scene switch) may add others.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameStart();
+    dispatch(kInputPass, [](Component& c) { c.inputUpdate(); });
     while (clock_.accumulator >= kFixedStep - 1e-5f) {
         clock_.accumulator -= kFixedStep;
         clock_.inPhysics = true;
@@ -258,20 +260,26 @@ void World::destroyNow(Object& o) {
         auto& kids = p->transform_.children_;
         kids.erase(std::remove(kids.begin(), kids.end(), &o.transform_), kids.end());
         o.transform_.parent_ = nullptr;
+        o.transform_.changed();
     }
 }
 
 void World::flushDestroyed() {
     if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
+    bool objectsGone = false;
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         // The queues keep their room for the next frame, unless something was destroyed meanwhile.
         std::vector<Component*> comps;
         comps.swap(componentDestroyQueue_);
-        for (Component* c : comps) destroyComponentNow(*c);
+        for (Component* c : comps) {
+            destroyComponentNow(*c);
+            holdersOfGone_.push_back(c->object_);  // its list of components is swept below, not every object's
+        }
         comps.clear();
         if (componentDestroyQueue_.empty()) componentDestroyQueue_.swap(comps);
         std::vector<Object*> objs;
         objs.swap(destroyQueue_);
+        objectsGone = objectsGone || !objs.empty();
         for (Object* o : objs)
             if (!o->gone_) destroyNow(*o);
         objs.clear();
@@ -280,12 +288,12 @@ void World::flushDestroyed() {
     auto gone = [](Component* c) { return c->gone_; };
     for (auto& list : passes_) std::erase_if(list, gone);
     toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(), gone), toStart_.end());
-    for (auto& o : objects_) {
+    for (Object* o : holdersOfGone_) {
         auto& cs = o->components_;
-        if (!o->gone_)
-            cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return c->gone_; }), cs.end());
+        if (!o->gone_) std::erase_if(cs, [](auto& c) { return c->gone_; });
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->gone_; }), objects_.end());
+    holdersOfGone_.clear();
+    if (objectsGone) std::erase_if(objects_, [](auto& o) { return o->gone_; });
 }
 
 void World::unloadScene() {

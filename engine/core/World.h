@@ -63,8 +63,8 @@ public:
     const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }
     size_t liveObjectCount() const;
 
-    // One frame in the engine's order: physics steps, per-frame, delayed calls and sequences, late,
-    // draw, destruction.
+    // One frame in the engine's order: input calls, physics steps, per-frame, delayed calls and sequences,
+    // late, draw, destruction.
     void frame(float dt);
 
     Scheduler& scheduler() { return scheduler_; }
@@ -117,7 +117,7 @@ private:
     void registerComponent(Component& c);
     void componentStateChanged(Component& c);  // re-evaluate awake / enable / disable
     void startPending();
-    enum Pass { kFixedPass, kUpdatePass, kLatePass, kPasses };
+    enum Pass { kFixedPass, kUpdatePass, kLatePass, kInputPass, kPasses };
     static constexpr uint8_t passBit(int pass) { return static_cast<uint8_t>(1u << pass); }  // as Component's lacks_
     template <class F>
     void dispatch(Pass pass, F&& f);
@@ -140,6 +140,7 @@ private:
     std::vector<Component*> pendingAwake_;
     std::vector<Object*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    std::vector<Object*> holdersOfGone_;  // objects whose own components were destroyed (not with them)
     std::vector<std::function<void()>> endOfFrame_;
     std::vector<WorldSystem*> systems_;
     std::vector<std::unique_ptr<WorldSystem>> ownedSystems_;

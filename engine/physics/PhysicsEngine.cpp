@@ -317,7 +317,6 @@ void Engine::step(float dt) {
 }
 
 void Engine::syncBeforeStep() {
-    Transform::ReadOnlyScope reading;  // bringing Bullet up to date reads transforms and writes none
     for (auto& b : bodies_) syncBody(*b);
     for (auto& r : colliders_) syncCollider(*r);
     for (auto& b : bodies_)

@@ -52,9 +52,35 @@ void ParticleSystem::playSelf() {
     emit(burstCount);
 }
 
+namespace {
+// The particle stores of systems that have gone, for the next ones: the effects made and destroyed at
+// every pickup take a store that is there instead of allocating their own.
+std::vector<std::vector<Particle>>& spareStores() {
+    static auto* stores = new std::vector<std::vector<Particle>>;  // never deleted: systems may outlive any static
+    return *stores;
+}
+}  // namespace
+
+ParticleSystem::~ParticleSystem() {
+    if (pool_.capacity() == 0) return;
+    pool_.clear();
+    spareStores().push_back(std::move(pool_));
+}
+
 void ParticleSystem::ensurePool() {
     size_t want = static_cast<size_t>(std::max(0, maxParticles));
     if (pool_.size() == want) return;
+    auto& spares = spareStores();
+    if (pool_.capacity() < want)
+        for (size_t i = 0; i < spares.size(); ++i)
+            if (spares[i].capacity() >= want) {
+                pool_.swap(spares[i]);  // the store this system had, if any, stays behind as a spare
+                if (spares[i].capacity() == 0) {
+                    spares[i].swap(spares.back());
+                    spares.pop_back();
+                }
+                break;
+            }
     pool_.resize(want);
     count_ = std::min(count_, want);
 }

@@ -24,6 +24,7 @@ struct Particle {
 // a full pool skips emissions, and the steady state allocates nothing.
 class ParticleSystem : public Component {
 public:
+    ~ParticleSystem() override;
     float duration = 5.0f;
     bool looping = true;
     bool playOnAwake = true;  // plays whenever the object becomes active

@@ -15,7 +15,6 @@ RenderSystem::Presenter& presenter() {
 }  // namespace
 
 const DrawList& RenderSystem::collect() {
-    Transform::ReadOnlyScope reading;
     list_.camera = nullptr;
     for (const Camera* c : cameras_)
         if (c->isActiveAndEnabled() && (!list_.camera || c->depth > list_.camera->depth)) list_.camera = c;

@@ -42,7 +42,7 @@ UiFrame UiFrame::child(const Object& o) const {
     }
     const SafeArea* sa = o.getComponent<SafeArea>();
     f.safe = sa && sa->enabled();
-    glm::vec2 s = glm::vec2(o.transform().localScale);
+    glm::vec2 s = glm::vec2(o.transform().localScale());
     if (s != glm::vec2(1.0f)) {
         // Scaling about the pivot q: layout point p goes to q + (p - q) * s, then through the parent's mapping.
         glm::vec2 q = f.layout.min + f.layout.size() * pivot;

@@ -11,7 +11,7 @@ namespace game {
 class MovePlanner {
 public:
     static constexpr float kHorizon = 1.6f;  // seconds looked ahead
-    static constexpr float kLatency = 2.0f / 60.0f;  // a swipe's effect starts two frames after its press
+    static constexpr float kLatency = 1.0f / 60.0f;  // a swipe's effect starts in the frame after its press
 
     struct Choice {
         SwipeDirection now = SwipeDirection::Null;

@@ -16,8 +16,9 @@ void CoinsRotate::start() {
 }
 
 void CoinsRotate::fixedUpdate() {
+    static const glm::quat kTurn = carrot::Transform::fromEuler(glm::vec3(0.0f, kSpin, 0.0f));
     carrot::Transform& t = transform();
-    t.rotate(glm::vec3(0.0f, kSpin, 0.0f), carrot::Space::Self);
+    t.rotate(kTurn);
 
     carrot::Object* runner = player.get();
     glm::vec3 here = t.position();

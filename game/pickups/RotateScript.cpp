@@ -6,7 +6,7 @@
 
 namespace game {
 
-void RotateScript::fixedUpdate() {
+void RotateScript::start() {
     const std::string& name = object().name;
     glm::vec3 turn(0.0f);
     if (name.find("Shield") != std::string::npos)
@@ -15,9 +15,12 @@ void RotateScript::fixedUpdate() {
         turn = glm::vec3(0.5f, 0.0f, 0.0f);
     else if (name.find("DizyEffect") != std::string::npos)
         turn = glm::vec3(0.0f, -10.0f, 0.0f);
-    else
-        return;
-    transform().rotate(turn, carrot::Space::Self);
+    turns_ = turn != glm::vec3(0.0f);
+    turn_ = carrot::Transform::fromEuler(turn);
+}
+
+void RotateScript::fixedUpdate() {
+    if (turns_) transform().rotate(turn_);
 }
 
 }  // namespace game

@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/Component.h"
 
 namespace game {
@@ -7,7 +9,12 @@ namespace game {
 // vertical axis, the carrot doubler about its sideways axis.
 class RotateScript : public carrot::Component {
 public:
+    void start() override;
     void fixedUpdate() override;
+
+private:
+    bool turns_ = false;
+    glm::quat turn_{1.0f, 0.0f, 0.0f, 0.0f};  // a step's turn, told by the name once
 };
 
 }  // namespace game

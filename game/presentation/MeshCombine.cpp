@@ -22,8 +22,8 @@ void MeshCombine::start() {
     if (carrot::MeshFilter* own = getComponent<carrot::MeshFilter>()) own->setMesh(std::move(merged));
 
     object().setActive(true);
-    transform().localScale = glm::vec3(kCombinedScale);
-    transform().localPosition = glm::vec3(0.0f);
+    transform().setLocalScale(glm::vec3(kCombinedScale));
+    transform().setLocalPosition(glm::vec3(0.0f));
     ++count;
 }
 

@@ -64,13 +64,13 @@ void BunnyScript::fixedUpdate() {
     glm::vec3 p = t.position();
     posZ = p.z;
 
-    if (auto* l = lookAt.get()) l->transform().localPosition = glm::vec3(targetx, p.y, p.z + 0.85f);
+    if (auto* l = lookAt.get()) l->transform().setLocalPosition(glm::vec3(targetx, p.y, p.z + 0.85f));
 
     if (auto* s = shadow.get()) {
         // Degrees from the height in hundredths, with the coarse pi the shadow was tuned with.
         double a = std::trunc(p.y * 100.0f);
         auto scale = static_cast<float>(std::cos(a * 3.14 / 180.0) * 0.075 + 0.025);
-        s->transform().localScale = glm::vec3(scale, 0.075f, scale);
+        s->transform().setLocalScale(glm::vec3(scale, 0.075f, scale));
         s->transform().setPosition(glm::vec3(p.x, 0.0001f, p.z));
     }
 

@@ -54,7 +54,7 @@ void SwipeDetector::start() {
     inputX = inputY = 0.0f;
 }
 
-void SwipeDetector::update() {
+void SwipeDetector::inputUpdate() {
     using carrot::Input;
     if (iTouchStateFlag == 0 && Input::pointerWentDown()) {
         // Where the press went down: a first movement in the same frame is part of the swipe.

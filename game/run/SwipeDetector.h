@@ -22,7 +22,8 @@ public:
     SwipeDirection swipeDirection();
 
     void start() override;
-    void update() override;
+    // Read as soon as the frame begins, so that a swipe is answered by the frame's own physics steps.
+    void inputUpdate() override;
 
 protected:
     enum class Axis { X, Y };

@@ -28,7 +28,7 @@ void CarScript::fixedUpdate() {
 
     carrot::Transform& t = transform();
     const glm::vec3 them = runner->transform().position();
-    if (t.localPosition.z > 0.0f && t.position().z - them.z < kDriveAhead)
+    if (t.localPosition().z > 0.0f && t.position().z - them.z < kDriveAhead)
         t.translate(glm::vec3(0.0f, 0.0f, -kStep * static_cast<float>(speedChanger)), carrot::Space::Self);
 
     const glm::vec3 me = t.position();  // where the drive has just put it

@@ -106,7 +106,7 @@ protected:
     Runner makeRunner(RunnerOptions opt = {}) {
         Runner r;
         r.lookAt = &world().createObject("LookAt");
-        r.lookAt->transform().localPosition = glm::vec3(0.0f, 0.0f, 0.85f);
+        r.lookAt->transform().setLocalPosition(glm::vec3(0.0f, 0.0f, 0.85f));
         r.shadow = &world().createObject("Shadow");
         r.object = &world().createObject("Bunny");
         r.object->tag = "Player";

@@ -66,7 +66,7 @@ TEST(AnimationContent, LoadsAnAnimatorThatRunsItsTransitions) {
     app.frames(1, 0.125f);
     EXPECT_TRUE(a->isInState("CameraMoveAnim"));
     app.frames(1, 0.125f);  // 0.125 s at speed 2
-    EXPECT_NEAR(cam->transform().localPosition.y, 5.0f - 3.0f * 0.125f, 1e-4f);
+    EXPECT_NEAR(cam->transform().localPosition().y, 5.0f - 3.0f * 0.125f, 1e-4f);
 }
 
 struct DataErrorCase {

@@ -39,12 +39,12 @@ struct PlayerFixture : testing::Test {
         anim->clips.push_back(clip("Slide", WrapMode::Once, AnimatedProperty::LocalPosition, {0, 0, 0}, {10, 0, 0}));
         anim->clips.push_back(clip("Run", WrapMode::Loop, AnimatedProperty::LocalPosition, {0, 0, 0}, {0, 4, 0}));
     }
-    glm::vec3 pos() const { return obj->transform().localPosition; }
+    glm::vec3 pos() const { return obj->transform().localPosition(); }
     void frames(int n) { app.frames(n, kDt); }
 };
 
 TEST_F(PlayerFixture, FirstPoseShowsInTheFrameOfPlayThenTimeAdvances) {
-    obj->transform().localPosition = {5, 5, 5};
+    obj->transform().setLocalPosition({5, 5, 5});
     anim->play("Slide");
     frames(1);
     EXPECT_EQ(pos(), glm::vec3(0, 0, 0));
@@ -154,7 +154,7 @@ TEST_F(PlayerFixture, DisabledPlayerFreezesWhereItIs) {
     anim->play("Run");
     frames(3);  // y = 2
     anim->setEnabled(false);
-    obj->transform().localPosition.x = 7.0f;  // whatever else moves the object is left alone
+    obj->transform().setLocalPosition({7.0f, obj->transform().localPosition().y, obj->transform().localPosition().z});  // whatever else moves the object is left alone
     frames(4);
     EXPECT_EQ(pos(), glm::vec3(7, 2, 0));
     EXPECT_NEAR(anim->time(), 0.5f, 1e-5f);
@@ -207,7 +207,7 @@ TEST_F(PlayerFixture, TracksReachPartsByChildPath) {
     anim->play("Wiggle");
     frames(3);  // t = 0.5
     EXPECT_NEAR(ear.transform().localEulerAngles().z, 45.0f, 1e-3f);
-    EXPECT_NEAR(body.transform().localScale.y, 0.75f, 1e-5f);
+    EXPECT_NEAR(body.transform().localScale().y, 0.75f, 1e-5f);
     EXPECT_EQ(pos(), glm::vec3(0, 0, 0));  // the root itself is not touched by these tracks
 }
 
@@ -221,7 +221,7 @@ TEST_F(PlayerFixture, MissingPartIsNamedOnceAndTheOtherTracksStillPlay) {
     size_t before = Log::lines().size();
     anim->play("Wave");
     frames(3);  // t = 0.5
-    EXPECT_NEAR(obj->transform().localScale.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(obj->transform().localScale().x, 2.0f, 1e-5f);
     frames(6);
     ASSERT_EQ(Log::lines().size(), before + 1);
     EXPECT_NE(Log::lines().back().find("\"Paw\""), std::string::npos);

@@ -41,7 +41,7 @@ struct PanelFixture : testing::Test {
         ASSERT_NE(anim, nullptr);
     }
     void frames(int n) { app.frames(n, kDt); }
-    float x() const { return panel->transform().localPosition.x; }
+    float x() const { return panel->transform().localPosition().x; }
 };
 
 TEST_F(PanelFixture, StartsInTheDefaultStateWithTheDataValues) {
@@ -91,7 +91,7 @@ TEST_F(PanelFixture, AnyStateTransitionLeavesEveryStateButDoesNotReenterItsTarge
     frames(4);  // the looping clip runs on instead of restarting every frame
     EXPECT_TRUE(anim->isInState("Alarm"));
     EXPECT_NEAR(anim->normalizedTime(), 0.5f, 1e-5f);
-    EXPECT_NEAR(panel->transform().localScale.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(panel->transform().localScale().x, 1.5f, 1e-5f);
     anim->setBool("alarm", false);
     frames(1);
     EXPECT_TRUE(anim->isInState("Shown"));

@@ -51,7 +51,7 @@ TEST(ColliderTrack, PartWithoutABoxColliderIsNamedOnce) {
     app.frames(3, 0.25f);
     ASSERT_EQ(Log::lines().size(), before + 1);
     EXPECT_NE(Log::lines().back().find("BoxCollider"), std::string::npos);
-    EXPECT_NEAR(app.world().find("Runner/Body")->transform().localPosition.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(app.world().find("Runner/Body")->transform().localPosition().y, 1.0f, 1e-5f);
 }
 
 }  // namespace

@@ -138,6 +138,16 @@ TEST_F(Harness, ClickWithNoButtonExitsThreeAfterTheDump) {
     EXPECT_NE(quiet.err.find("NoSuchOperation"), std::string::npos) << quiet.err;
 }
 
+// What a failed step names comes from the script: it is quoted as a short, escaped excerpt.
+TEST_F(Harness, AFailedStepQuotesItsValueShortAndEscaped) {
+    script("{\"t\": 0.5, \"click\": \"\\u001b[2J" + std::string(60000, 'A') + "\"}\n");
+    Outcome r = run(common() + " --seconds 1 --script " + path("script.jsonl").string());
+    EXPECT_EQ(r.status, 3) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find("no active button bound to '\\x1b[2JAAA"), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_LT(r.err.size(), 300u);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+}
+
 TEST_F(Harness, StepsTheRunNeverReachedAreFailures) {
     struct Case {
         const char* what;

@@ -1,4 +1,5 @@
 #include <stb_image_write.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -71,6 +72,12 @@ TEST_F(AudioTest, MissingOrBrokenResourceIsSaidOnceAndYieldsNone) {
     Content::setRoot(app.dir.path / "content");
     writeFile(app.dir.path / "content/Sound/broken.wav", "RIFF....WAVE garbage");
     writeFile(app.dir.path / "content/Btn/broken.png", "\x89PNG garbage");
+    // Checked before a decoder reads it: a huge file, a FIFO, and a link out of the content folder.
+    writeFile(app.dir.path / "content/Sound/huge.wav", "");
+    std::filesystem::resize_file(app.dir.path / "content/Sound/huge.wav", 65u << 20);
+    ASSERT_EQ(::mkfifo((app.dir.path / "content/Sound/fifo.wav").c_str(), 0644), 0);
+    audio_test::writeWav(app.dir.path / "elsewhere/out.wav", 0.1);
+    std::filesystem::create_symlink(app.dir.path / "elsewhere/out.wav", app.dir.path / "content/Sound/out.wav");
     struct Case {
         const char* path;
         bool sprite;
@@ -82,6 +89,9 @@ TEST_F(AudioTest, MissingOrBrokenResourceIsSaidOnceAndYieldsNone) {
         {"Btn/none", true, "resource not found: Btn/none"},
         {"Btn/broken", true, "resource not readable: Btn/broken"},
         {"", false, "resource not found: "},
+        {"Sound/huge", false, "larger than 64 MiB"},
+        {"Sound/fifo", false, "resource not found: Sound/fifo"},
+        {"Sound/out", false, "resource not found: Sound/out"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.path);

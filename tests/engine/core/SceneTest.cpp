@@ -100,9 +100,9 @@ TEST_F(Scenes, ReloadDropsPendingCallsWhileKeptObjectsAndStaticFieldsSurvive) {
 TEST_F(Scenes, KeptObjectKeepsItsChildrenAndPlacement) {
     scenes().switchTo(0);
     carrot::Object& parent = world().createObject("Parent");
-    parent.transform().localPosition = {1, 2, 3};
+    parent.transform().setLocalPosition({1, 2, 3});
     carrot::Object& kept = world().createObject("Kept", &parent);
-    kept.transform().localPosition = {1, 0, 0};
+    kept.transform().setLocalPosition({1, 0, 0});
     world().createObject("KeptChild", &kept);
     world().dontDestroyOnLoad(kept);
     EXPECT_EQ(kept.parent(), nullptr) << "kept objects are roots";

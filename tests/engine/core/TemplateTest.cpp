@@ -52,7 +52,7 @@ TEST_F(Templates, CopyHasTheNameChildrenAndComponentData) {
     EXPECT_EQ(c.layer, 3);
     expectNear(c.transform().position(), {5, 0, 10}, "position");
     expectNear(c.transform().forward(), {1, 0, 0}, "forward");
-    expectNear(c.transform().localScale, {2, 2, 2}, "scale");
+    expectNear(c.transform().localScale(), {2, 2, 2}, "scale");
     Piece* p = c.getComponent<Piece>();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->count, 3);
@@ -149,8 +149,8 @@ TEST_F(Templates, EveryCopyIsMadeWithTheTemplatesDataWhateverWasDoneToTheOnesBef
         EXPECT_EQ(c.name, "Crate (Clone)");
         EXPECT_EQ(c.tag, "Box");
         EXPECT_EQ(c.layer, 3);
-        expectNear(c.transform().localScale, {2, 2, 2}, "scale");
-        expectNear(c.transform().find("Lid")->localPosition, {0, 1, 0}, "a child's position");
+        expectNear(c.transform().localScale(), {2, 2, 2}, "scale");
+        expectNear(c.transform().find("Lid")->localPosition(), {0, 1, 0}, "a child's position");
         Piece* p = c.getComponent<Piece>();
         EXPECT_EQ(p->count, 3);
         EXPECT_EQ(p->countAtAwake, 3) << "the data is in place before awake";
@@ -167,7 +167,7 @@ TEST_F(Templates, EveryCopyIsMadeWithTheTemplatesDataWhateverWasDoneToTheOnesBef
         p->numbers.push_back(6);
         p->spots[0].label = "changed";
         c.tag = "Other";
-        c.transform().find("Lid")->localPosition = {5, 5, 5};
+        c.transform().find("Lid")->setLocalPosition({5, 5, 5});
         world().createObject("Extra", &c);
     }
 }
@@ -233,7 +233,7 @@ TEST_F(Templates, EveryCopyIsCreatedAndEnabledInsideTheCallThatMakesIt) {
 
 TEST_F(Templates, CopyUnderAParentIsPlacedInTheWorld) {
     carrot::Object& parent = world().createObject("Parent");
-    parent.transform().localPosition = {10, 0, 0};
+    parent.transform().setLocalPosition({10, 0, 0});
     carrot::Object& c = carrot::Content::instantiate(world(), carrot::Content::prefab("templates/crate"), {1, 0, 0},
                                                      glm::quat(1, 0, 0, 0), &parent);
     EXPECT_EQ(c.parent(), &parent);
@@ -253,10 +253,10 @@ TEST_F(Templates, ReparentingKeepsWorldOrLocalPlacementAsAsked) {
     };
     for (const ParentCase& k : cases) {
         carrot::Object& parent = world().createObject("Parent");
-        parent.transform().localPosition = {10, 0, 0};
-        parent.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+        parent.transform().setLocalPosition({10, 0, 0});
+        parent.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
         carrot::Object& child = world().createObject("Child");
-        child.transform().localPosition = {1, 2, 3};
+        child.transform().setLocalPosition({1, 2, 3});
         child.transform().setParent(&parent.transform(), k.keepWorld);
         expectNear(child.transform().position(), k.worldPosition, k.keepWorld ? "keep world" : "keep local");
         expectNear(child.transform().forward(), k.worldForward, k.keepWorld ? "keep world" : "keep local");

@@ -16,6 +16,11 @@ namespace {
                                          << ", " << b.z << ")";
 }
 
+glm::vec3 withAxis(glm::vec3 v, int axis, float value) {
+    v[axis] = value;
+    return v;
+}
+
 float angleDiff(float a, float b) {
     float d = std::fmod(std::abs(a - b), 360.0f);
     return std::min(d, 360.0f - d);
@@ -103,7 +108,7 @@ TEST_F(TransformTest, LookAtTurnsForwardToTheTarget) {
 
 TEST_F(TransformTest, TranslateAlongTheOwnForwardMovesInLocalSpace) {
     carrot::Object& parent = obj("Parent");
-    parent.transform().localPosition = {0, 0, 5};
+    parent.transform().setLocalPosition({0, 0, 5});
     parent.transform().setEulerAngles({0, 90, 0});
     Transform& t = obj("Child", &parent).transform();
     t.translate({0, 0, 2});
@@ -117,14 +122,14 @@ TEST_F(TransformTest, TranslateAlongTheOwnForwardMovesInLocalSpace) {
 
 TEST_F(TransformTest, WorldPlacementComposesThroughTheHierarchy) {
     carrot::Object& parent = obj("Parent");
-    parent.transform().localPosition = {1, 0, 0};
-    parent.transform().localScale = {2, 2, 2};
+    parent.transform().setLocalPosition({1, 0, 0});
+    parent.transform().setLocalScale({2, 2, 2});
     Transform& t = obj("Child", &parent).transform();
-    t.localPosition = {0, 1, 0};
+    t.setLocalPosition({0, 1, 0});
     EXPECT_TRUE(near(t.position(), {1, 2, 0}));
     EXPECT_TRUE(near(t.lossyScale(), {2, 2, 2}));
     t.setPosition({5, 5, 5});
-    EXPECT_TRUE(near(t.localPosition, {2, 2.5f, 2.5f}));
+    EXPECT_TRUE(near(t.localPosition(), {2, 2.5f, 2.5f}));
     EXPECT_TRUE(near(t.inverseTransformPoint(t.transformPoint({1, 2, 3})), {1, 2, 3}));
 }
 
@@ -133,7 +138,7 @@ glm::mat4 fromScratch(const Transform& t) {
     return t.parent() ? fromScratch(*t.parent()) * t.localMatrix() : t.localMatrix();
 }
 glm::quat rotationFromScratch(const Transform& t) {
-    return t.parent() ? rotationFromScratch(*t.parent()) * t.localRotation : t.localRotation;
+    return t.parent() ? rotationFromScratch(*t.parent()) * t.localRotation() : t.localRotation();
 }
 
 struct HierarchyEdit {
@@ -146,34 +151,34 @@ struct HierarchyEdit {
 TEST_F(TransformTest, WorldValuesFollowEveryChangeUpTheHierarchy) {
     using carrot::Object;
     const HierarchyEdit edits[] = {
-        {"grandparent position field", [](Object& g, Object&, Object&, Object&) { g.transform().localPosition.x += 3; }, HierarchyEdit::Moves},
-        {"grandparent rotation field",
-         [](Object& g, Object&, Object&, Object&) { g.transform().localRotation = Transform::fromEuler({0, 30, 0}); }, HierarchyEdit::Moves},
-        {"parent scale field", [](Object&, Object& p, Object&, Object&) { p.transform().localScale = {2, 1, 3}; }, HierarchyEdit::Moves},
-        {"child's own position", [](Object&, Object&, Object& c, Object&) { c.transform().localPosition.z = 4; }, HierarchyEdit::Moves},
-        {"a field set to the value it had", [](Object&, Object& p, Object&, Object&) {
-             p.transform().localPosition = glm::vec3(p.transform().localPosition);
+        {"grandparent position", [](Object& g, Object&, Object&, Object&) { g.transform().setLocalPosition(g.transform().localPosition() + glm::vec3(3, 0, 0)); }, HierarchyEdit::Moves},
+        {"grandparent rotation",
+         [](Object& g, Object&, Object&, Object&) { g.transform().setLocalRotation(Transform::fromEuler({0, 30, 0})); }, HierarchyEdit::Moves},
+        {"parent scale", [](Object&, Object& p, Object&, Object&) { p.transform().setLocalScale({2, 1, 3}); }, HierarchyEdit::Moves},
+        {"child's own position", [](Object&, Object&, Object& c, Object&) { c.transform().setLocalPosition(withAxis(c.transform().localPosition(), 2, 4)); }, HierarchyEdit::Moves},
+        {"a local value set to the value it had", [](Object&, Object& p, Object&, Object&) {
+             p.transform().setLocalPosition(glm::vec3(p.transform().localPosition()));
          }, HierarchyEdit::Stays},
-        {"the other root moves", [](Object&, Object&, Object&, Object& o) { o.transform().localPosition.y = 9; }, HierarchyEdit::Stays},
+        {"the other root moves", [](Object&, Object&, Object&, Object& o) { o.transform().setLocalPosition(withAxis(o.transform().localPosition(), 1, 9)); }, HierarchyEdit::Stays},
         {"parent moved under the other root, keeping locals",
          [](Object&, Object& p, Object&, Object& o) { p.transform().setParent(&o.transform(), false); }, HierarchyEdit::Moves},
         {"the new grandparent moves", [](Object&, Object&, Object&, Object& o) { o.transform().rotate({10, 0, 0}); }, HierarchyEdit::Moves},
-        {"the old grandparent moves", [](Object& g, Object&, Object&, Object&) { g.transform().localPosition.y -= 5; }, HierarchyEdit::Stays},
+        {"the old grandparent moves", [](Object& g, Object&, Object&, Object&) { g.transform().setLocalPosition(g.transform().localPosition() + glm::vec3(0, -5, 0)); }, HierarchyEdit::Stays},
         {"parent back, keeping its world placement",
          [](Object& g, Object& p, Object&, Object&) { p.transform().setParent(&g.transform(), true); }, HierarchyEdit::Remade},
         {"child made a root, keeping locals",
          [](Object&, Object&, Object& c, Object&) { c.transform().setParent(nullptr, false); }, HierarchyEdit::Moves},
-        {"parent moves after the child left", [](Object&, Object& p, Object&, Object&) { p.transform().localPosition.x = 7; }, HierarchyEdit::Stays},
+        {"parent moves after the child left", [](Object&, Object& p, Object&, Object&) { p.transform().setLocalPosition(withAxis(p.transform().localPosition(), 0, 7)); }, HierarchyEdit::Stays},
     };
     Object& grand = obj("Grand");
-    grand.transform().localPosition = {1, 2, 3};
+    grand.transform().setLocalPosition({1, 2, 3});
     Object& parent = obj("Parent", &grand);
-    parent.transform().localPosition = {0, 1, 0};
+    parent.transform().setLocalPosition({0, 1, 0});
     parent.transform().setLocalEulerAngles({0, 0, 45});
     Object& child = obj("Child", &parent);
-    child.transform().localPosition = {1, 0, 0};
+    child.transform().setLocalPosition({1, 0, 0});
     Object& other = obj("Other");
-    other.transform().localPosition = {-4, 0, 2};
+    other.transform().setLocalPosition({-4, 0, 2});
     for (const HierarchyEdit& e : edits) {
         SCOPED_TRACE(e.name);
         const Transform& c = child.transform();
@@ -183,8 +188,8 @@ TEST_F(TransformTest, WorldValuesFollowEveryChangeUpTheHierarchy) {
         e.edit(grand, parent, child, other);
         EXPECT_EQ(c.localToWorld(), fromScratch(c));
         EXPECT_EQ(c.rotation(), rotationFromScratch(c));
-        EXPECT_EQ(c.position(), glm::vec3(c.parent() ? fromScratch(*c.parent()) * glm::vec4(c.localPosition, 1.0f)
-                                                     : glm::vec4(c.localPosition, 1.0f)));
+        EXPECT_EQ(c.position(), glm::vec3(c.parent() ? fromScratch(*c.parent()) * glm::vec4(c.localPosition(), 1.0f)
+                                                     : glm::vec4(c.localPosition(), 1.0f)));
         EXPECT_TRUE(near(c.inverseTransformPoint(c.transformPoint({1, 2, 3})), {1, 2, 3}));
         if (e.child == HierarchyEdit::Moves) {
             EXPECT_NE(c.worldVersion(), version);
@@ -204,10 +209,10 @@ TEST_F(TransformTest, WorldVersionsDifferAcrossTransformsAndChangeOnlyWithThePla
     Transform& b = obj("B").transform();
     EXPECT_NE(a.worldVersion(), b.worldVersion());
     const uint64_t va = a.worldVersion();
-    a.localPosition = {0, 0, 0};
-    a.localScale = {1, 1, 1};
+    a.setLocalPosition({0, 0, 0});
+    a.setLocalScale({1, 1, 1});
     EXPECT_EQ(a.worldVersion(), va);
-    a.localPosition.y = -0.0f;  // a different value to the bit, so a new matrix
+    a.setLocalPosition(withAxis(a.localPosition(), 1, -0.0f));  // a different value to the bit, so a new matrix
     EXPECT_NE(a.worldVersion(), va);
     const uint64_t vb = b.worldVersion();
     b.setParent(&a, false);

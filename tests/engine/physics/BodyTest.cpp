@@ -112,10 +112,10 @@ TEST_F(Bodies, ChildCollidersFormOneBodyThatMovesTheWholeObject) {
     bunny.addComponent<Recorder>();
     bunny.addComponent<carrot::RigidBody>();
     Object& legs = world().createObject("Legs", &bunny);
-    legs.transform().localPosition = {0, -1, 0};
+    legs.transform().setLocalPosition({0, -1, 0});
     legs.addComponent<carrot::BoxCollider>().size = {1, 0.5f, 1};
     Object& head = world().createObject("Head", &bunny);
-    head.transform().localPosition = {0, 1, 0};
+    head.transform().setLocalPosition({0, 1, 0});
     head.addComponent<carrot::BoxCollider>().size = {0.5f, 0.5f, 0.5f};
     steps(120);
     // Legs' bottom at 0: the body's origin rests 1.25 above the floor and the parts keep their places.

@@ -349,14 +349,14 @@ struct AncestorMove {
 TEST_F(Contacts, AStaticTriggerMovedThroughItsAncestorsReportsAtTheNextStep) {
     const AncestorMove cases[] = {
         {"grandparent's position", {0, 0, 8}, {0, 0, 0}, {0, 0, 0},
-         [](Object& g, Object&, Object&) { g.transform().localPosition = {0, 0, 0}; },
-         [](Object& g, Object&, Object&) { g.transform().localPosition = {0, 0, 8}; }},
+         [](Object& g, Object&, Object&) { g.transform().setLocalPosition({0, 0, 0}); },
+         [](Object& g, Object&, Object&) { g.transform().setLocalPosition({0, 0, 8}); }},
         {"parent's rotation", {0, 0, 8}, {0, 0, 0}, {8, 0, 0},
          [](Object&, Object& p, Object&) { p.transform().setLocalEulerAngles({0, 90, 0}); },
          [](Object&, Object& p, Object&) { p.transform().setLocalEulerAngles({0, 0, 0}); }},
         {"grandparent's scale", {0, 0, 0}, {0, 0, 8}, {0, 0, 0},
-         [](Object& g, Object&, Object&) { g.transform().localScale = {1, 1, 0.01f}; },
-         [](Object& g, Object&, Object&) { g.transform().localScale = {1, 1, 1}; }},
+         [](Object& g, Object&, Object&) { g.transform().setLocalScale({1, 1, 0.01f}); },
+         [](Object& g, Object&, Object&) { g.transform().setLocalScale({1, 1, 1}); }},
         {"parent moved under another", {0, 0, 8}, {0, 0, 0}, {0, 0, 0},
          [](Object&, Object& p, Object& o) { p.transform().setParent(&o.transform(), false); },
          [](Object& g, Object& p, Object&) { p.transform().setParent(&g.transform(), false); }},
@@ -366,11 +366,11 @@ TEST_F(Contacts, AStaticTriggerMovedThroughItsAncestorsReportsAtTheNextStep) {
         Object& crate = box({.name = "Crate", .size = {0.5f, 0.5f, 0.5f}, .body = Body::Dynamic, .gravity = false});
         Object& other = world().createObject("Other");
         Object& grand = world().createObject("Grand");
-        grand.transform().localPosition = c.grandAt;
+        grand.transform().setLocalPosition(c.grandAt);
         Object& parent = world().createObject("Parent", &grand);
-        parent.transform().localPosition = c.parentAt;
+        parent.transform().setLocalPosition(c.parentAt);
         Object& zone = world().createObject("Zone", &parent);
-        zone.transform().localPosition = c.zoneAt;
+        zone.transform().setLocalPosition(c.zoneAt);
         auto& trigger = zone.addComponent<carrot::BoxCollider>();
         trigger.isTrigger = true;
         trigger.size = {1, 1, 1};

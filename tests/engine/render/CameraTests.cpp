@@ -26,7 +26,7 @@ class CameraProjection : public ::testing::TestWithParam<ProjectionCase> {};
 TEST_P(CameraProjection, FieldOfViewMapsToTheScreenEdges) {
     testing_support::TestApp app;
     auto& o = app.world().createObject("Cam");
-    o.transform().localPosition = {0, 1, -10};
+    o.transform().setLocalPosition({0, 1, -10});
     auto& cam = o.addComponent<Camera>();
     cam.fieldOfView = GetParam().fov;
     cam.nearClipPlane = 0.5f;
@@ -56,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(Fov, CameraProjection,
 TEST(CameraTest, ViewFollowsRotationAndIgnoresScale) {
     testing_support::TestApp app;
     auto& o = app.world().createObject("Cam");
-    o.transform().localPosition = {3, 2, 1};
+    o.transform().setLocalPosition({3, 2, 1});
     o.transform().setLocalEulerAngles({0, 90, 0});  // looking along +x
-    o.transform().localScale = {3, 3, 3};
+    o.transform().setLocalScale({3, 3, 3});
     auto& cam = o.addComponent<Camera>();
     glm::vec3 ahead = toScreen(cam, 1.0f, {8, 2, 1});
     EXPECT_NEAR(ahead.x, 0.0f, 1e-5f);

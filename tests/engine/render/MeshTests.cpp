@@ -218,17 +218,17 @@ TEST(GatherMeshes, TakesActiveFiltersWithMeshesInHierarchyOrder) {
     testing_support::TestApp app;
     World& w = app.world();
     auto& root = w.createObject("Root");
-    root.transform().localPosition = {0, 0, 10};
+    root.transform().setLocalPosition({0, 0, 10});
     root.addComponent<MeshFilter>();  // no mesh: skipped
     auto& a = w.createObject("A", &root);
-    a.transform().localPosition = {1, 0, 0};
+    a.transform().setLocalPosition({1, 0, 0});
     a.transform().setLocalEulerAngles({0, 90, 0});
     auto& fa = a.addComponent<MeshFilter>();
     fa.primitive = PrimitiveType::Box;
     a.addComponent<MeshRenderer>().color = {0.5f, 0.5f, 0.5f, 1.0f};
     auto& b = w.createObject("B", &a);
-    b.transform().localPosition = {0, 1, 0};
-    b.transform().localScale = {2, 2, 2};
+    b.transform().setLocalPosition({0, 1, 0});
+    b.transform().setLocalScale({2, 2, 2});
     auto& fb = b.addComponent<MeshFilter>();
     fb.primitive = PrimitiveType::Sphere;
     auto& hidden = w.createObject("Hidden", &root);

@@ -214,7 +214,7 @@ TEST(ParticleSystemTest, ParticlesLeaveWithinTheSpreadAlongTheObjectsUpAndFall) 
             p.spreadAngle = c.spread;
             p.gravity = 1.0f;
         });
-        ps.transform().localPosition = {1, 2, 3};
+        ps.transform().setLocalPosition({1, 2, 3});
         ps.transform().setLocalEulerAngles(c.euler);
         ps.play();
         ASSERT_EQ(ps.particleCount(), 200u);

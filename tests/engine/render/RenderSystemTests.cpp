@@ -38,7 +38,7 @@ TEST(RenderSystemTest, DrawListHoldsTheVisibleRenderersAndTheDeepestEnabledCamer
     testing_support::TestApp app;
     World& w = app.world();
     auto& shown = meshObject(w, "Shown");
-    shown.transform().localPosition = {0, 0, 4};
+    shown.transform().setLocalPosition({0, 0, 4});
     shown.getComponent<MeshRenderer>()->color = {1, 0, 0, 1};
     meshObject(w, "Disabled").getComponent<MeshRenderer>()->setEnabled(false);
     meshObject(w, "Inactive").setActive(false);
@@ -96,7 +96,7 @@ TEST(RenderSystemTest, DrawListHoldsTheVisibleRenderersAndTheDeepestEnabledCamer
 TEST(RenderSystemTest, HeadlessDrawsCollectNothingUntilAsked) {
     testing_support::TestApp app;
     World& w = app.world();
-    meshObject(w, "Box").transform().localPosition = {0, 1, 0};
+    meshObject(w, "Box").transform().setLocalPosition({0, 1, 0});
     auto& cam = w.createObject("Cam").addComponent<Camera>();
     app.frames(3);
     RenderSystem& rs = *w.system<RenderSystem>();
@@ -143,7 +143,7 @@ TEST(RenderSystemTest, BendPivotIsTheControllersObjectElseTheCamera) {
     testing_support::TestApp app;
     World& w = app.world();
     auto& cam = w.createObject("Cam");
-    cam.transform().localPosition = {0, 3, -5};
+    cam.transform().setLocalPosition({0, 3, -5});
     cam.addComponent<Camera>();
     auto& bend = w.createObject("Bend").addComponent<WorldBendController>();
     bend.curvature = {0, -0.01f};
@@ -154,7 +154,7 @@ TEST(RenderSystemTest, BendPivotIsTheControllersObjectElseTheCamera) {
     EXPECT_EQ(list.bendPivot, glm::vec3(0, 3, -5));
 
     auto& pivot = w.createObject("Pivot");
-    pivot.transform().localPosition = {1, 0, 7};
+    pivot.transform().setLocalPosition({1, 0, 7});
     pivot.transform().setLocalEulerAngles({0, 90, 0});
     bend.pivot = pivot.ref();
     app.frames(1);

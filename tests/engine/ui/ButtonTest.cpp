@@ -233,7 +233,7 @@ TEST_F(ButtonPress, NoTargetFallsBackToTheNearestAncestorThatHasTheOperation) {
 // A panel shrunk by its show/hide animation: its buttons are drawn and pressed where they now are.
 TEST_F(ButtonPress, AScaledPanelIsPressedAndDrawnWhereItIsShown) {
     Object& panel = *find("Canvas/Panel");
-    panel.transform().localScale = {0.5f, 0.5f, 1.0f};  // about the screen's centre (270, 480)
+    panel.transform().setLocalScale({0.5f, 0.5f, 1.0f});  // about the screen's centre (270, 480)
     const glm::vec2 shrunkA{220, 480}, shrunkB{320, 480};
     tap(kA);
     EXPECT_EQ(hitsA(), 0) << "A's unscaled place is empty now";
@@ -253,7 +253,7 @@ TEST_F(ButtonPress, AScaledPanelIsPressedAndDrawnWhereItIsShown) {
     }
     const float fullSize = get<Text>("Canvas/Panel/A/Label").fontSize;
     EXPECT_NEAR(labelSize, fullSize * 0.5f, 1e-3f) << "labels shrink with their panel";
-    panel.transform().localScale = {0.0f, 0.0f, 1.0f};
+    panel.transform().setLocalScale({0.0f, 0.0f, 1.0f});
     tap(shrunkA);
     tap({270, 480});
     EXPECT_EQ(hitsA(), 1) << "a panel scaled to nothing takes no press";

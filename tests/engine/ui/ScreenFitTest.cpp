@@ -224,7 +224,7 @@ TEST_F(ScreenFit, DrawnLabelsAreTheFittedOnes) {
     EXPECT_TRUE(inside(texts[0].ink, texts[0].box));
     EXPECT_EQ(texts[0].text, "Watch a video");
     // A panel scaled down for its show animation draws its label smaller, set the same way.
-    label.transform().localScale = glm::vec3(0.5f, 0.5f, 1.0f);
+    label.transform().setLocalScale(glm::vec3(0.5f, 0.5f, 1.0f));
     auto half = world().system<UiSystem>()->collectDrawItems();
     EXPECT_EQ(std::string(half[0].text), std::string(t.fitted({120, 120}, 46).lines));
     EXPECT_NEAR(half[0].fontSize, t.fitted({120, 120}, 46).size * 0.5f, 1e-3f);

@@ -124,9 +124,9 @@ TEST_F(RectLayout, TransformScaleShrinksAnElementAndItsChildrenAboutItsPivot) {
     UiRect& pr = *panel.getComponent<UiRect>();
     for (const ScaleCase& c : kScales) {
         pr.pivot = c.panelPivot;
-        panel.transform().localScale = c.panelScale;
-        group.transform().localScale = c.groupScale;
-        child.transform().localScale = c.childScale;
+        panel.transform().setLocalScale(c.panelScale);
+        group.transform().setLocalScale(c.groupScale);
+        child.transform().setLocalScale(c.childScale);
         screen(540, 960);
         expectRect(UiRect::screenRectOf(child), c.min, c.max, c.what);
         // The canvas scale applies on top: twice the screen, twice every coordinate.

@@ -57,14 +57,14 @@ TEST_F(Carrots, SpinAboutTheirOwnVerticalAxisEveryPhysicsStep) {
     CoinsRotate& upright = carrot({0.0f, 0.3f, 20.0f});
     CoinsRotate& lying = carrot({0.0f, 0.3f, 30.0f});
     const glm::quat tilt = carrot::Transform::fromEuler({0.0f, 0.0f, 90.0f});
-    lying.transform().localRotation = tilt;
+    lying.transform().setLocalRotation(tilt);
     step(10);
     const glm::quat yaw65 = carrot::Transform::fromEuler({0.0f, 65.0f, 0.0f});
-    EXPECT_NEAR(std::abs(glm::dot(upright.transform().localRotation, yaw65)), 1.0f, 1e-5f);
-    EXPECT_NEAR(std::abs(glm::dot(lying.transform().localRotation, tilt * yaw65)), 1.0f, 1e-5f)
+    EXPECT_NEAR(std::abs(glm::dot(upright.transform().localRotation(), yaw65)), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(lying.transform().localRotation(), tilt * yaw65)), 1.0f, 1e-5f)
         << "about the carrot's own axis, not the world's";
     app.frames(3, 0.0f);  // frames without a physics step do not spin
-    EXPECT_NEAR(std::abs(glm::dot(upright.transform().localRotation, yaw65)), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(upright.transform().localRotation(), yaw65)), 1.0f, 1e-5f);
 }
 
 struct CatchCase {
@@ -202,12 +202,12 @@ TEST_P(PickupSpin, TheNameChoosesTheAxisAndRate) {
     const SpinCase& k = GetParam();
     carrot::Object& o = app.world().createObject(k.name);
     const glm::quat start = carrot::Transform::fromEuler({0.0f, 30.0f, 0.0f});
-    o.transform().localRotation = start;
+    o.transform().setLocalRotation(start);
     o.addComponent<game::RotateScript>();
     step(8);
     glm::quat expected = start;
     for (int i = 0; i < 8; ++i) expected = expected * carrot::Transform::fromEuler(k.perStep);
-    EXPECT_NEAR(std::abs(glm::dot(o.transform().localRotation, expected)), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(o.transform().localRotation(), expected)), 1.0f, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PickupSpin,

@@ -76,15 +76,15 @@ class Combine : public Cosmetics, public ::testing::WithParamInterface<CombineCa
 TEST_P(Combine, MergesTheActivePartsIntoOneMeshOnTheObject) {
     const CombineCase& k = GetParam();
     carrot::Object& root = world().createObject("Houses");
-    root.transform().localPosition = {5.0f, 0.0f, 40.0f};
-    root.transform().localScale = glm::vec3(2.0f);
+    root.transform().setLocalPosition({5.0f, 0.0f, 40.0f});
+    root.transform().setLocalScale(glm::vec3(2.0f));
     carrot::MeshFilter& own = part(root, k.ownMesh ? carrot::PrimitiveType::Box : carrot::PrimitiveType::None,
                                    glm::vec3(1.0f));
     const glm::vec3 offsets[3] = {{-1.0f, 0.0f, 0.0f}, {1.0f, 0.5f, 0.0f}, {0.0f, 0.0f, 2.0f}};
     carrot::Object* kids[3];
     for (int i = 0; i < 3; ++i) {
         kids[i] = &world().createObject("Part" + std::to_string(i), &root);
-        kids[i]->transform().localPosition = offsets[i];
+        kids[i]->transform().setLocalPosition(offsets[i]);
         part(*kids[i], carrot::PrimitiveType::Box, glm::vec3(0.5f));
     }
     carrot::Object* hidden = nullptr;
@@ -105,8 +105,8 @@ TEST_P(Combine, MergesTheActivePartsIntoOneMeshOnTheObject) {
         EXPECT_FALSE(hidden->activeSelf());
     }
     EXPECT_TRUE(root.activeSelf());
-    EXPECT_EQ(root.transform().localPosition, glm::vec3(0.0f));
-    EXPECT_EQ(root.transform().localScale, glm::vec3(0.1f));
+    EXPECT_EQ(root.transform().localPosition(), glm::vec3(0.0f));
+    EXPECT_EQ(root.transform().localScale(), glm::vec3(0.1f));
 
     ASSERT_TRUE(own.hasCodeMesh());
     auto merged = own.sharedMesh();

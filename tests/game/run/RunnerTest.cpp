@@ -142,8 +142,8 @@ TEST_F(Runner, SteersIntoTheChosenLaneAndStaysThere) {
     for (int i = 0; i < 200; ++i) step();
     EXPECT_NEAR(r.position().x, 0.75f, 0.02f);
     glm::vec3 p = r.position();
-    EXPECT_NEAR(r.lookAt->transform().localPosition.x, 0.75f, 1e-6f);
-    EXPECT_NEAR(r.lookAt->transform().localPosition.z - p.z, 0.85f - r.bunny->speed, 1e-4f)
+    EXPECT_NEAR(r.lookAt->transform().localPosition().x, 0.75f, 1e-6f);
+    EXPECT_NEAR(r.lookAt->transform().localPosition().z - p.z, 0.85f - r.bunny->speed, 1e-4f)
         << "placed before the step's forward move";
 }
 
@@ -159,7 +159,7 @@ TEST_F(Runner, ShadowShrinksWithHeight) {
         SCOPED_TRACE(h.y);
         r.object->transform().setPosition(glm::vec3(0.3f, h.y, 4.0f));
         step();
-        glm::vec3 s = r.shadow->transform().localScale;
+        glm::vec3 s = r.shadow->transform().localScale();
         EXPECT_NEAR(s.x, h.scale, 2e-6f);
         EXPECT_EQ(s.x, s.z);
         EXPECT_FLOAT_EQ(s.y, 0.075f);

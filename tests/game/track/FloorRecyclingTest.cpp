@@ -28,9 +28,9 @@ protected:
         carrot::Object& o = world().createObject("Plane_floor");
         o.transform().setPosition(at);
         carrot::Object& point = world().createObject("PowerUpsPoint", &o);
-        point.transform().localPosition = glm::vec3(0.0f, 0.0f, 50.0f);
+        point.transform().setLocalPosition(glm::vec3(0.0f, 0.0f, 50.0f));
         game::HurdleGenerator& r = row(0.0f, {templ("Hurdle1_cone")}, {templ("CoinLine")}, &o);
-        r.transform().localPosition = glm::vec3(0.0f, 0.0f, 30.0f);
+        r.transform().setLocalPosition(glm::vec3(0.0f, 0.0f, 30.0f));
         auto& m = o.addComponent<MoveFloorScript>();
         m.isUsed = used;
         m.hurdlePlacer = {carrot::Ref<game::HurdleGenerator>(&r)};

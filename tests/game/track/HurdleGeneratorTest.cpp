@@ -237,7 +237,7 @@ TEST_F(Rows, ItemsStandAtTheirSlotsWorldPosition) {
     carrot::Object& piece = world().createObject("Floor");
     piece.transform().setPosition(glm::vec3(2.0f, 1.0f, 300.0f));
     HurdleGenerator& h = row(0.0f, {templ(kPlain)}, {templ(kLine)}, &piece);
-    h.transform().localPosition = glm::vec3(0.0f, 0.0f, 25.0f);
+    h.transform().setLocalPosition(glm::vec3(0.0f, 0.0f, 25.0f));
     frameOnly();
     for (int b = 1; b <= 3; ++b) {
         glm::vec3 at = held(h, b)[0]->transform().position();

@@ -48,7 +48,7 @@ protected:
         r.transform().setPosition(glm::vec3(0.0f, 0.0f, z));
         for (int s = 1; s <= 3; ++s) {
             carrot::Object& slot = world().createObject("Slot" + std::to_string(s), &r);
-            slot.transform().localPosition = glm::vec3(0.75f * static_cast<float>(s - 2), 0.0f, 0.0f);
+            slot.transform().setLocalPosition(glm::vec3(0.75f * static_cast<float>(s - 2), 0.0f, 0.0f));
         }
         world().beginBuild();
         auto& h = r.addComponent<game::HurdleGenerator>();

@@ -15,7 +15,7 @@ class CullingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Object& cam = app.world().createObject("Cam");
-        cam.transform().localPosition = {0, 2, 0};
+        cam.transform().setLocalPosition({0, 2, 0});
         camera = &cam.addComponent<Camera>();
         camera->farClipPlane = 500.0f;
     }
