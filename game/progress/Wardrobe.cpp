@@ -24,9 +24,9 @@ carrot::MeshFilter* mesh(carrot::Object* o) { return o ? o->getComponent<carrot:
 
 void Wardrobe::start() {
     if (carrot::Object* l = part("EarL"))
-        earL_ = {l->transform().localScale, l->transform().localEulerAngles()};
+        earL_ = {l->transform().localScale(), l->transform().localEulerAngles()};
     if (carrot::Object* r = part("EarR"))
-        earR_ = {r->transform().localScale, r->transform().localEulerAngles()};
+        earR_ = {r->transform().localScale(), r->transform().localEulerAngles()};
     for (size_t i = 0; i < kPartCount; ++i)
         if (carrot::MeshFilter* f = mesh(part(kPartNames[i]))) own_[i] = f->color;
     measured_ = true;
@@ -108,7 +108,7 @@ void Wardrobe::dress(int character, int hat) {
         for (auto [index, base] : ears) {
             carrot::Object* e = part(kPartNames[index]);
             if (!e) continue;
-            e->transform().localScale = base->scale * c.earScale;
+            e->transform().setLocalScale(base->scale * c.earScale);
             // Tilted away from the head: the left ear one way, the right one the other.
             const float out = base == &earL_ ? c.earTilt : -c.earTilt;
             e->transform().setLocalEulerAngles(base->euler + glm::vec3(0.0f, 0.0f, out));
@@ -124,9 +124,9 @@ void Wardrobe::dress(int character, int hat) {
             carrot::Transform& h = head->transform();
             carrot::Object& o = carrot::Content::instantiate(world(), p, h.position(), h.rotation());
             o.transform().setParent(&h, false);
-            o.transform().localPosition = glm::vec3(0.0f);
-            o.transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-            o.transform().localScale = glm::vec3(1.0f);
+            o.transform().setLocalPosition(glm::vec3(0.0f));
+            o.transform().setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            o.transform().setLocalScale(glm::vec3(1.0f));
             hatWorn_ = o.ref();
         }
         dressedHat_ = hat;

@@ -167,7 +167,7 @@ TEST_F(Progress, PurchasesLastAndTheChosenCharacterRuns) {
     EXPECT_EQ(pref(game::CarrotBank::kKey), 50);
     EXPECT_EQ(fur(), wardrobe().characters[1].fur);
     EXPECT_EQ(hat(), "HatTop (Clone)");
-    const glm::vec3 ear = part("EarL").transform().localScale;
+    const glm::vec3 ear = part("EarL").transform().localScale();
     EXPECT_EQ(ear, wardrobe().characters[1].earScale) << "the model's own ears are at scale 1";
     openShop();
     EXPECT_EQ(text(shop().itemName), "Cocoa");
