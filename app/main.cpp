@@ -3,15 +3,22 @@
 #include <sstream>
 
 #include "engine/app/App.h"
-#include "engine/app/WindowedRunner.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/app/ContentLocation.h"
 #include "engine/app/EngineTypes.h"
 #include "engine/app/Recording.h"
+#include "engine/app/sdl/WindowedRunner.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/sdl/MixerDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
 #include "sdk/Sandbox.h"
+
+#ifdef __EMSCRIPTEN__
+#include "engine/app/web/BrowserPage.h"
+#else
+#include "engine/app/sdl/ScreenshotRun.h"
+#endif
 
 namespace {
 // Every line of a message, each as the program's own.
@@ -57,22 +64,35 @@ int main(int argc, char** argv) {
         carrot::registerEngineTypes(carrot::Registry::instance());
         game::registerGameTypes(carrot::Registry::instance());
         // The window is heard: the first sound source opens the device (or says once that there is none).
-        carrot::AudioSystem::useDevice(!options.headless);
+        if (!options.headless) carrot::AudioSystem::useDevice(carrot::MixerDevice::opener());
         if (!options.headless) carrot::Log::setEcho(true);
-        carrot::App app(options);
-        if (!sdk::setupSandbox(app, error)) {
+#ifdef __EMSCRIPTEN__
+        carrot::BrowserPage::connect();
+#endif
+        auto app = std::make_unique<carrot::App>(options);
+#ifdef __EMSCRIPTEN__
+        if (options.headless) throw carrot::ArgumentError("--headless: the page always draws");
+#else
+        if (!options.screenshot.empty()) carrot::attachScreenshotRun(*app);
+#endif
+        if (!sdk::setupSandbox(*app, error)) {
             std::fprintf(stderr, "carrot-lane: --ads: %s\n%s", error.c_str(), carrot::usage().c_str());
             return 2;
         }
-        game::setupGame(app);
+        game::setupGame(*app);
         std::unique_ptr<carrot::WindowedRunner> window;
-        if (!options.headless && !(window = carrot::WindowedRunner::open(app, error))) {
+        if (!options.headless && !(window = carrot::WindowedRunner::open(*app, error))) {
             std::fprintf(stderr, "carrot-lane: %s (--headless runs without a window)\n", error.c_str());
             return 4;
         }
-        app.scenes().loadList();
-        app.scenes().switchTo(0);
-        return window ? window->run() : app.runHeadless();
+        app->scenes().loadList();
+        app->scenes().switchTo(0);
+#ifdef __EMSCRIPTEN__
+        carrot::BrowserPage::run(std::move(app), std::move(window));  // the browser's loop takes it from here
+        return 0;
+#else
+        return window ? window->run() : app->runHeadless();
+#endif
     } catch (const carrot::ArgumentError& e) {
         say(e.what());
         return 2;

@@ -27,7 +27,7 @@
 
 #include "engine/app/App.h"
 #include "engine/app/EngineTypes.h"
-#include "engine/app/WindowedRunner.h"
+#include "engine/app/sdl/WindowedRunner.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "game/GameSetup.h"

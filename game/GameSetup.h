@@ -7,7 +7,7 @@ class Registry;
 
 namespace game {
 
-// Declares every game component type in the registry; each room declares its own.
+// Declares every game component type in the registry; each game folder (run, track, ...) declares its own.
 void registerGameTypes(carrot::Registry& r);
 void registerRunTypes(carrot::Registry& r);
 void registerTrackTypes(carrot::Registry& r);

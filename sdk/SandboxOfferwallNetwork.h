@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/core/Ref.h"
 #include "game/platform/OfferwallNetwork.h"

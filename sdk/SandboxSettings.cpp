@@ -1,6 +1,5 @@
 #include "sdk/SandboxSettings.h"
 
-#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -8,6 +7,7 @@
 #include "engine/core/BoundedFile.h"
 #include "engine/core/Excerpt.h"
 #include "engine/core/JsonError.h"
+#include "engine/core/Number.h"
 
 namespace sdk {
 
@@ -40,8 +40,7 @@ std::string trim(const std::string& s) {
 }
 
 bool number(const std::string& v, double& out) {
-    auto r = std::from_chars(v.data(), v.data() + v.size(), out);
-    return r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(out);
+    return carrot::parseNumber(v, out) && std::isfinite(out);
 }
 
 bool apply(const std::string& key, const std::string& value, SandboxSettings& s, std::string& error) {

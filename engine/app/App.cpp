@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/app/ScreenshotRun.h"
 #include "engine/audio/AudioLog.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Excerpt.h"
@@ -185,7 +184,6 @@ App::App(AppOptions options) : options_(std::move(options)) {
         }
         return j;
     });
-    if (!options_.screenshot.empty()) attachScreenshotRun(*this);
 }
 
 void App::checkRecordFile() const {
@@ -219,6 +217,7 @@ App::~App() {
 }
 
 void App::step(float dt) {
+    feedScript(dt);
     if (replayer_) {
         replayer_->feed(world_->clock().frameCount, [this](const std::string& op) { return pressOperation(op); });
     } else if (options_.autoplay && autoplay) {
@@ -334,10 +333,7 @@ int App::finish() {
 int App::runHeadless() {
     float dt = 1.0f / static_cast<float>(options_.fps);
     long frames = std::lround(options_.seconds * options_.fps);
-    for (long f = 0; f < frames; ++f) {
-        feedScript(dt);
-        step(dt);
-    }
+    for (long f = 0; f < frames; ++f) step(dt);
     return finish();
 }
 

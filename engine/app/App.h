@@ -44,26 +44,25 @@ public:
         return ref;
     }
 
-    // Filled by the rooms that can serve them.
+    // Filled by whoever can serve them: the UI's buttons (click), the game's autoplayer (autoplay).
     std::function<bool(const std::string& operation)> click;  // false: no active button bound to it
     std::function<void()> autoplay;                          // called at the start of every frame
     void addDumpSection(const std::string& name, std::function<Json()> fn) { dumpSections_[name] = std::move(fn); }
     // Called after every frame, in the order added (the headless screenshot waits for its time there).
     void addFrameEnd(std::function<void()> fn) { frameEnds_.push_back(std::move(fn)); }
 
-    // One frame of dt seconds.
+    // One frame of dt seconds, the same whichever loop calls it (the harness's fixed clock, the window's
+    // or the browser's real time): the script's steps due in it, the replay's or the autoplayer's inputs,
+    // the world's frame, then the frame ends.
     void step(float dt);
     // The harness: runs the script for the given game time and writes the dump. Returns the exit status.
     int runHeadless();
     Json dump() const;
-
-    // The parts of a run, for loops of other clocks (the window's real time).
-    // Carries out the script steps due in the frame of dt about to run.
-    void feedScript(float dt);
     // Says the steps the run never reached and writes --dump; the exit status of the run.
     int finish();
 
 private:
+    void feedScript(float dt);  // carries out the script steps due in the frame of dt about to run
     void checkRecordFile() const;  // ArgumentError when --record would overwrite a file the run needs
     void scriptFailed(const ScriptStep& s, const std::string& why);  // said in the log and on stderr
     void runFailed(const std::string& line);                         // a step or entry that failed, said so

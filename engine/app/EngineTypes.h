@@ -3,7 +3,7 @@
 namespace carrot {
 class Registry;
 
-// Declares every engine component type in the registry; each room declares its own.
+// Declares every engine component type in the registry; each subsystem (core, physics, ...) declares its own.
 void registerEngineTypes(Registry& r);
 void registerCoreTypes(Registry& r);
 void registerPhysicsTypes(Registry& r);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Number.h"
+
 namespace carrot {
 
 std::string usage() {
@@ -83,8 +85,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
         } else if (a == "--seconds") {
             if (!value(v)) return false;
             double s = 0;
-            auto r = std::from_chars(v.data(), v.data() + v.size(), s);
-            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !checkSeconds(s, error)) {
+            if (!parseNumber(v, s) || !checkSeconds(s, error)) {
                 error = "--seconds needs a number of seconds from 0 to " +
                         std::to_string(static_cast<long>(kMaxSeconds)) + ", not '" + v + "'";
                 return false;
@@ -119,9 +120,8 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
         } else if (a == "--at") {
             if (!value(v)) return false;
             double t = 0;
-            auto r = std::from_chars(v.data(), v.data() + v.size(), t);
             // The run lasts until T: a time without end (or not a number) would never finish.
-            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(t) || t < 0 || t > kMaxSeconds) {
+            if (!parseNumber(v, t) || !std::isfinite(t) || t < 0 || t > kMaxSeconds) {
                 error = "--at needs a game time in seconds from 0 to 604800, not '" + v + "'";
                 return false;
             }
@@ -159,8 +159,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
         } else if (a == "--dpi") {
             if (!value(v)) return false;
             double d = 0;
-            auto r = std::from_chars(v.data(), v.data() + v.size(), d);
-            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d) || d < 50 || d > 2000) {
+            if (!parseNumber(v, d) || !std::isfinite(d) || d < 50 || d > 2000) {
                 error = "--dpi needs dots per inch from 50 to 2000, not '" + v + "'";
                 return false;
             }

@@ -1,6 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
-#include <SDL.h>
+#include "engine/audio/WavHeader.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -10,20 +10,8 @@ namespace carrot {
 namespace {
 
 double wavLength(const std::filesystem::path& file, std::string& error) {
-    SDL_AudioSpec spec;
-    Uint8* buf = nullptr;
-    Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) {
-        error = SDL_GetError();
-        return -1.0;
-    }
-    SDL_FreeWAV(buf);
-    double frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8.0) * spec.channels;
-    if (spec.freq <= 0 || frameBytes <= 0) {
-        error = "no sample rate";
-        return -1.0;
-    }
-    return len / frameBytes / spec.freq;
+    WavHeader h;
+    return WavHeader::read(file, h, error) ? h.seconds() : -1.0;
 }
 
 double oggLength(const std::filesystem::path& file, std::string& error) {

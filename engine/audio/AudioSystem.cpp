@@ -5,24 +5,23 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioLog.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/MixerDevice.h"
 #include "engine/core/Log.h"
 
 namespace carrot {
 
 namespace {
-bool gUseDevice = false;
+AudioDeviceOpener gOpener;
 }
 
-void AudioSystem::useDevice(bool on) { gUseDevice = on; }
-bool AudioSystem::deviceWanted() { return gUseDevice; }
+void AudioSystem::useDevice(AudioDeviceOpener opener) { gOpener = std::move(opener); }
+bool AudioSystem::deviceWanted() { return static_cast<bool>(gOpener); }
 
 AudioSystem::AudioSystem() {
-    if (!gUseDevice) return;
+    if (!gOpener) return;
     std::string error;
-    device_ = MixerDevice::open(error);
+    device_ = gOpener(error);
     if (!device_) Log::write("no sound device (" + error + "): the game plays muted");
-    else voices_.reserve(MixerDevice::kChannels);
+    else voices_.reserve(static_cast<size_t>(device_->channels()));
 }
 
 AudioSystem::~AudioSystem() = default;

@@ -3,21 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/World.h"
 
 namespace carrot {
 
 class AudioClip;
 class AudioSource;
-class MixerDevice;
 
 // The world's sound: every play is recorded in AudioLog, and heard when a sound device is in use.
 // Without one (headless, tests, or no device found) the world runs silent and nothing else differs.
 class AudioSystem : public WorldSystem {
 public:
-    // Whether systems created from now on open the sound device (the windowed game) or stay silent
+    // The device that systems created from now on open (the windowed game's), or none: they stay silent
     // (the default).
-    static void useDevice(bool on);
+    static void useDevice(AudioDeviceOpener opener);
     static bool deviceWanted();
 
     AudioSystem();
@@ -44,7 +44,7 @@ private:
     };
     template <class Pred>
     void halt(Pred pred);
-    std::unique_ptr<MixerDevice> device_;
+    std::unique_ptr<AudioDevice> device_;
     std::vector<Voice> voices_;  // sounds on the device
 };
 

@@ -16,6 +16,8 @@
 namespace carrot {
 
 namespace {
+std::function<void(const std::filesystem::path&)> gAfterWrite;
+
 constexpr const char* kTempInfix = ".tmp-";
 
 bool isTemporaryName(const std::string& name) {
@@ -79,6 +81,7 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& d
         error = std::strerror(saved);
         return false;
     }
+    if (gAfterWrite) gAfterWrite(file);
     if (later) {
         // In place and unflushed: the queue flushes the still open file, then the folder, off this thread.
         later->add(fd);
@@ -92,6 +95,8 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& d
     }
     return true;
 }
+
+void setAfterAtomicWrite(std::function<void(const std::filesystem::path& file)> fn) { gAfterWrite = std::move(fn); }
 
 int removeStaleTemporaries(const std::filesystem::path& dir) {
     int removed = 0;

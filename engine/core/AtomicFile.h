@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,10 @@ class FlushQueue;
 // With `later`, the file is renamed into place unflushed and the two flushes are left to that queue.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& error,
                          FlushQueue* later = nullptr);
+
+// Called after each file writeFileAtomically has renamed into place: where the files live in memory with a store
+// behind them (the browser's), the back end writes them back there. None by default.
+void setAfterAtomicWrite(std::function<void(const std::filesystem::path& file)> fn);
 
 // Removes the temporary files that writeFileAtomically left in `dir` when it was stopped mid-write (only
 // for a folder this process holds, where no other writer can be at work). How many were removed.

@@ -1,8 +1,22 @@
 #pragma once
-#include <coroutine>
 #include <cstddef>
 #include <exception>
 #include <utility>
+
+// The browser build's library (LLVM 14's) still has coroutines only under std::experimental.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace carrot::co {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace carrot::co
+#else
+#include <experimental/coroutine>
+namespace carrot::co {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace carrot::co
+#endif
 
 namespace carrot {
 
@@ -18,15 +32,15 @@ public:
     struct promise_type {
         enum class Wait { None, Seconds, Frame } wait = Wait::None;
         float seconds = 0.0f;
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Task get_return_object() { return Task(co::coroutine_handle<promise_type>::from_promise(*this)); }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
         static void* operator new(std::size_t size) { return takeCoroutineFrame(size); }
         static void operator delete(void* frame, std::size_t size) { giveCoroutineFrame(frame, size); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Task() = default;
     explicit Task(Handle h) : h_(h) {}

@@ -10,7 +10,18 @@
 
 namespace carrot {
 
+namespace {
+std::function<bool()> gHeldElsewhere;
+}
+
+void FolderLock::setHeldElsewhere(std::function<bool()> check) { gHeldElsewhere = std::move(check); }
+
 FolderLock::FolderLock(const std::filesystem::path& dir) {
+    if (gHeldElsewhere && gHeldElsewhere()) {
+        busy_ = true;
+        error_ = "in use by another process";
+        return;
+    }
     std::string file = (dir / kFileName).string();
     // Not through a symbolic link: the lock must be this folder's own file.
     fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);

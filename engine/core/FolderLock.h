@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace carrot {
@@ -17,6 +18,10 @@ public:
     bool held() const { return fd_ >= 0; }
     const std::string& error() const { return error_; }  // why it is not held
     bool heldByAnother() const { return busy_; }         // not held because another process holds it
+
+    // Where copies of the game each see a file system of their own (browser tabs), a lock file cannot
+    // tell them apart: the back end's check, asked first, says whether another copy holds the folder.
+    static void setHeldElsewhere(std::function<bool()> check);
 
 private:
     int fd_ = -1;

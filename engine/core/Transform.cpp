@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
@@ -43,7 +43,9 @@ uint64_t gNextVersion = 0;
 template <class T>
 inline bool sameBits(const T& a, const T& b) {
     using Words = std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>;
-    const Words x = std::bit_cast<Words>(a), y = std::bit_cast<Words>(b);
+    Words x, y;  // copied, not cast: the browser build's library has no std::bit_cast
+    std::memcpy(x.data(), &a, sizeof x);
+    std::memcpy(y.data(), &b, sizeof y);
     uint32_t diff = 0;
     for (size_t i = 0; i < x.size(); ++i) diff |= x[i] ^ y[i];
     return diff == 0;

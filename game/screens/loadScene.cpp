@@ -1,23 +1,14 @@
 #include "game/screens/loadScene.h"
 
-#include <charconv>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Number.h"
 #include "engine/ui/BusyIndicator.h"
 #include "game/ads/AdManager.h"
 #include "game/screens/GameSceneIndex.h"
 
 namespace game {
-
-namespace {
-// The shortest text that reads back as the same float: "0", "0.45", "0.9".
-std::string shortest(float f) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    return std::string(buf, r.ptr);
-}
-}  // namespace
 
 void loadScene::start() { loadLevel(); }
 
@@ -35,7 +26,7 @@ carrot::Task loadScene::loading() {
     op_->allowSceneActivation = false;
     while (!op_->isDone) {
         const float progress = op_->progress;
-        carrot::Log::write("Progress " + shortest(progress));
+        carrot::Log::write("Progress " + carrot::shortestText(progress));
         show(progress);
         if (progress >= kHeld) {
             op_->allowSceneActivation = true;

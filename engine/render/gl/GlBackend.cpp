@@ -1,9 +1,9 @@
 #include "engine/render/gl/GlBackend.h"
 
 #include <SDL.h>
-#include <algorithm>
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
+
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -350,12 +350,14 @@ std::unique_ptr<GlBackend> GlBackend::create(std::string& error) {
         error = "no current OpenGL context";
         return nullptr;
     }
+#ifndef __EMSCRIPTEN__  // the page's context is WebGL 2 or none
     int version = epoxy_gl_version();
     if (version < 33 || epoxy_is_desktop_gl() == false) {
         const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         error = std::string("OpenGL 3.3 is needed; this context offers ") + (v ? v : "an unknown version");
         return nullptr;
     }
+#endif
     takeGlError();
     auto impl = std::make_unique<Impl>();
     if (!impl->init(error)) return nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 #include <glm/glm.hpp>
 #include <memory>
 #include <unordered_map>

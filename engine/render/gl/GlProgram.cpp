@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/render/gl/GlShaders.h"
+
 namespace carrot {
 namespace {
 // A shader's or a program's info log; the two differ only in the query functions.
@@ -16,7 +18,8 @@ std::string infoLog(GLuint id, GetIv getIv, GetLog getLog) {
 
 GLuint compile(GLenum kind, const char* source, std::string& log) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {shaders::kHeader, source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

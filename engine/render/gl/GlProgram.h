@@ -1,6 +1,7 @@
 #pragma once
-#include <epoxy/gl.h>
 #include <string>
+
+#include "engine/render/gl/GlApi.h"
 
 namespace carrot {
 
@@ -12,7 +13,8 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // False with the compiler's or linker's words, prefixed by `name`.
+    // The sources come without a version line: the GL's own header goes first. False with the compiler's
+    // or linker's words, prefixed by `name`.
     bool build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error);
     GLuint id() const { return id_; }
     GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }

@@ -1,7 +1,14 @@
 #pragma once
 
-// The back end's GLSL 3.30 sources.
+// The back end's shaders, one source for both GLs: GlProgram puts the header in front of each.
 namespace carrot::shaders {
+
+#ifdef __EMSCRIPTEN__
+// WebGL 2. Highp throughout, so that a uniform both stages declare has one precision in both.
+inline const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+inline const char* kHeader = "#version 330 core\n";
+#endif
 
 // World bending, shared by meshes and particles: the same formula as WorldBendController::bend.
 #define CARROT_BEND_GLSL                                                        \
@@ -27,7 +34,6 @@ namespace carrot::shaders {
 // Lighting is worked out per vertex: the meshes are flat-faced and low in detail, so it looks the same,
 // and software GL spends its time on fragments.
 inline const char* kMeshVertex =
-    "#version 330 core\n"
     "layout(location = 0) in vec3 aPosition;\n"
     "layout(location = 1) in vec3 aNormal;\n"
     "layout(location = 2) in vec4 aColor;\n"
@@ -59,7 +65,6 @@ inline const char* kMeshVertex =
     "}\n";
 
 inline const char* kMeshFragment =
-    "#version 330 core\n"
     "in vec4 vColor;\n"
     "in float vDistance;\n"
     "in vec2 vLocal;\n"
@@ -73,7 +78,6 @@ inline const char* kMeshFragment =
     "}\n";
 
 inline const char* kParticleVertex =
-    "#version 330 core\n"
     "layout(location = 0) in vec2 aCorner;\n"  // -1..1
     "layout(location = 1) in vec4 iPositionSize;\n"
     "layout(location = 2) in vec4 iColor;\n"
@@ -94,7 +98,6 @@ inline const char* kParticleVertex =
     "}\n";
 
 inline const char* kParticleFragment =
-    "#version 330 core\n"
     "in vec2 vCorner;\n"
     "in vec4 vColor;\n"
     "in float vDistance;\n" CARROT_FOG_GLSL
@@ -106,7 +109,6 @@ inline const char* kParticleFragment =
     "}\n";
 
 inline const char* kUiVertex =
-    "#version 330 core\n"
     "layout(location = 0) in vec2 aPosition;\n"
     "layout(location = 1) in vec2 aUv;\n"
     "layout(location = 2) in vec4 aColor;\n"
@@ -123,7 +125,6 @@ inline const char* kUiVertex =
     "}\n";
 
 inline const char* kUiFragment =
-    "#version 330 core\n"
     "in vec2 vUv;\n"
     "in vec4 vColor;\n"
     "in float vSprite;\n"

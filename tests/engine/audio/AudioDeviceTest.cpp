@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "AudioFixture.h"
-#include "engine/audio/MixerDevice.h"
+#include "engine/audio/sdl/MixerDevice.h"
 #include "engine/core/World.h"
 #include "support/CaseName.h"
 
@@ -23,12 +23,12 @@ struct Observed {
 // Chooses the back end for the apps created while it lives.
 struct DeviceSetting {
     DeviceSetting(bool device, const char* driver) {
-        AudioSystem::useDevice(device);
+        AudioSystem::useDevice(device ? MixerDevice::opener() : AudioDeviceOpener());
         if (driver) setenv("SDL_AUDIODRIVER", driver, 1);
         else unsetenv("SDL_AUDIODRIVER");
     }
     ~DeviceSetting() {
-        AudioSystem::useDevice(false);
+        AudioSystem::useDevice({});
         unsetenv("SDL_AUDIODRIVER");
     }
 };

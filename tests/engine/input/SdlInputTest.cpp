@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
-#include "engine/input/SdlInput.h"
+#include "engine/input/sdl/SdlInput.h"
 
 using carrot::Input;
 using carrot::Key;
@@ -259,6 +259,18 @@ TEST_F(SdlEvents, GoingToTheBackgroundIsLosingFocus) {
         EXPECT_FALSE(Input::hasFocus()) << what;
         endFrame();
     }
+}
+
+// Shown again (a browser tab the player came back to), the window has the player back.
+TEST_F(SdlEvents, ShownAfterHiddenIsFocusGained) {
+    in.handle(windowEvent(SDL_WINDOWEVENT_HIDDEN));
+    EXPECT_TRUE(Input::focusLost());
+    endFrame();
+    in.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_FALSE(Input::focusLost()) << "already lost";
+    in.handle(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    EXPECT_TRUE(Input::focusGained());
+    EXPECT_TRUE(Input::hasFocus());
 }
 
 TEST_F(SdlEvents, ClosingTheWindowAsksToQuit) {

@@ -16,6 +16,7 @@
 #include "engine/app/App.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/FlushQueue.h"
+#include "engine/core/FolderLock.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "support/TestApp.h"
@@ -312,6 +313,51 @@ TEST_F(Prefs, SecondAppOnOneDataFolderKeepsItsValuesInMemory) {
     EXPECT_FALSE(again.dataInMemoryOnly());
     EXPECT_EQ(again.prefs().getInt("Best"), 11);
     EXPECT_EQ(logLinesWith("in use by another copy"), 1);
+}
+
+// Where the lock file cannot see other copies (browser tabs), the back end's check decides; the copy it names
+// second keeps its values in memory as a second process does.
+TEST_F(Prefs, HeldElsewhereCheckMakesTheCopyMemoryOnly) {
+    testing_support::registerAllTypes();
+    carrot::AppOptions o;
+    o.headless = true;
+    o.seed = 1;
+    o.dataDir = (dir.path / "data").string();
+    bool elsewhere = true;
+    carrot::FolderLock::setHeldElsewhere([&] { return elsewhere; });
+    {
+        carrot::App second(o);
+        EXPECT_TRUE(second.dataInMemoryOnly());
+        EXPECT_EQ(logLinesWith("in use by another copy"), 1);
+        second.prefs().setInt("Best", 5);
+        EXPECT_FALSE(fs::exists(dir.path / "data" / PrefStore::kFileName));
+    }
+    elsewhere = false;
+    {
+        carrot::App first(o);
+        EXPECT_FALSE(first.dataInMemoryOnly());
+        first.prefs().setInt("Best", 6);
+        EXPECT_EQ(PrefStore(dir.path / "data" / PrefStore::kFileName).getInt("Best"), 6);
+    }
+    carrot::FolderLock::setHeldElsewhere({});
+}
+
+// The browser's storage is written back after each replaced file, and only after one that was replaced.
+TEST_F(Prefs, EveryAtomicWriteIsFollowedByTheAfterWriteCall) {
+    std::vector<fs::path> written;
+    carrot::setAfterAtomicWrite([&](const fs::path& f) { written.push_back(f); });
+    {
+        PrefStore store(file());
+        store.setInt("Best", 1);
+        store.setInt("Best", 2);
+    }
+    std::string error;
+    writeFile(dir.path / "blocker", "a file, not a folder");
+    EXPECT_FALSE(carrot::writeFileAtomically(dir.path / "blocker" / "x.json", "{}", error));
+    carrot::setAfterAtomicWrite({});
+    ASSERT_FALSE(written.empty());
+    for (auto& f : written) EXPECT_EQ(f, file());
+    EXPECT_EQ(PrefStore(file()).getInt("Best"), 2);
 }
 
 // A second copy that finds the store unreadable leaves it where it is: it is the first copy's to keep aside.

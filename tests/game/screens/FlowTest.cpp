@@ -96,12 +96,9 @@ protected:
         Script start;
         start.click(kStartAt, "GameStartBtn");
         const float dt = 1.0f / 60.0f;
-        // The harness's own frame: the script, then the world.
+        // The harness's own frame (its step carries out the script's steps first).
         auto runUntil = [&](const std::function<bool()>& done, double limit) {
-            while (!done() && now() < limit) {
-                app->feedScript(dt);
-                app->step(dt);
-            }
+            while (!done() && now() < limit) app->step(dt);
             return done();
         };
         auto keep = [&](const char* op) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/app/sdl/ScreenshotRun.h"
 #include "engine/render/Camera.h"
 #include "engine/audio/AudioLog.h"
 #include "engine/core/Content.h"
@@ -103,6 +104,7 @@ protected:
             for (auto& [k, v] : stored) store.setInt(k, v);
         }
         app = std::make_unique<carrot::App>(o);
+        if (!o.screenshot.empty()) carrot::attachScreenshotRun(*app);  // as the program does beside its window
         std::string error;
         ASSERT_TRUE(sdk::setupSandbox(*app, error)) << error;
         game::setupGame(*app);

@@ -3,28 +3,30 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioDevice.h"
+
 struct Mix_Chunk;
 
 namespace carrot {
 
-class AudioClip;
-
 // The sound device through SDL2_mixer: one open at a time in the process.
-class MixerDevice {
+class MixerDevice : public AudioDevice {
 public:
     static constexpr int kChannels = 32;
 
     // nullptr and the reason when there is no device to play on.
     static std::unique_ptr<MixerDevice> open(std::string& error);
-    ~MixerDevice();
+    // The opener the audio system uses for it.
+    static AudioDeviceOpener opener();
+    ~MixerDevice() override;
     MixerDevice(const MixerDevice&) = delete;
     MixerDevice& operator=(const MixerDevice&) = delete;
 
-    // The channel the clip plays on, or -1 (it could not be decoded, or every channel is busy).
-    int play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop);
-    void halt(int channel);
-    void setVolume(int channel, float volume);
-    bool playing(int channel) const;
+    int channels() const override { return kChannels; }
+    int play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) override;
+    void halt(int channel) override;
+    void setVolume(int channel, float volume) override;
+    bool playing(int channel) const override;
 
 private:
     MixerDevice() = default;

@@ -1,4 +1,4 @@
-#include "engine/audio/MixerDevice.h"
+#include "engine/audio/sdl/MixerDevice.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -33,6 +33,10 @@ std::unique_ptr<MixerDevice> MixerDevice::open(std::string& error) {
     Mix_AllocateChannels(kChannels);
     gOpen = true;
     return std::unique_ptr<MixerDevice>(new MixerDevice());
+}
+
+AudioDeviceOpener MixerDevice::opener() {
+    return [](std::string& error) -> std::unique_ptr<AudioDevice> { return open(error); };
 }
 
 MixerDevice::~MixerDevice() {

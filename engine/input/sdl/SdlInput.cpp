@@ -1,4 +1,4 @@
-#include "engine/input/SdlInput.h"
+#include "engine/input/sdl/SdlInput.h"
 
 #include "engine/input/Input.h"
 
@@ -97,11 +97,12 @@ SdlInput::Request SdlInput::handle(const SDL_Event& e) {
         Input::setFocus(false);
         return Request::None;
     case SDL_WINDOWEVENT:
-        // A window put out of sight is left as one that lost focus is: the game pauses, the store is written.
+        // A window put out of sight (minimised, a browser tab left for another) is left as one that lost
+        // focus is: the game pauses, the store is written. Shown again, it has the player back.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
             e.window.event == SDL_WINDOWEVENT_MINIMIZED)
             Input::setFocus(false);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Input::setFocus(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_SHOWN) Input::setFocus(true);
         return Request::None;
     case SDL_KEYDOWN:
         if (e.key.repeat) return Request::None;  // a held key is one press

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/app/DrawPacer.h"
-#include "engine/app/Window.h"
-#include "engine/input/SdlInput.h"
+#include "engine/app/sdl/Window.h"
+#include "engine/input/sdl/SdlInput.h"
 
 namespace carrot {
 
@@ -27,12 +27,17 @@ public:
 
     // Runs to the end; the exit status.
     int run();
+    // One frame in real time: the events since the last one, the app's step, the drawing. False when the
+    // run is over (the window closed, or --seconds of game time done): then app.finish() gives its status.
+    // Whichever loop drives it (run()'s, or the browser's).
+    bool frame();
     // Called after each frame is on the screen (a measure of input to screen).
     void setPresented(std::function<void()> fn) { presented_ = std::move(fn); }
 
 private:
     explicit WindowedRunner(App& app);
     void updateSizes();
+    uint64_t lastFrame_ = 0;
     App& app_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlBackend> backend_;

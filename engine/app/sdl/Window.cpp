@@ -1,8 +1,7 @@
-#include "engine/app/Window.h"
-
-#include <epoxy/gl.h>
+#include "engine/app/sdl/Window.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/gl/GlApi.h"
 
 namespace carrot {
 
@@ -23,22 +22,36 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
                     "' video driver, which shows nothing; SDL_VIDEODRIVER=" + invisible + " asks for it)";
             return nullptr;
         }
+#ifdef __EMSCRIPTEN__
+    // WebGL 2; the page sizes the canvas, and its pixels are the page's times the device's pixel ratio.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    const char* wanted = "no WebGL 2 context: ";
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+    const char* wanted = "no OpenGL 3.3 core context: ";
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error = wanted + std::string(SDL_GetError());
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser shows each frame after its animation callback returns, at the display's rate.
+    return w;
+#else
     if (epoxy_gl_version() < 33) {
         error = "no OpenGL 3.3 core context: the driver gives version " + std::to_string(epoxy_gl_version() / 10) +
                 "." + std::to_string(epoxy_gl_version() % 10);
@@ -51,6 +64,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
     if (!w->vsync_) Log::write("no vsync: frames capped at " + std::to_string(w->capHz_) + " a second");
     w->lastPresent_ = SDL_GetPerformanceCounter();
     return w;
+#endif
 }
 
 Window::~Window() {
@@ -79,6 +93,7 @@ void Window::toggleFullscreen() {
 
 void Window::present() {
     SDL_GL_SwapWindow(window_);
+#ifndef __EMSCRIPTEN__  // there the browser paces the frames
     // The frame is on the screen before the next one reads its input: a driver that queues swaps would
     // otherwise show each frame a frame or two after it was stepped.
     glFinish();
@@ -100,6 +115,7 @@ void Window::present() {
         now = SDL_GetPerformanceCounter();
     }
     lastPresent_ = now;
+#endif
 }
 
 }  // namespace carrot

@@ -1,4 +1,4 @@
-#include "engine/app/ScreenshotRun.h"
+#include "engine/app/sdl/ScreenshotRun.h"
 
 #include <memory>
 #include <stdexcept>

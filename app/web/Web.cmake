@@ -1,0 +1,24 @@
+# The page: carrot-lane.js and .wasm, the content packed as carrot-lane.data, and the page's own files.
+# Linked to .js (the HTML output step of this emscripten is broken): index.html is ours.
+set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set_target_properties(carrot-lane PROPERTIES SUFFIX ".js")
+target_link_options(carrot-lane PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sEXPORTED_FUNCTIONS=_main,_carrot_dump,_carrot_page_hidden
+  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,addRunDependency,removeRunDependency
+  -sENVIRONMENT=web
+  # SDL's sound resumes the browser's audio on the first gesture with helpers of emscripten's, named
+  # in a file since a '$' does not survive the build tool's quoting.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/library-funcs.json
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${font}@/content/Font/DejaVuSans.ttf")
+# The content is read when linking: a change to it links again.
+file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+set_property(TARGET carrot-lane APPEND PROPERTY LINK_DEPENDS ${content_files} ${font} ${CMAKE_CURRENT_LIST_DIR}/library-funcs.json)
+file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.html ${CMAKE_CURRENT_LIST_DIR}/*.js ${CMAKE_CURRENT_LIST_DIR}/*.css)
+foreach(f ${page_files})
+  get_filename_component(n ${f} NAME)
+  configure_file(${f} ${CMAKE_BINARY_DIR}/${n} COPYONLY)
+endforeach()

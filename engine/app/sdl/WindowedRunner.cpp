@@ -1,0 +1,90 @@
+#include "engine/app/sdl/WindowedRunner.h"
+
+#include <algorithm>
+
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/render/gl/GlBackend.h"
+#include "engine/ui/Display.h"
+
+namespace carrot {
+
+std::unique_ptr<WindowedRunner> WindowedRunner::open(App& app, std::string& error) {
+    std::unique_ptr<WindowedRunner> r(new WindowedRunner(app));
+    r->window_ = Window::open("Carrot Lane", kWidth, kHeight, error);
+    if (!r->window_) return nullptr;
+    r->backend_ = GlBackend::create(error);
+    if (!r->backend_) return nullptr;
+    r->updateSizes();
+    // Touch targets are sized for the display's density unless --dpi says otherwise (0 reads as unknown).
+    if (!app.options().dpi) Display::setDpi(r->window_->displayDpi());
+    return r;
+}
+
+WindowedRunner::WindowedRunner(App& app) : app_(app) {
+    app_.addDumpSection("window", [drawn = drawn_] { return Json{{"framesDrawn", *drawn}}; });
+}
+
+WindowedRunner::~WindowedRunner() {
+    backend_.reset();  // its GL objects go while the context is still there
+    window_.reset();
+}
+
+void WindowedRunner::updateSizes() {
+    int ww = 0, wh = 0;
+    window_->windowSize(ww, wh);
+    window_->pixelSize(pixelW_, pixelH_);
+    input_.setSizes(ww, wh, pixelW_, pixelH_);
+}
+
+int WindowedRunner::run() {
+    while (frame()) {
+    }
+    return app_.finish();
+}
+
+bool WindowedRunner::frame() {
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    auto seconds = [freq](uint64_t ticks) { return static_cast<double>(ticks) / static_cast<double>(freq); };
+    if (lastFrame_ == 0) lastFrame_ = SDL_GetPerformanceCounter();  // the first frame lasts as long as its events
+    input_.beginFrame();
+    bool asked = false;  // the window wants its picture again
+    for (SDL_Event e; SDL_PollEvent(&e);) {
+        if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: updateSizes(); asked = true; break;
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_MINIMIZED: hidden_ = true; break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_EXPOSED: hidden_ = false; asked = true; break;
+            default: break;
+            }
+        }
+        switch (input_.handle(e)) {
+        case SdlInput::Request::Quit: return false;
+        case SdlInput::Request::ToggleFullscreen: window_->toggleFullscreen(); break;
+        case SdlInput::Request::None: break;
+        }
+    }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    app_.step(std::min(static_cast<float>(seconds(now - lastFrame_)), kLongestFrame));
+    lastFrame_ = now;
+    if (!hidden_ && pacer_.shouldDraw(app_.world(), seconds(now), asked)) {
+        backend_->drawFrame(app_.world(), pixelW_, pixelH_);
+        window_->present();
+        ++*drawn_;
+        if (presented_) presented_();
+    } else {
+#ifndef __EMSCRIPTEN__  // the browser calls again at its next animation frame
+        // Nothing to show: the next step comes a display frame on, or at once when an event arrives.
+        const double period = 1.0 / window_->refreshRate();
+        const double wait = period - seconds(SDL_GetPerformanceCounter() - now);
+        if (wait > 0.0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000.0));
+#endif
+    }
+    const AppOptions& o = app_.options();
+    return !(o.secondsGiven && app_.world().clock().time >= o.seconds);
+}
+
+}  // namespace carrot

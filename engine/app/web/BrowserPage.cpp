@@ -1,0 +1,71 @@
+#include "engine/app/web/BrowserPage.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "engine/app/App.h"
+#include "engine/app/sdl/WindowedRunner.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/FolderLock.h"
+#include "engine/input/Input.h"
+
+namespace carrot {
+
+namespace {
+struct Page {
+    std::unique_ptr<App> app;
+    std::unique_ptr<WindowedRunner> window;
+    std::string dump;  // kept for the page to read
+    bool ended = false;
+};
+Page* gPage = nullptr;
+
+void end(int status) {
+    gPage->ended = true;
+    emscripten_cancel_main_loop();
+    EM_ASM({ Module.carrotEnded($0); }, status);
+}
+
+// A frame's fault ends the run as the desktop's would end the process, said on the page.
+void frame() {
+    if (gPage->ended) return;
+    try {
+        if (!gPage->window->frame()) end(gPage->app->finish());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "carrot-lane: %s\n", e.what());
+        end(1);
+    }
+}
+
+}  // namespace
+
+void BrowserPage::connect() {
+    FolderLock::setHeldElsewhere([] { return EM_ASM_INT({ return Module.carrotSecondTab ? 1 : 0; }) != 0; });
+    setAfterAtomicWrite([](const std::filesystem::path&) { EM_ASM({ Module.carrotPersist(); }); });
+}
+
+void BrowserPage::run(std::unique_ptr<App> app, std::unique_ptr<WindowedRunner> window) {
+    gPage = new Page{std::move(app), std::move(window), {}, false};  // lives as long as the page
+    EM_ASM({ Module.carrotStarted(); });
+    emscripten_set_main_loop(frame, 0, EM_TRUE);
+}
+
+}  // namespace carrot
+
+// The page's test hook: the harness's dump of the running game, as JSON text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* carrot_dump() {
+    if (!carrot::gPage) return "{}";
+    carrot::gPage->dump = carrot::gPage->app->dump().dump();
+    return carrot::gPage->dump.c_str();
+}
+
+// Called by the page when it is hidden: the browser may give it no animation frame until it is shown
+// again (or ever), so the frame that sees the focus lost runs now. SDL queues the same change for later.
+extern "C" EMSCRIPTEN_KEEPALIVE void carrot_page_hidden() {
+    if (!carrot::gPage) return;
+    carrot::Input::setFocus(false);
+    carrot::frame();
+}

@@ -1,0 +1,89 @@
+// Serves a folder (build-web/ by default) over HTTP with the types a browser wants for the game's page,
+// the wasm as application/wasm among them. Bound to 127.0.0.1 unless told another address.
+// Usage: node scripts/serve.mjs [--dir DIR] [--host ADDRESS] [--port N]   (port 0: any free one)
+// As a module: startServer({dir, host, port}) resolves to the running server once it listens.
+import { createServer } from 'node:http';
+import { createReadStream, promises as fs } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.ico': 'image/x-icon',
+};
+
+export function startServer({ dir, host = '127.0.0.1', port = 8080, quiet = false }) {
+  const root = path.resolve(dir);
+  const server = createServer(async (req, res) => {
+    let name;
+    try {
+      name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
+    if (name.endsWith('/')) name += 'index.html';
+    // Only files inside the folder: the path is resolved, then checked to lie under it.
+    const file = path.resolve(root, '.' + name);
+    if (file !== root && !file.startsWith(root + path.sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    let stat;
+    try {
+      stat = await fs.stat(file);
+    } catch {
+      stat = null;
+    }
+    if (!stat || !stat.isFile() || (req.method !== 'GET' && req.method !== 'HEAD')) {
+      res.writeHead(stat ? 405 : 404, { 'Content-Type': 'text/plain' }).end(stat ? 'method not allowed' : 'not found');
+      return;
+    }
+    res.writeHead(200, {
+      'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': stat.size,
+      'Cache-Control': 'no-cache',
+    });
+    if (req.method === 'HEAD') {
+      res.end();
+      return;
+    }
+    createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, () => {
+      if (!quiet) {
+        const a = server.address();
+        console.log(`serving ${root} at http://${a.family === 'IPv6' ? `[${a.address}]` : a.address}:${a.port}/`);
+      }
+      resolve(server);
+    });
+  });
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const opts = { dir: path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'build-web') };
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; i++) {
+    const a = argv[i], v = argv[i + 1];
+    if (a === '--dir' && v) opts.dir = argv[++i];
+    else if (a === '--host' && v) opts.host = argv[++i];
+    else if (a === '--port' && /^[0-9]+$/.test(v || '')) opts.port = Number(argv[++i]);
+    else {
+      console.error('usage: scripts/serve [--dir DIR] [--host ADDRESS] [--port N]');
+      process.exit(2);
+    }
+  }
+  startServer(opts).catch((e) => {
+    console.error('scripts/serve: ' + e.message);
+    process.exit(1);
+  });
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The headless core library calls nothing of SDL, SDL2_mixer or GL: those belong to the back ends.
+# Usage: headless_core_symbols.sh LIBRARY
+set -euo pipefail
+found=$(nm -u --format=just-symbols "$1" | grep -E '^(SDL_|Mix_|epoxy_|gl[A-Z]|emscripten_gl)' | sort -u || true)
+if [ -n "$found" ]; then
+  echo "$1 calls into a back end:"
+  echo "$found"
+  exit 1
+fi
+echo "$1: no SDL, mixer or GL symbols"

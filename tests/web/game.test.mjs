@@ -1,0 +1,217 @@
+// The web build played in headless Chromium on its software renderer: the page loads and draws, a
+// tap on PLAY starts the run, swipes move the runner, a reload keeps the data, a hidden page pauses.
+// Needs build-web/ (scripts/web) and chromium; CARROT_WEB_DIR and CHROMIUM choose others.
+// Run: cd tests/web && npm ci && npm test
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { startServer } from '../../scripts/serve.mjs';
+import { decodePng, runnerColumn, colourCount } from './pixels.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const webDir = process.env.CARROT_WEB_DIR || path.join(here, '..', '..', 'build-web');
+const shots = path.join(webDir, 'test-shots');
+const kNoAds = '?sandbox-ads=' + encodeURIComponent('{"fill": 0}');
+const kWait = 60000;  // the software renderer on a busy machine
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch { /* next */ }
+  }
+  throw new Error('no chromium on PATH (scripts/web installs it; CHROMIUM=path chooses one)');
+}
+
+let server, browser, origin;
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  server = await startServer({ dir: webDir, port: 0, quiet: true });
+  origin = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
+  // Chromium's sandbox cannot start as root; anyone else keeps it.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: 'new', args });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// A page of the game, its console's errors and the page's own faults collected.
+async function open(query = kNoAds, { width = 540, height = 960, context = browser, beforeStart } = {}) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.setViewport({ width, height, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+  if (beforeStart) await page.evaluateOnNewDocument(`window.carrotBeforeStart = ${beforeStart}`);
+  await page.goto(origin + query);
+  await started(page);
+  return { page, errors };
+}
+
+async function started(page) {
+  await page.waitForFunction(() => document.getElementById('loading').hidden &&
+    window.Module && Module.carrotDump && Module.carrotDump().scene.name === 'Game', { timeout: kWait });
+}
+
+const dump = (page) => page.evaluate(() => Module.carrotDump());
+
+// Polls the dump until `pred` holds; the last dump.
+async function until(page, pred, what) {
+  const end = Date.now() + kWait;
+  let d;
+  while (Date.now() < end) {
+    d = await dump(page);
+    if (pred(d)) return d;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`never: ${what}; last dump's run: ${JSON.stringify(d && d.run)}, runner: ${JSON.stringify(d && d.runner)}`);
+}
+
+// An operation's button in page pixels (the dump's rectangles are in pixels with y up).
+async function buttonCentre(page, operation) {
+  const d = await until(page, (x) => x.buttons && x.buttons[operation], `a button for ${operation}`);
+  const [x0, y0, x1, y1] = d.buttons[operation];
+  const h = d.layout ? d.layout.screen[1] : await page.evaluate(() => Module.canvas.height);
+  const scale = await page.evaluate(() => Module.canvas.height / Module.canvas.getBoundingClientRect().height);
+  return { x: (x0 + x1) / 2 / scale, y: (h - (y0 + y1) / 2) / scale };
+}
+
+async function tap(page, operation) {
+  const c = await buttonCentre(page, operation);
+  await page.touchscreen.tap(c.x, c.y);
+}
+
+// A finger drawn across the middle of the screen, a frame's worth of time a step.
+async function swipe(page, dx, dy = 0) {
+  const vp = page.viewport();
+  const x = vp.width / 2, y = vp.height / 2;
+  await page.touchscreen.touchStart(x, y);
+  for (let i = 1; i <= 4; i++) {
+    await new Promise((r) => setTimeout(r, 20));
+    await page.touchscreen.touchMove(x + (dx * i) / 4, y + (dy * i) / 4);
+  }
+  await page.touchscreen.touchEnd();
+}
+
+const running = (d) => d.run.runBunny && !d.run.gamepaused && !d.run.gamefailed;
+
+async function startRun(page) {
+  await tap(page, 'GameStartBtn');
+  return until(page, running, 'the run starts');
+}
+
+test('the page loads with no console error and draws the start screen', async () => {
+  const { page, errors } = await open();
+  const d = await dump(page);
+  assert.ok(d.buttons.GameStartBtn, 'PLAY is on the screen');
+  const png = decodePng(await page.screenshot({ path: path.join(shots, 'start.png') }));
+  assert.equal(png.width, 540);
+  assert.ok(colourCount(png) > 200, 'the canvas shows a picture, not a blank');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a tap on PLAY starts the run and swipes move the runner to either side', async () => {
+  // The runner painted magenta, a colour nothing else has, so its pixels can be found.
+  const paint = `(FS) => {
+    const file = '/content/templates/runner/bunny_model.json';
+    const bunny = JSON.parse(FS.readFile(file, { encoding: 'utf8' }));
+    const paint = (o) => {
+      for (const c of o.components || []) if (c.color) c.color = [1, 0, 1, 1];
+      for (const k of o.children || []) paint(k);
+    };
+    paint(bunny);
+    FS.writeFile(file, JSON.stringify(bunny));
+  }`;
+  const { page, errors } = await open(kNoAds + '&seed=3', { beforeStart: paint });
+  await startRun(page);
+  // Past the opening camera move, so that the runner is in the follow camera's view.
+  await until(page, (d) => d.time > 6, 'six seconds of game');
+  await swipe(page, -120);
+  const left = await until(page, (d) => d.runner.targetx < -0.5, 'the runner heads left');
+  await new Promise((r) => setTimeout(r, 600));
+  const leftPng = decodePng(await page.screenshot({ path: path.join(shots, 'swiped-left.png') }));
+  await swipe(page, 120);
+  await swipe(page, 120);
+  const right = await until(page, (d) => d.runner.targetx > 0.5, 'the runner heads right');
+  await new Promise((r) => setTimeout(r, 600));
+  const rightPng = decodePng(await page.screenshot({ path: path.join(shots, 'swiped-right.png') }));
+  assert.ok(running(right), 'still running');
+  assert.ok(left.runner.targetx < right.runner.targetx);
+  const l = runnerColumn(leftPng), r = runnerColumn(rightPng);
+  assert.ok(l.count > 300 && r.count > 300, `the runner is in both pictures (${l.count}, ${r.count} pixels)`);
+  assert.ok(r.x > l.x + 30, `further right after the right swipes (${r.x} against ${l.x})`);
+  assert.ok(r.x > rightPng.width / 2 && l.x < leftPng.width / 2, 'on either side of the middle');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// Waits until every write so far is in the browser's storage.
+async function stored(page) {
+  await page.waitForFunction(() => !Module.carrotStorage.syncing && !Module.carrotStorage.again && Module.carrotStorage.stored > 0,
+    { timeout: kWait });
+}
+
+test('a reload keeps the best score and the settings', async () => {
+  const context = await browser.createBrowserContext();  // storage of its own
+  const { page, errors } = await open(kNoAds + '&seed=3', { context });
+  await tap(page, 'SettingBtn');
+  const before = (await dump(page)).prefs.SoundManager ?? 0;
+  await tap(page, 'SoundBtn');
+  const toggled = await until(page, (d) => (d.prefs.SoundManager ?? 0) !== before, 'the sound setting changes');
+  await page.keyboard.press('Escape');  // back to the start screen
+  await until(page, (d) => d.buttons.GameStartBtn, 'the start screen again');
+  await startRun(page);
+  // Left alone the runner soon meets a hurdle: the run ends with a best score.
+  const ended = await until(page, (d) => d.run.gamefailed && (d.prefs.highscore ?? 0) > 0, 'the run ends with a best score');
+  await stored(page);
+  await page.reload();
+  await started(page);
+  const again = await dump(page);
+  assert.equal(again.prefs.highscore, ended.prefs.highscore);
+  assert.equal(again.prefs.SoundManager, toggled.prefs.SoundManager);
+  assert.ok(again.layout.texts.some((t) => t.text === String(ended.prefs.highscore)), 'the start screen shows the best score');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a hidden page pauses the run', async () => {
+  const { page, errors } = await open(kNoAds + '&seed=3');
+  await startRun(page);
+  await until(page, (d) => d.time > 5, 'five seconds of game');
+  // Another tab brought to the front hides this one.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+  await page.bringToFront();
+  const d = await until(page, (x) => x.run.gamepaused, 'the run pauses');
+  assert.ok(!d.run.gamefailed);
+  await page.screenshot({ path: path.join(shots, 'paused.png') });
+  assert.deepEqual(errors, []);
+  await other.close();
+  await page.close();
+});
+
+test('a second tab says it keeps its values in memory', async () => {
+  const context = await browser.createBrowserContext();
+  const first = await open(kNoAds, { context });
+  const second = await open(kNoAds, { context });
+  assert.equal(await first.page.evaluate(() => Module.carrotSecondTab), false);
+  assert.equal(await second.page.evaluate(() => Module.carrotSecondTab), true);
+  const log = (await dump(second.page)).log.join('\n');
+  assert.match(log, /in use by another copy of the game: this copy keeps its preferences and games data in memory only/);
+  assert.equal(await second.page.evaluate(() => document.getElementById('note').hidden), false, 'and the page says so');
+  assert.deepEqual([...first.errors, ...second.errors], []);
+  await context.close();
+});
