@@ -27,6 +27,11 @@ void SandboxOfferwallNetwork::init() {
 void SandboxOfferwallNetwork::showSplash() {
     core_->request(Net::Offerwall, "", "show splash");
     if (TestAdView* v = splash_.get(); v && !v->ended()) return;
+    // A splash is an ad like any other: with nothing to fill it the start-up screens stay in view.
+    if (!core_->fills(Net::Offerwall)) {
+        core_->answer(Net::Offerwall, "", "splash failed", {{"error", "No fill"}});
+        return;
+    }
     FullScreenSpec spec;
     spec.title = "Test splash";
     spec.subtitle = "offerwall network";

@@ -13,7 +13,8 @@ class TestAdView;
 
 // The offerwall network in test mode. A load fills the network's one ad slot (a test video in the
 // default mode, a wall of test offers in offerwall mode); a show shows what the slot holds. The splash
-// needs no load: it shows at once and closes after 3 seconds or by its close button.
+// needs no load: when the network fills it, it shows at once and closes after 3 seconds or by its close
+// button; without fill nothing shows.
 class SandboxOfferwallNetwork : public game::IOfferwallNetwork,
                                 public std::enable_shared_from_this<SandboxOfferwallNetwork> {
 public:

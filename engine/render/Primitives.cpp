@@ -33,12 +33,22 @@ Mesh box(const glm::vec3& size, const glm::vec4& color) {
         {glm::vec3(0, 0, 1), glm::vec3(1, 0, 0), glm::vec3(0, 1, 0)},
         {glm::vec3(0, 0, -1), glm::vec3(0, 1, 0), glm::vec3(1, 0, 0)},
     }};
+    auto cells = [](float length) { return std::max(1, static_cast<int>(std::ceil(length / kBendCell - 1e-4f))); };
     for (const auto& [n, u, v] : faces) {
-        uint32_t first = static_cast<uint32_t>(m.vertexCount());
-        for (glm::vec2 s : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
-            m.addVertex((n + u * s.x + v * s.y) * h, n, color);
-        m.addTriangle(first, first + 1, first + 2);
-        m.addTriangle(first, first + 2, first + 3);
+        const int nu = cells(std::abs(glm::dot(u, size))), nv = cells(std::abs(glm::dot(v, size)));
+        const uint32_t first = static_cast<uint32_t>(m.vertexCount());
+        for (int j = 0; j <= nv; ++j)
+            for (int i = 0; i <= nu; ++i) {
+                glm::vec2 s(-1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(nu),
+                            -1.0f + 2.0f * static_cast<float>(j) / static_cast<float>(nv));
+                m.addVertex((n + u * s.x + v * s.y) * h, n, color);
+            }
+        auto at = [&](int i, int j) { return first + static_cast<uint32_t>(j * (nu + 1) + i); };
+        for (int j = 0; j < nv; ++j)
+            for (int i = 0; i < nu; ++i) {
+                m.addTriangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                m.addTriangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            }
     }
     m.setSingleSubMesh();
     return m;

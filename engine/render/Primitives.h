@@ -14,6 +14,9 @@ enum class PrimitiveType { None, Box, Cylinder, Sphere, Cone, Plane };
 namespace primitives {
 constexpr int kRoundSegments = 24;  // around the y axis; a multiple of 4 so the extremes lie on the axes
 constexpr int kSphereRings = 12;    // pole to pole; even so the equator is a ring
+// A box's faces are split into cells no longer than this on a side: the world bending moves vertices
+// only, so a long road piece drawn as two triangles would bend as a straight chord, kinked at its ends.
+constexpr float kBendCell = 4.0f;
 
 Mesh box(const glm::vec3& size, const glm::vec4& color);
 Mesh cylinder(const glm::vec3& size, const glm::vec4& color, int segments = kRoundSegments);

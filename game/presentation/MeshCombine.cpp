@@ -1,5 +1,6 @@
 #include "game/presentation/MeshCombine.h"
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
 
@@ -12,9 +13,13 @@ namespace game {
 int MeshCombine::count = 0;
 
 void MeshCombine::start() {
+    // The parts are merged where they stand relative to the object's parent (the world, for an object
+    // at the top): a group that belongs to a road piece is then drawn on that piece wherever it is.
+    const carrot::Transform* parent = transform().parent();
+    const glm::mat4 toParent = parent ? glm::inverse(parent->localToWorld()) : glm::mat4(1.0f);
     std::vector<carrot::CombineInstance> parts;
     for (carrot::MeshFilter* f : object().getComponentsInChildren<carrot::MeshFilter>()) {
-        parts.push_back(carrot::CombineInstance{f->sharedMesh(), f->transform().localToWorld(), glm::vec4(1.0f), f});
+        parts.push_back(carrot::CombineInstance{f->sharedMesh(), toParent * f->transform().localToWorld(), glm::vec4(1.0f), f});
         f->object().setActive(false);
     }
 

@@ -202,6 +202,30 @@ TEST_F(HeadlessScreenshot, TheRunnerIsDrawnOnTheSideItWasSwipedTo) {
     EXPECT_LT(leftX, left.picture.width / 2.0) << "left of it after the left swipe";
 }
 
+// The offerwall network's test splash at launch: shown over the loading screen when the network fills it,
+// and nothing at all when it does not, so the loading screen is seen.
+TEST_F(HeadlessScreenshot, TheSplashCoversTheLoadingScreenOnlyWhenTheNetworkFillsIt) {
+    const glm::vec3 splashYellow(0.9f, 0.75f, 0.15f);
+    auto yellowPixels = [&](const Picture& p) {
+        int n = 0;
+        for (int y = 0; y < p.height; y += 4)
+            for (int x = 0; x < p.width; x += 4) n += glm::all(glm::lessThan(glm::abs(p.at(x, y) - splashYellow), glm::vec3(0.08f)));
+        return n;
+    };
+    Shot filled = take("launch-fill", "", "--ads fill=1", 0.3);
+    Shot empty = take("launch-nofill", "", "--ads fill=0", 0.3);
+    ASSERT_EQ(filled.status, 0);
+    ASSERT_EQ(empty.status, 0);
+    EXPECT_GT(yellowPixels(filled.picture), 2000) << "the splash is up";
+    EXPECT_EQ(yellowPixels(empty.picture), 0) << "no splash without fill";
+    auto luma = [](glm::vec3 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
+    EXPECT_GT(luma(empty.picture.at(10, 10)), 0.7f) << "the loading screen's light backdrop is seen";
+    EXPECT_LT(luma(filled.picture.at(10, 10)), 0.3f) << "under the splash's dark backdrop";
+    bool failed = false;
+    for (const Json& e : empty.dump["ads"]) failed |= e.value("answer", "") == "splash failed";
+    EXPECT_TRUE(failed) << "the network says why nothing showed";
+}
+
 TEST_F(HeadlessScreenshot, SizeSetsThePictureAndTheInterfaceScalesWithIt) {
     Shot small = take("start-small", "", "--size 270x480", 4.0);
     ASSERT_EQ(small.status, 0);

@@ -246,6 +246,14 @@ TEST_F(TestAds, TheSplashClosesAfterThreeSecondsWhateverTheAutoclose) {
     EXPECT_EQ(answers().back(), "offerwall:closed");
 }
 
+TEST_F(TestAds, WithoutFillNoSplashShows) {
+    install(fixed(0.0, 0.5));
+    Platform::offerwallNetwork()->showSplash();
+    frames(1);
+    EXPECT_FALSE(showing("Test splash"));
+    EXPECT_EQ(answers().back(), "offerwall:splash failed");
+}
+
 TEST_F(TestAds, TheSplashClosesEarlierByItsButton) {
     install();
     Platform::offerwallNetwork()->showSplash();

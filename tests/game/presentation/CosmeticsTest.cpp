@@ -134,6 +134,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, Combine,
                                            CombineCase{"an inactive child is left out", false, true}),
                          [](const auto& i) { return testing_support::caseName(i.param.what); });
 
+// Scenery that belongs to a road piece is laid out at ten times its size under the piece (the merge
+// shrinks it to a tenth) and is drawn where it was laid out on the piece, wherever the piece stands.
+TEST_F(Cosmetics, AMergedGroupUnderAMovedPieceStaysOnThePiece) {
+    carrot::Object& piece = world().createObject("Floor");
+    piece.transform().setLocalPosition({0.0f, 0.0f, 300.0f});
+    carrot::Object& group = world().createObject("Trees", &piece);
+    group.transform().setLocalScale(glm::vec3(10.0f));
+    carrot::Object& tree = world().createObject("Tree", &group);
+    tree.transform().setLocalPosition({-2.5f, 0.5f, 40.0f});
+    part(tree, carrot::PrimitiveType::Box, glm::vec3(0.2f));
+    part(group, carrot::PrimitiveType::None, glm::vec3(1.0f));
+    group.addComponent<MeshCombine>();
+    app.frames(1);
+
+    auto drawnCentre = [&] {
+        auto mesh = group.getComponent<carrot::MeshFilter>()->sharedMesh();
+        return glm::vec3(group.transform().localToWorld() * glm::vec4(mesh->bounds().center(), 1.0f));
+    };
+    expectNear(drawnCentre(), {-2.5f, 0.5f, 340.0f});
+    piece.transform().setLocalPosition({0.0f, 0.0f, 700.0f});
+    expectNear(drawnCentre(), {-2.5f, 0.5f, 740.0f});
+}
+
 TEST_F(Cosmetics, MergeCountOutlivesASceneLoad) {
     const int before = MeshCombine::count;
     for (int i = 0; i < 2; ++i) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "engine/core/Content.h"
@@ -45,33 +46,49 @@ INSTANTIATE_TEST_SUITE_P(Content, EffectTemplates,
                              return s.substr(s.rfind('/') + 1);
                          });
 
-TEST(SceneryTemplates, SixMergedGroupsShowWhereTheyWereLaidOut) {
+// Each roadside template is a floor piece's worth of scenery in two merged groups, one a side. Laid under
+// a piece far down the road, each shows beside the road along the whole of that piece, and no two
+// templates are the same street.
+TEST(SceneryTemplates, EachRoadsideLinesItsPieceOnBothSides) {
     testing_support::TestApp app;
     const int before = game::MeshCombine::count;
+    const float pieceZ = 1300.0f;
     std::string json = R"({ "objects": [)";
-    const char* groups[] = {"houses_left", "houses_right", "trees_left", "trees_right", "fence_left", "fence_right"};
-    for (const char* g : groups) json += std::string(R"({ "template": "templates/scenery/)") + g + R"(" },)";
+    for (int n = 1; n <= 5; ++n)
+        json += R"({ "name": "Floor)" + std::to_string(n) + R"(", "transform": {"position": [0, 0, )" +
+                std::to_string(pieceZ + 100.0f * n) + R"(]}, "children": [{ "template": "templates/scenery/roadside_)" +
+                std::to_string(n) + R"(" }] },)";
     json.back() = ']';
     json += "}";
     app.loadSceneJson(json);
     app.frames(1);
-    EXPECT_EQ(game::MeshCombine::count, before + 6);
+    EXPECT_EQ(game::MeshCombine::count, before + 10);
+    std::set<size_t> vertexCounts;
+    int groups = 0;
     for (auto& o : app.world().objects()) {
-        if (o->parent()) continue;
-        SCOPED_TRACE(o->name);
+        if (o->name != "SceneryLeft" && o->name != "SceneryRight") continue;
+        ++groups;
+        SCOPED_TRACE(o->parent()->parent()->name + "/" + o->name);
         auto* f = o->getComponent<carrot::MeshFilter>();
         ASSERT_NE(f, nullptr);
         auto mesh = f->sharedMesh();
         ASSERT_TRUE(mesh && !mesh->empty());
-        // As drawn: the merged world mesh under the holder's shrunken transform.
+        vertexCounts.insert(mesh->vertexCount());
+        // As drawn: the merged mesh under the group's shrunken transform, on its piece.
         glm::vec3 lo = glm::vec3(o->transform().localToWorld() * glm::vec4(mesh->bounds().min, 1.0f));
         glm::vec3 hi = glm::vec3(o->transform().localToWorld() * glm::vec4(mesh->bounds().max, 1.0f));
-        const bool left = o->name.find("Left") != std::string::npos;
+        const float start = o->parent()->parent()->transform().position().z;
+        const bool left = o->name == "SceneryLeft";
         EXPECT_GT(left ? -hi.x : lo.x, 1.5f) << "beside the road, not on it";
         EXPECT_LT(left ? -lo.x : hi.x, 8.0f);
         EXPECT_GE(lo.y, -1e-3f);
         EXPECT_LT(hi.y, 4.0f);
+        EXPECT_GE(lo.z, start - 1.0f) << "on its own piece";
+        EXPECT_LE(hi.z, start + 101.0f);
+        EXPECT_GT(hi.z - lo.z, 90.0f) << "along the whole piece";
     }
+    EXPECT_EQ(groups, 10);
+    EXPECT_EQ(vertexCounts.size(), 10u) << "every side of every piece laid out differently";
 }
 
 }  // namespace

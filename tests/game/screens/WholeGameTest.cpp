@@ -3,6 +3,7 @@
 #include "GameSceneFixture.h"
 #include "engine/animation/Animator.h"
 #include "game/pickups/PowerUpsTrigger.h"
+#include "game/presentation/SmoothFollow.h"
 
 namespace {
 
@@ -73,7 +74,9 @@ TEST_F(WholeGame, TheIntroReleasesTheRunnerAndHandsTheCameraOver) {
     seconds(0.5);
     EXPECT_FALSE(intro.enabled());
     EXPECT_TRUE(intro.isInState("CameraMoveAnim"));
-    EXPECT_NEAR(cam.transform().position().z, runnerZ() - 9.0f, 1e-3);
+    const game::SmoothFollow* follow = cam.getComponent<game::SmoothFollow>();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_NEAR(cam.transform().position().z, runnerZ() - follow->distance, 1e-3);
     EXPECT_EQ(pref("StartGame"), 1);
     EXPECT_EQ(app->dump()["games"]["started"], 1);
 }

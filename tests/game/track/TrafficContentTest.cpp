@@ -4,17 +4,20 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Content.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshFilter.h"
 #include "game/RunFixture.h"
 #include "game/presentation/MeshCombine.h"
 #include "game/track/CarScript.h"
 #include "game/track/PassedCarRemover.h"
 #include "game/track/SingleLineTraffic.h"
 #include "game/track/TruckAnim.h"
+#include "support/TestApp.h"
 
 namespace {
 
@@ -73,6 +76,42 @@ INSTANTIATE_TEST_SUITE_P(Content, CarTemplates,
                              std::string s = i.param.path;
                              return s.substr(s.rfind('/') + 1);
                          });
+
+// Each vehicle faces so it reads as what it is: cars and buses on this road come toward the runner (they
+// drive along their own -z), and the parked bus stands the same way. Its headlamps (small pale lamps) are
+// at its -z end, any tail lamps (small red ones) at its +z end.
+void findLamps(const carrot::Json& o, glm::vec3 at, std::vector<float>& head, std::vector<float>& tail) {
+    if (o.contains("transform") && o["transform"].contains("position")) {
+        const carrot::Json& p = o["transform"]["position"];
+        at += glm::vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+    }
+    for (const carrot::Json& c : o.value("components", carrot::Json::array())) {
+        if (c.value("type", "") != "MeshFilter" || !c.contains("color") || !c.contains("size")) continue;
+        const carrot::Json& k = c["color"];
+        const carrot::Json& z = c["size"];
+        const float r = k[0].get<float>(), g = k[1].get<float>(), b = k[2].get<float>();
+        const float biggest = std::max({z[0].get<float>(), z[1].get<float>(), z[2].get<float>()});
+        if (biggest > 0.15f) continue;  // a lamp is small
+        if (r > 0.9f && g > 0.9f && b > 0.5f) head.push_back(at.z);
+        if (r > 0.6f && g < 0.2f && b < 0.2f) tail.push_back(at.z);
+    }
+    for (const carrot::Json& child : o.value("children", carrot::Json::array())) findLamps(child, at, head, tail);
+}
+
+TEST(VehicleTemplates, FaceTheRunnerWithTheirHeadlampsAndAwayWithTheirTailLamps) {
+    testing_support::TestApp app;
+    for (const char* path : {"templates/traffic/car_red", "templates/traffic/car_yellow", "templates/traffic/bus",
+                             "templates/hurdles/bus"}) {
+        SCOPED_TRACE(path);
+        carrot::Prefab p = carrot::Content::prefab(path);
+        ASSERT_TRUE(p);
+        std::vector<float> head, tail;
+        findLamps(*p.data, glm::vec3(0.0f), head, tail);
+        EXPECT_FALSE(head.empty()) << "it has headlamps";
+        for (float z : head) EXPECT_LT(z, 0.0f) << "a headlamp at the runner's end";
+        for (float z : tail) EXPECT_GT(z, 0.0f) << "a tail lamp at the far end";
+    }
+}
 
 class SceneryTemplates : public gametest::RunFixture {};
 
@@ -143,6 +182,41 @@ TEST_F(GameScene, TrafficComesAndGoesOnALongRun) {
     carrot::Object* banner = world().find("StartBanner");
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->transform().position().y, 0.0f) << "up once the merges were done";
+}
+
+// Far down the road, past many floor recyclings, both sides of the road ahead are lined with scenery that
+// came along with the floor pieces.
+TEST_F(GameScene, SceneryLinesTheRoadAheadFarAlongTheRun) {
+    app->scenes().loadList();
+    app->scenes().switchTo(1);
+    frameOnly();
+    goLive();
+    while (game::BunnyScript::posZ < 1500.0f && !::testing::Test::HasFailure()) {
+        game::PowerUpsTrigger::shield = true;  // hurdles and cars break instead of ending the run
+        app.frames(1);
+        ASSERT_FALSE(gamemanager::gamefailed);
+    }
+    struct Span {
+        float lo, hi;
+    };
+    std::vector<Span> left, right;
+    for (auto& o : world().objects()) {
+        if (o->destroyed() || !o->activeInHierarchy() || (o->name != "SceneryLeft" && o->name != "SceneryRight")) continue;
+        auto* f = o->getComponent<carrot::MeshFilter>();
+        if (!f || !f->sharedMesh()) continue;
+        const carrot::Bounds b = f->sharedMesh()->bounds();
+        const glm::mat4 m = o->transform().localToWorld();
+        (o->name == "SceneryLeft" ? left : right)
+            .push_back({(m * glm::vec4(b.min, 1.0f)).z, (m * glm::vec4(b.max, 1.0f)).z});
+    }
+    auto covered = [](const std::vector<Span>& spans, float z) {
+        // A piece's scenery may stop short of its ends by a step.
+        return std::any_of(spans.begin(), spans.end(), [z](const Span& s) { return s.lo - 1.0f <= z && z <= s.hi + 1.0f; });
+    };
+    for (float z = game::BunnyScript::posZ; z < game::BunnyScript::posZ + 290.0f; z += 5.0f) {
+        EXPECT_TRUE(covered(left, z)) << "left side bare at z " << z;
+        EXPECT_TRUE(covered(right, z)) << "right side bare at z " << z;
+    }
 }
 
 }  // namespace

@@ -151,6 +151,26 @@ TEST_F(GlBackendTest, WorldBendingMovesTheFarRoadDownAsTheControllerSays) {
     EXPECT_TRUE(near(p.at(project(front)), glm::vec3(kSky))) << "and not where it stands";
 }
 
+// A road piece 100 long bends along its whole length, not only at its ends: the far road curves down
+// smoothly instead of running as a straight chord that meets the next piece at a kink.
+TEST_F(GlBackendTest, ALongPieceBendsAlongItsLength) {
+    const char* bender = R"({"name": "Bend", "components": [{"type": "WorldBendController", "curvature": [0, -0.004], "bendStartDistance": 10}]})";
+    app.loadSceneJson(scene(std::string(bender) + "," + box("Road", {0, -0.05f, 50}, {2, 0.1f, 100}, {1, 1, 0, 1}, R"(, "shading": "Unlit")")));
+    app.frames(1);
+    Picture p = shot();
+    const DrawList& list = app.world().system<RenderSystem>()->collect();
+    ASSERT_TRUE(list.bend);
+    for (float z : {40.0f, 50.0f, 60.0f}) {
+        glm::vec3 top(0, 0, z);
+        glm::vec3 bent = WorldBendController::bend(top, list.bendPivot, list.bendForward, list.bend->curvature,
+                                                   list.bend->bendStartDistance);
+        ASSERT_LT(bent.y, -3.0f) << "a test of a real bend";
+        glm::vec2 at = project(bent);
+        ASSERT_LT(at.y, 960.0f);
+        EXPECT_TRUE(near(p.at(at), {1, 1, 0})) << "the road is drawn where the bend puts its middle, z " << z;
+    }
+}
+
 TEST_F(GlBackendTest, FogFadesFarThingsIntoTheBackground) {
     std::string objects = box("Near", {-1.2f, 1, 0}, {1, 1, 1}, {1, 0, 0, 1}, R"(, "shading": "Unlit")") + "," +
                           box("Far", {4, 1, 40}, {3, 3, 1}, {1, 0, 0, 1}, R"(, "shading": "Unlit")");
