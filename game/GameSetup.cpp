@@ -23,6 +23,7 @@ void registerGameTypes(carrot::Registry& r) {
     registerPresentationTypes(r);
     registerAdsTypes(r);
     registerGamesServiceTypes(r);
+    registerProgressTypes(r);
 }
 
 void setupGame(carrot::App& app) {

@@ -17,6 +17,7 @@ void registerStartUpTypes(carrot::Registry& r);
 void registerPresentationTypes(carrot::Registry& r);
 void registerAdsTypes(carrot::Registry& r);
 void registerGamesServiceTypes(carrot::Registry& r);
+void registerProgressTypes(carrot::Registry& r);
 
 // Wires the game into the app: dump sections, the harness's autoplayer.
 void setupGame(carrot::App& app);

@@ -63,6 +63,11 @@ void PrefStore::setInt(const std::string& key, int32_t value) {
     save();
 }
 
+void PrefStore::setInts(const std::vector<std::pair<std::string, int32_t>>& values) {
+    for (const auto& [key, value] : values) values_[key] = value;
+    save();
+}
+
 void PrefStore::load() {
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) return;
@@ -132,6 +137,9 @@ namespace Prefs {
 int32_t getInt(const std::string& key) { return PrefStore::current() ? PrefStore::current()->getInt(key) : 0; }
 void setInt(const std::string& key, int32_t value) {
     if (PrefStore::current()) PrefStore::current()->setInt(key, value);
+}
+void setInts(const std::vector<std::pair<std::string, int32_t>>& values) {
+    if (PrefStore::current()) PrefStore::current()->setInts(values);
 }
 void flush() {
     if (PrefStore::current()) PrefStore::current()->flush();

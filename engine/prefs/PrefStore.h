@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/FlushQueue.h"
 
@@ -20,6 +22,8 @@ public:
 
     int32_t getInt(const std::string& key) const;  // 0 when never written
     void setInt(const std::string& key, int32_t value);
+    // Several values in one replacement of the file: a crash keeps all of them or none.
+    void setInts(const std::vector<std::pair<std::string, int32_t>>& values);
     bool has(const std::string& key) const { return values_.count(key) != 0; }
     const std::map<std::string, int32_t>& all() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
@@ -51,6 +55,7 @@ private:
 namespace Prefs {
 int32_t getInt(const std::string& key);
 void setInt(const std::string& key, int32_t value);
+void setInts(const std::vector<std::pair<std::string, int32_t>>& values);
 void flush();
 }  // namespace Prefs
 

@@ -92,8 +92,9 @@ void Autoplayer::pressButtons() {
     } else {
         reviveTaps_ = 0;
         const char* over = (gameOvers_ + 1) % kMenuEvery == 0 ? "MenuBtn" : "RestartBtn";
-        for (const char* op : {over, "RestartBtn", "GameStartBtn", "ResumeBtn", "CloseTestAd"})
-            if ((b = visible(op))) {
+        // A visit to the shop comes before the start button on the start screen.
+        for (const char* op : {shopper_.next(world_), over, "RestartBtn", "GameStartBtn", "ResumeBtn", "CloseTestAd"})
+            if (op && (b = visible(op))) {
                 want = op;
                 break;
             }
@@ -108,7 +109,7 @@ void Autoplayer::pressButtons() {
     }
     const float settle = waitingFor_ == "CloseTestAd" ? kCloseAdAfter : kSettle;
     if (now - upSince_ < settle) return;
-    if (lastTapped_ == want && now - lastTapTime_ < kRetapAfter) return;
+    if (lastTapped_ == want && now - lastTapTime_ < kRetapAfter && !shopper_.lastPressWorked()) return;
     if (waitingFor_ == "ReviveBtn") ++reviveTaps_;
     if (waitingFor_ == "RestartBtn" || waitingFor_ == "MenuBtn") ++gameOvers_;
     lastTapped_ = want;

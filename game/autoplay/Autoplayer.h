@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "game/autoplay/MovePlanner.h"
 #include "game/autoplay/RoadSight.h"
+#include "game/autoplay/Shopper.h"
 #include "game/screens/FirstRunHints.h"
 
 namespace carrot {
@@ -77,6 +78,7 @@ private:
     RoadEyes eyes_;
     RoadSight sight_;
     MovePlanner planner_;
+    Shopper shopper_;
     // The button it means to press and since when it has been up.
     std::string waitingFor_;
     double upSince_ = 0.0;

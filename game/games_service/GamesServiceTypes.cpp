@@ -1,6 +1,7 @@
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
 #include "game/games_service/GPGManager.h"
+#include "game/games_service/Milestones.h"
 
 namespace game {
 
@@ -20,6 +21,11 @@ void registerGamesServiceTypes(carrot::Registry& r) {
         .operation("UnlockAchievment08", &GPGManager::UnlockAchievment08)
         .operation("UnlockAchievment09", &GPGManager::UnlockAchievment09)
         .operation("UnlockAchievment10", &GPGManager::UnlockAchievment10);
+    r.structure<Milestone>("Milestone")
+        .field("stat", &Milestone::stat)
+        .field("atLeast", &Milestone::atLeast)
+        .field("operation", &Milestone::operation);
+    r.component<Milestones>("Milestones").field("milestones", &Milestones::milestones);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/progress/RunTally.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
 #include "game/screens/AudioMangaer.h"
@@ -98,6 +99,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
     if (contains(name, "Magnet")) {
         world().destroy(pickup);
         magnet = true;
+        RunTally::pickedUp(RunTally::magnets);
         invoke("offMagnet", kDuration, [this] { offMagnet(); });
         if (auto* m = magnetFX.get()) m->setActive(true);
         play("Magnetjump");
@@ -106,12 +108,14 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
     if (contains(name, "Coin2X")) {
         world().destroy(pickup);
         coinDoubler = true;
+        RunTally::pickedUp(RunTally::doublers);
         invoke("Coin2XOff", kDoublerSteady, [this] { Coin2XOff(); });
         playSound(powerUpsSound);
     }
     if (contains(name, "Shield")) {
         world().destroy(pickup);
         shield = true;
+        RunTally::pickedUp(RunTally::shields);
         invoke("OffShield", kDuration, [this] { OffShield(); });
         play("ShieldRun");
         if (auto* s = shieldFx.get()) s->setActive(true);
@@ -121,6 +125,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
         carrot::Prefs::setInt("glider", 1);
         world().destroy(pickup);
         glider = true;
+        RunTally::pickedUp(RunTally::gliders);
         setGravity(false);
         BunnyScript::onGround = false;
         invoke("OffGlider", kDuration, [this] { OffGlider(); });

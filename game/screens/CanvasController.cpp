@@ -12,7 +12,9 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/BusyIndicator.h"
 #include "game/ads/AdManager.h"
+#include "game/games_service/GPGManager.h"
 #include "game/pickups/PowerUpsTrigger.h"
+#include "game/progress/RunTally.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
 #include "game/screens/AudioMangaer.h"
@@ -72,7 +74,8 @@ void CanvasController::start() {
         Prefs::setInt("NotFirstTime", 1);
     }
     oneTime = false;
-    for (auto* p : {&SettingPanel, &pausePanel, &GameOverPanel, &RetrivePanel, &leaderboardPanel}) setActive(*p, false);
+    for (auto* p : {&SettingPanel, &pausePanel, &GameOverPanel, &RetrivePanel, &leaderboardPanel, &shopPanel})
+        setActive(*p, false);
     if (restart) {
         setActive(gameStartPanel, false);
         enableObject = inGamePanel;
@@ -117,6 +120,9 @@ void CanvasController::endOfRun() {
     setText(GameOverBestText, " " + std::to_string(best));
     setActive(newBestMark, best > bestBefore);
     setActive(bestCaption, best <= bestBefore);
+    // The service keeps the signed-in state: post, and let it answer.
+    if (best > bestBefore)
+        if (GPGManager* g = GPGManager::Instance()) g->postScore(best);
     GamesRecord::best = std::max(GamesRecord::best, wholePart(gamemanager::score));
     AdManager* m = ads();
     if (m) m->ShowBanner();
@@ -138,7 +144,7 @@ void CanvasController::backKey() {
         declineRevive();
         return;
     }
-    for (auto* p : {&SettingPanel, &leaderboardPanel, &highestScorePanel})
+    for (auto* p : {&SettingPanel, &leaderboardPanel, &highestScorePanel, &shopPanel})
         if (isActive(*p)) {
             hide(*p);
             showAfter(gameStartPanel, kPanelSwitch);
@@ -235,6 +241,12 @@ void CanvasController::SettingBtn() {
 void CanvasController::LeaderbordBtn() {
     hide(gameStartPanel);
     showAfter(leaderboardPanel, kPanelSwitch);
+    click();
+}
+
+void CanvasController::ShopBtn() {
+    hide(gameStartPanel);
+    showAfter(shopPanel, kPanelSwitch);
     click();
 }
 
@@ -357,6 +369,7 @@ void CanvasController::giveReward() {
     }
     BunnyScript::onGround = true;
     ++GamesRecord::revives;
+    RunTally::revived();
     hide(RetrivePanel);
     showAfter(inGamePanel, kPanelSwitch);
 }
@@ -371,7 +384,7 @@ void CanvasController::failReward() {
 std::vector<carrot::Object*> CanvasController::panels() const {
     std::vector<carrot::Object*> out;
     for (auto* p : {&gameStartPanel, &SettingPanel, &inGamePanel, &pausePanel, &GameOverPanel, &RetrivePanel,
-                    &leaderboardPanel, &highestScorePanel, &policy})
+                    &leaderboardPanel, &highestScorePanel, &shopPanel, &policy})
         if (carrot::Object* o = p->get()) out.push_back(o);
     return out;
 }

@@ -33,6 +33,7 @@ public:
     carrot::Ref<carrot::Object> RetrivePanel;
     carrot::Ref<carrot::Object> leaderboardPanel;
     carrot::Ref<carrot::Object> highestScorePanel;
+    carrot::Ref<carrot::Object> shopPanel;  // opened from the start screen, closed like settings
     carrot::Ref<carrot::Animation> anim;
     carrot::Ref<carrot::Text> GameStartScoreText;
     carrot::Ref<carrot::Text> InGameScoreText;
@@ -72,6 +73,7 @@ public:
     void GameStartBtn();
     void SettingBtn();
     void LeaderbordBtn();
+    void ShopBtn();
     void GPGLeaderboard();
     void CancelBtn();
     void SoundBtn();

@@ -250,7 +250,8 @@ TEST_F(RealWindow, TheStartScreenIsDrawnSparinglyARunEveryFrame) {
     game.reset();
     display.reset();
 
-    // The start screen for its first seconds, then the run: every frame from the start button on.
+    // The start screen for its first seconds, then the run: every frame from the start button on. The
+    // autoplayer may press start first once the start screen is up; the run then only starts sooner.
     constexpr double kStart = 3.0, kLength = 12.0;
     std::ofstream(path("start.jsonl")) << R"({"t":3.0,"click":"GameStartBtn","optional":true})" << "\n";
     ASSERT_NO_FATAL_FAILURE(launch(kLength, {"--autoplay", "--script", path("start.jsonl").string()}));

@@ -99,6 +99,8 @@ TEST_F(Prefs, KillInTheMiddleOfWritesLeavesAnOldOrTheNewValue) {
                 // Two keys written one after the other: a whole store has them equal or one apart.
                 s.setInt("Counter", i);
                 s.setInt("Mirror", i);
+                // Written together: a whole store has them equal.
+                s.setInts({{"PairA", i}, {"PairB", -i}});
                 if (i == start + 1) (void)!write(ready[1], "x", 1);
             }
         }
@@ -120,6 +122,8 @@ TEST_F(Prefs, KillInTheMiddleOfWritesLeavesAnOldOrTheNewValue) {
         int32_t counter = s.getInt("Counter"), mirror = s.getInt("Mirror");
         EXPECT_GE(counter, 1 + round) << "every round wrote at least once";
         EXPECT_TRUE(mirror == counter || mirror == counter - 1) << counter << " / " << mirror;
+        EXPECT_EQ(s.getInt("PairA"), -s.getInt("PairB"));
+        EXPECT_TRUE(s.getInt("PairA") == mirror || s.getInt("PairA") == mirror - 1) << s.getInt("PairA");
     }
 }
 

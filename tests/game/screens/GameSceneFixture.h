@@ -85,6 +85,7 @@ protected:
         o.height = l.height;
         o.safeArea = l.safeArea;
         o.dpi = l.dpi;
+        o.autoplay = l.autoplay;
         if (!l.script.empty()) {
             o.script = (dir.path / "script.jsonl").string();
             std::ofstream(o.script) << l.script;

@@ -317,7 +317,8 @@ TEST_F(WholeGame, TheReadmeExampleStartsTheRunAndTheDumpSaysWhereItIs) {
     EXPECT_TRUE(dump["run"]["runBunny"]);
     EXPECT_TRUE(dump["panels"]["InGamePanel"]);
     EXPECT_FALSE(dump["panels"]["GameStartPanel"]);
-    EXPECT_EQ(dump["panels"].size(), 9u);
+    EXPECT_FALSE(dump["panels"]["ShopPanel"]);
+    EXPECT_EQ(dump["panels"].size(), 10u);
     EXPECT_GT(dump["runner"]["posZ"].get<float>(), 5.0f);
 }
 

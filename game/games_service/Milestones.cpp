@@ -1,0 +1,26 @@
+#include "game/games_service/Milestones.h"
+
+#include "engine/core/Registry.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/games_service/GPGManager.h"
+
+namespace game {
+
+std::string Milestones::key(size_t index) { return "Milestone" + std::to_string(index + 1); }
+
+void Milestones::update() {
+    if (unlocked_.size() != milestones.size()) {
+        unlocked_.assign(milestones.size(), false);
+        for (size_t i = 0; i < milestones.size(); ++i) unlocked_[i] = carrot::Prefs::getInt(key(i)) != 0;
+    }
+    for (size_t i = 0; i < milestones.size(); ++i) {
+        if (unlocked_[i] || RunTally::value(milestones[i].stat) < milestones[i].atLeast) continue;
+        // Without the manager (a scene played on its own) the milestone waits for a launch that has one.
+        GPGManager* g = GPGManager::Instance();
+        if (!g || !carrot::Registry::instance().call(g->object(), milestones[i].operation)) continue;
+        unlocked_[i] = true;
+        carrot::Prefs::setInt(key(i), 1);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "game/progress/RunTally.h"
+
+namespace game {
+
+// One achievement of the games service: unlocked by `operation` of the games-service manager (one of
+// its ten unlock operations) the first time a run reaches `atLeast` of `stat`.
+struct Milestone {
+    RunStat stat = RunStat::Runs;
+    int atLeast = 1;
+    std::string operation;
+};
+
+// Watches the run for the achievements' milestones and unlocks each one once: the store remembers
+// which were unlocked, so a later run or launch does not report them again.
+class Milestones : public carrot::Component {
+public:
+    std::vector<Milestone> milestones;
+
+    void update() override;
+
+    static std::string key(size_t index);  // "Milestone1" for the first
+
+private:
+    std::vector<bool> unlocked_;
+};
+
+}  // namespace game
