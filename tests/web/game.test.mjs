@@ -46,14 +46,30 @@ after(async () => {
   if (server) server.close();
 });
 
-// A page of the game, its console's errors and the page's own faults collected.
+// A player past the first-run hints, whose run does not stop to wait for each gesture: the stored
+// preferences say the hints were shown (kept as they are on a reload).
+const kHintsSeen = `(FS) => {
+  const file = '/data/prefs.json';
+  let prefs = {};
+  if (FS.analyzePath(file).exists) prefs = JSON.parse(FS.readFile(file, { encoding: 'utf8' }));
+  if (prefs.HintsShown !== 1) {
+    prefs.HintsShown = 1;
+    FS.writeFile(file, JSON.stringify(prefs));
+  }
+}`;
+
+// A page of the game, its console's errors and the page's own faults collected. `beforeStart(FS)` runs
+// in the page once its files are there, before the game reads them.
 async function open(query = kNoAds, { width = 540, height = 960, context = browser, beforeStart } = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.setViewport({ width, height, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-  if (beforeStart) await page.evaluateOnNewDocument(`window.carrotBeforeStart = ${beforeStart}`);
+  await page.evaluateOnNewDocument(`window.carrotBeforeStart = (FS) => {
+    (${kHintsSeen})(FS);
+    ${beforeStart ? `(${beforeStart})(FS);` : ''}
+  }`);
   await page.goto(origin + query);
   await started(page);
   return { page, errors };
@@ -134,18 +150,18 @@ test('a tap on PLAY starts the run and swipes move the runner to either side', a
     paint(bunny);
     FS.writeFile(file, JSON.stringify(bunny));
   }`;
-  const { page, errors } = await open(kNoAds + '&seed=3', { beforeStart: paint });
+  const { page, errors } = await open(kNoAds + '&seed=11', { beforeStart: paint });
   await startRun(page);
   // Past the opening camera move, so that the runner is in the follow camera's view.
   await until(page, (d) => d.time > 6, 'six seconds of game');
+  // In a lane once it stands where it heads.
+  const inLane = (d) => Math.abs(d.runner.position[0] - d.runner.targetx) < 0.05;
   await swipe(page, -120);
-  const left = await until(page, (d) => d.runner.targetx < -0.5, 'the runner heads left');
-  await new Promise((r) => setTimeout(r, 600));
+  const left = await until(page, (d) => d.runner.targetx < -0.5 && inLane(d), 'the runner in the left lane');
   const leftPng = decodePng(await page.screenshot({ path: path.join(shots, 'swiped-left.png') }));
   await swipe(page, 120);
   await swipe(page, 120);
-  const right = await until(page, (d) => d.runner.targetx > 0.5, 'the runner heads right');
-  await new Promise((r) => setTimeout(r, 600));
+  const right = await until(page, (d) => d.runner.targetx > 0.5 && inLane(d), 'the runner in the right lane');
   const rightPng = decodePng(await page.screenshot({ path: path.join(shots, 'swiped-right.png') }));
   assert.ok(running(right), 'still running');
   assert.ok(left.runner.targetx < right.runner.targetx);
@@ -195,7 +211,7 @@ test('a hidden page pauses the run', async () => {
   await other.bringToFront();
   assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
   await page.bringToFront();
-  const d = await until(page, (x) => x.run.gamepaused, 'the run pauses');
+  const d = await until(page, (x) => x.run.gamepaused && x.panels.PausePanel, 'the run pauses with its pause screen up');
   assert.ok(!d.run.gamefailed);
   await page.screenshot({ path: path.join(shots, 'paused.png') });
   assert.deepEqual(errors, []);
