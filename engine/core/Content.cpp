@@ -53,18 +53,20 @@ BuildStack& buildStack() {
     static BuildStack s;
     return s;
 }
-struct Nested {
-    explicit Nested(const std::string& file) : file(file) {
+// While a template is built, its file is on the chain that messages name.
+struct TemplateOnChain {
+    explicit TemplateOnChain(const std::string& file) : file(file) {
         if (!file.empty()) buildStack().files.push_back(file);
     }
-    ~Nested() {
+    ~TemplateOnChain() {
         if (!file.empty()) buildStack().files.pop_back();
     }
     std::string file;
 };
-struct Deeper {
-    Deeper() { ++buildStack().depth; }
-    ~Deeper() { --buildStack().depth; }
+// While an object is built, one level deeper than its parent.
+struct OneLevelDeeper {
+    OneLevelDeeper() { ++buildStack().depth; }
+    ~OneLevelDeeper() { --buildStack().depth; }
 };
 // One build, counted from its first object; a build started inside another counts as part of it.
 struct Build {
@@ -136,7 +138,7 @@ Object& buildTemplateUnit(World& w, const Prefab& p, Object* parent, std::vector
     LoadContext ctx;
     ctx.file = p.path + ".json";
     ctx.externals = std::move(externals);
-    Nested inside(p.path);
+    TemplateOnChain inside(p.path);
     Object& root = buildObject(w, *p.data, parent, ctx, "");
     ctx.templateRoot = &root;
     for (auto& f : ctx.fixups_) f();
@@ -147,7 +149,7 @@ Object& buildObject(World& w, const Json& j, Object* parent, LoadContext& ctx, c
     ctx.field.clear();
     ctx.object = path;
     if (!j.is_object()) ctx.fail("expected an object");
-    Deeper deeper;
+    OneLevelDeeper deeper;
     if (buildStack().depth > kMaxDepth)
         ctx.fail("objects are nested more than " + std::to_string(kMaxDepth) + " deep (" + buildStack().chain(ctx.file) +
                  ")");

@@ -12,14 +12,9 @@
 #include "game/progress/RunTally.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
-#include "game/screens/AudioMangaer.h"
+#include "game/shared/SoundEffectSource.h"
 
 namespace game {
-
-bool PowerUpsTrigger::magnet = false;
-bool PowerUpsTrigger::coinDoubler = false;
-bool PowerUpsTrigger::shield = false;
-bool PowerUpsTrigger::glider = false;
 
 namespace {
 bool contains(const std::string& name, const char* word) { return name.find(word) != std::string::npos; }
@@ -30,16 +25,6 @@ float PowerUpTime::left(double now) const {
     const double whole = endsAt - pickedAt;
     if (!(whole > 0.0)) return 0.0f;
     return static_cast<float>(std::clamp((endsAt - now) / whole, 0.0, 1.0));
-}
-
-bool PowerUpsTrigger::isOn(PowerUp p) {
-    switch (p) {
-    case PowerUp::magnet: return magnet;
-    case PowerUp::coinDoubler: return coinDoubler;
-    case PowerUp::shield: return shield;
-    case PowerUp::glider: return glider;
-    }
-    return false;
 }
 
 std::optional<PowerUpTime> PowerUpsTrigger::pendingEnd(PowerUp p) const {
@@ -78,7 +63,7 @@ void PowerUpsTrigger::play(const char* clip) {
 }
 
 void PowerUpsTrigger::playSound(const std::shared_ptr<carrot::AudioClip>& clip) {
-    if (auto* sfx = AudioMangaer::sfxManager.get()) sfx->playOneShot(clip);
+    if (auto* sfx = SoundEffectSource::sfxManager.get()) sfx->playOneShot(clip);
 }
 
 void PowerUpsTrigger::setGravity(bool on) {
