@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Content.h"
 #include "engine/core/Pool.h"
+#include "engine/core/SpareCapacity.h"
 #include "engine/core/Ref.h"
 
 namespace carrot {
@@ -33,16 +34,16 @@ struct FieldInfo {
     // target has none.
     std::function<bool(Owner&, Object& target)> point;
     // A text or list field only: keeps the value of a component being deleted, so that the next copy is
-    // written into its room.
+    // written into its memory.
     std::function<void(Owner&)> keep;
 };
 
 template <class F>
-struct HoldsRoom : std::false_type {};
+struct IsTextOrList : std::false_type {};
 template <>
-struct HoldsRoom<std::string> : std::true_type {};
+struct IsTextOrList<std::string> : std::true_type {};
 template <class T>
-struct HoldsRoom<std::vector<T>> : std::true_type {};
+struct IsTextOrList<std::vector<T>> : std::true_type {};
 
 // Plain data types (registered with Registry::structure) are read field by field.
 template <class T>
@@ -334,26 +335,22 @@ public:
             },
             {},
             {}});
-        if constexpr (HoldsRoom<F>::value) {
+        if constexpr (IsTextOrList<F>::value) {
             // Values of deleted components, at most a few: copied over element by element, a list of
             // the same shape takes no new memory.
             constexpr size_t kMostKept = 32;
-            auto kept = std::make_shared<std::vector<F>>();
-            kept->reserve(kMostKept);
+            auto kept = std::make_shared<SpareCapacity<F>>(kMostKept);
             fields_.back().copy = [member, kept](Base& to, const Base& from) {
                 const F& value = static_cast<const Owner&>(from).*member;
-                if (kept->empty()) {
+                F spare;
+                if (!kept->take(spare)) {
                     static_cast<Owner&>(to).*member = value;
                     return;
                 }
-                F room = std::move(kept->back());
-                kept->pop_back();
-                room = value;
-                static_cast<Owner&>(to).*member = std::move(room);
+                spare = value;
+                static_cast<Owner&>(to).*member = std::move(spare);
             };
-            fields_.back().keep = [member, kept](Base& b) {
-                if (kept->size() < kMostKept) kept->push_back(std::move(static_cast<Owner&>(b).*member));
-            };
+            fields_.back().keep = [member, kept](Base& b) { kept->give(std::move(static_cast<Owner&>(b).*member)); };
         }
         if constexpr (RefPointer<F>::kIs)
             fields_.back().point = [member](Base& b, Object& target) {
