@@ -117,6 +117,12 @@ def carrot():
     return picture(shade)
 
 
+def rimmed(x, y, shape, rim, fill, rim_width):
+    """A shape (shape(x, y, grow): signed distance inside it, grown by grow) in fill with a rim around it."""
+    px = over((0.0, 0.0, 0.0, 0.0), rim, coverage(shape(x, y, rim_width)))
+    return over(px, fill, coverage(shape(x, y, 0)))
+
+
 def disc_distance(x, y, cx, cy, r):
     return r - math.hypot(x - cx, y - cy)
 
@@ -141,8 +147,7 @@ def magnet():
         return max(ring, arms)
 
     def shade(x, y):
-        px = over((0.0, 0.0, 0.0, 0.0), outline, coverage(horseshoe(x, y, 3)))
-        px = over(px, red, coverage(horseshoe(x, y, 0)))
+        px = rimmed(x, y, horseshoe, outline, red, 3)
         tips = max(segment_distance(x, y, (16, 4), (16, 14), 18), segment_distance(x, y, (48, 4), (48, 14), 18))
         return over(px, steel, coverage(min(tips, horseshoe(x, y, 0))))
 
@@ -162,8 +167,7 @@ def shield():
         return min(half - abs(x - 32), 60 + grow - y)
 
     def shade(x, y):
-        px = over((0.0, 0.0, 0.0, 0.0), rim, coverage(body(x, y, 3)))
-        px = over(px, blue, coverage(body(x, y, 0)))
+        px = rimmed(x, y, body, rim, blue, 3)
         return over(px, shine, coverage(min(segment_distance(x, y, (22, 14), (22, 36), 5), body(x, y, 0))))
 
     return picture(shade)
@@ -184,8 +188,7 @@ def glider():
         return tri + grow
 
     def shade(x, y):
-        px = over((0.0, 0.0, 0.0, 0.0), rim, coverage(inside(x, y, 2.5)))
-        px = over(px, wing, coverage(inside(x, y, 0)))
+        px = rimmed(x, y, inside, rim, wing, 2.5)
         return over(px, fold, coverage(min(segment_distance(x, y, nose, tail, 3), inside(x, y, 0))))
 
     return picture(shade)
@@ -206,8 +209,7 @@ def arrow(direction):
 
     def shade(x, y):
         u, v = turn(x, y)
-        px = over((0.0, 0.0, 0.0, 0.0), rim, coverage(pointing_right(u, v, 3)))
-        return over(px, white, coverage(pointing_right(u, v, 0)))
+        return rimmed(u, v, pointing_right, rim, white, 3)
 
     return picture(shade)
 

@@ -39,46 +39,33 @@ void Animator::warnOnce(std::string_view name, const char* what) const {
     Log::write("Animator on \"" + object().name + "\": " + what + " \"" + std::string(name) + "\"");
 }
 
-struct Animator::Room {
-    static constexpr std::size_t kMost = 32;
-    Room() {
-        compiled.reserve(kMost);
-        stateClips.reserve(kMost);
-        intValues.reserve(kMost);
-        boolValues.reserve(kMost);
-    }
-    std::vector<std::vector<Transition>> compiled;
-    std::vector<std::vector<int>> stateClips, intValues;
-    std::vector<std::vector<char>> boolValues;
+// The prepared lists of one animator, as a deleted animator leaves them for the next to be prepared into.
+struct Animator::PreparedLists {
+    std::vector<Transition> compiled;
+    std::vector<int> stateClips, intValues;
+    std::vector<char> boolValues;
 };
 
-Animator::Room& Animator::room() {
-    static auto* r = new Room;  // never deleted: animators may outlive any static
-    return *r;
+SpareCapacity<Animator::PreparedLists>& Animator::sparePrepared() {
+    constexpr std::size_t kMostKept = 32;  // more than the effects a pickup makes and drops
+    static auto* s = new SpareCapacity<PreparedLists>(kMostKept);  // never deleted: animators may outlive any static
+    return *s;
 }
 
 Animator::~Animator() {
-    Room& r = room();
-    if (!prepared_ || r.compiled.size() >= Room::kMost) return;
-    r.compiled.push_back(std::move(compiled_));
-    r.stateClips.push_back(std::move(stateClips_));
-    r.intValues.push_back(std::move(intValues_));
-    r.boolValues.push_back(std::move(boolValues_));
+    if (!prepared_) return;
+    sparePrepared().give({std::move(compiled_), std::move(stateClips_), std::move(intValues_), std::move(boolValues_)});
 }
 
 void Animator::prepare() const {
     if (prepared_) return;
     prepared_ = true;
-    if (Room& r = room(); compiled_.capacity() == 0 && !r.compiled.empty()) {
-        // Every list below is written over in full.
-        compiled_ = std::move(r.compiled.back());
-        stateClips_ = std::move(r.stateClips.back());
-        intValues_ = std::move(r.intValues.back());
-        boolValues_ = std::move(r.boolValues.back());
-        r.compiled.pop_back();
-        r.stateClips.pop_back();
-        r.intValues.pop_back();
-        r.boolValues.pop_back();
+    // Every list below is written over in full.
+    if (PreparedLists spare; compiled_.capacity() == 0 && sparePrepared().take(spare)) {
+        compiled_ = std::move(spare.compiled);
+        stateClips_ = std::move(spare.stateClips);
+        intValues_ = std::move(spare.intValues);
+        boolValues_ = std::move(spare.boolValues);
     }
     stateClips_.assign(states.size(), -1);
     for (std::size_t s = 0; s < states.size(); ++s) {

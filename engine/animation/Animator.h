@@ -6,6 +6,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/ClipBinding.h"
 #include "engine/core/Component.h"
+#include "engine/core/SpareCapacity.h"
 
 namespace carrot {
 
@@ -113,8 +114,8 @@ private:
     mutable std::vector<std::string> warned_;
     ClipSet bindings_;
 
-    struct Room;  // the prepared lists deleted animators leave for the next to be prepared into
-    static Room& room();
+    struct PreparedLists;
+    static SpareCapacity<PreparedLists>& sparePrepared();
 };
 
 }  // namespace carrot

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/SpareCapacity.h"
 #include "engine/physics/BoxCollider.h"
 
 namespace carrot {
@@ -73,8 +74,8 @@ void ClipBinding::apply(const AnimationClip& clip, float t) const {
 namespace {
 // The bindings of sets that have gone, bound to nothing: the animations of effects made at every pickup
 // bind into them instead of allocating their own.
-std::vector<std::vector<ClipBinding>>& spareSets() {
-    static auto* sets = new std::vector<std::vector<ClipBinding>>;  // never deleted: sets may outlive any static
+SpareCapacity<std::vector<ClipBinding>>& spareSets() {
+    static auto* sets = new SpareCapacity<std::vector<ClipBinding>>;  // never deleted: sets may outlive any static
     return *sets;
 }
 }  // namespace
@@ -82,14 +83,11 @@ std::vector<std::vector<ClipBinding>>& spareSets() {
 ClipSet::~ClipSet() {
     if (bindings_.empty()) return;
     reset();
-    spareSets().push_back(std::move(bindings_));
+    spareSets().give(std::move(bindings_));
 }
 
 void ClipSet::pose(Object& root, const AnimationClip& clip, std::size_t index, float t, const char* kind) {
-    if (bindings_.empty() && !spareSets().empty()) {
-        bindings_.swap(spareSets().back());
-        spareSets().pop_back();
-    }
+    if (bindings_.empty()) spareSets().take(bindings_);
     if (bindings_.size() <= index) bindings_.resize(index + 1);
     ClipBinding& b = bindings_[index];
     if (!b.boundTo(clip)) b.bind(root, clip, kind);

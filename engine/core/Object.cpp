@@ -1,9 +1,8 @@
 #include "engine/core/Object.h"
 
-#include <algorithm>
-
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SpareCapacity.h"
 #include "engine/core/World.h"
 
 namespace carrot {
@@ -11,70 +10,55 @@ namespace carrot {
 namespace {
 
 // The lists and long names of deleted objects, emptied, for the next objects: objects made and deleted all
-// through a run reuse their room instead of growing new lists.
-struct SpareRoom {
-    std::vector<std::vector<std::shared_ptr<Component>>> components;
-    std::vector<std::vector<Transform*>> children;
-    std::vector<std::string> names;
+// through a run reuse their memory instead of growing new lists.
+struct SpareObjectParts {
+    SpareCapacity<std::vector<std::shared_ptr<Component>>> components;
+    SpareCapacity<std::vector<Transform*>> children;
+    SpareCapacity<std::string> names;
 };
-SpareRoom& spare() {
-    static auto* room = new SpareRoom;  // never deleted: objects may outlive any static
-    return *room;
+SpareObjectParts& spareParts() {
+    static auto* parts = new SpareObjectParts;  // never deleted: objects may outlive any static
+    return *parts;
 }
-// Each list of spares is a heap with the roomiest on top: an object takes the roomiest, so that one list
-// that had to grow serves the objects that need as much from then on.
-template <class T>
-bool roomier(const T& a, const T& b) {
-    return a.capacity() < b.capacity();
-}
-// A list or name made afresh gets this much room from the start, so that a spare seldom has to grow
+// A list or name made afresh has this much capacity from the start, so that a spare seldom has to grow
 // when it serves another object (most objects have fewer components and children, and shorter names).
-constexpr size_t kFirstRoom = 6;
-constexpr size_t kFirstNameRoom = 40;
+constexpr size_t kFirstListCapacity = 6;
+constexpr size_t kFirstNameCapacity = 40;
 
 template <class T>
-void reuse(std::vector<T>& spares, T& into, size_t first) {
-    if (spares.empty()) {
-        into.reserve(first);
-        return;
-    }
-    std::pop_heap(spares.begin(), spares.end(), roomier<T>);
-    into = std::move(spares.back());
-    spares.pop_back();
+void takeSpare(SpareCapacity<T>& spares, T& into, size_t first) {
+    if (!spares.take(into)) into.reserve(first);
 }
 template <class T>
-void keep(std::vector<T>& spares, T& from) {
+void giveSpare(SpareCapacity<T>& spares, T& from) {
     from.clear();
-    if (from.capacity() <= T().capacity()) return;
-    spares.push_back(std::move(from));
-    std::push_heap(spares.begin(), spares.end(), roomier<T>);
+    spares.give(std::move(from));
 }
 
 }  // namespace
 
 Object::Object(World& world, std::string n) : world_(world), transform_(*this) {
-    SpareRoom& room = spare();
-    reuse(room.names, name, kFirstNameRoom);
+    SpareObjectParts& parts = spareParts();
+    takeSpare(parts.names, name, kFirstNameCapacity);
     if (n.size() > name.capacity())
         name = std::move(n);
     else
         name.assign(n);
-    reuse(room.components, components_, kFirstRoom);
-    reuse(room.children, transform_.children_, kFirstRoom);
+    takeSpare(parts.components, components_, kFirstListCapacity);
+    takeSpare(parts.children, transform_.children_, kFirstListCapacity);
 }
 
 Object::~Object() {
-    SpareRoom& room = spare();
+    SpareObjectParts& parts = spareParts();
     for (auto& c : components_) {
         if (c.use_count() != 1) continue;  // someone still holds it
         if (const ComponentTypeInfo* info = Registry::instance().find(c->dynamicType()))
             for (auto& f : info->fields)
                 if (f.keep) f.keep(*c);
     }
-    components_.clear();
-    keep(room.components, components_);
-    keep(room.children, transform_.children_);
-    keep(room.names, name);
+    giveSpare(parts.components, components_);
+    giveSpare(parts.children, transform_.children_);
+    giveSpare(parts.names, name);
 }
 
 Object* Object::root() {

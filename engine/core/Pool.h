@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "engine/core/SpareCapacity.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define CARROT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
@@ -17,7 +19,7 @@ namespace carrot {
 
 // Blocks of one size, kept for the next request once given back: records made and destroyed all through
 // a run (objects, components) cost no allocation once as many have existed at once. The game's objects
-// live on one thread, so the free list has no lock.
+// live on one thread, so the store has no lock.
 template <std::size_t Size, std::size_t Align>
 class BlockPool {
 public:
@@ -25,30 +27,23 @@ public:
     static constexpr std::size_t kAlign = std::max(Align, alignof(void*));
 
     static void* take() {
-        Free*& head = freeList();
-        if (Free* f = head) {
-            CARROT_UNPOISON(f, kSize);
-            head = f->next;
-            return f;
+        void* p = nullptr;
+        if (blocks().take(p)) {
+            CARROT_UNPOISON(p, kSize);
+            return p;
         }
         return ::operator new(kSize, std::align_val_t(kAlign));
     }
     static void give(void* p) {
-        Free*& head = freeList();
-        Free* f = static_cast<Free*>(p);
-        f->next = head;
-        head = f;
         // A block waiting for reuse is out of bounds to the sanitizer, as freed memory would be.
-        CARROT_POISON(f, kSize);
+        CARROT_POISON(p, kSize);
+        blocks().give(std::move(p));
     }
 
 private:
-    struct Free {
-        Free* next;
-    };
-    static Free*& freeList() {
-        static Free* head = nullptr;
-        return head;
+    static SpareCapacity<void*>& blocks() {
+        static auto* spare = new SpareCapacity<void*>;  // never deleted: records may outlive any static
+        return *spare;
     }
 };
 

@@ -253,19 +253,19 @@ void AdManager::callScreen(const char* operation) {
     if (carrot::Object* o = screenController()) carrot::Registry::instance().call(*o, operation);
 }
 
-void AdManager::didCompleteRewardedVideo(const std::string&, int) { callScreen("giveReward"); }
+void AdManager::didCompleteRewardedVideo(const std::string&, int) { callScreen(kGiveReward); }
 
-void AdManager::didFailToLoadRewardedVideo(const std::string&, int) { callScreen("failReward"); }
+void AdManager::didFailToLoadRewardedVideo(const std::string&, int) { callScreen(kFailReward); }
 
 void AdManager::AdCallbackhandler(ShowResult result) {
     switch (result) {
     case ShowResult::Finished:
-        callScreen("giveReward");
+        callScreen(kGiveReward);
         Log::write("Ad Finished. Rewarding player...");
         break;
     case ShowResult::Skipped: Log::write("Ad skipped. Son, I am dissapointed in you"); break;
     case ShowResult::Failed:
-        callScreen("failReward");
+        callScreen(kFailReward);
         Log::write("I swear this has never happened to me before");
         break;
     }

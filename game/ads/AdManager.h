@@ -14,10 +14,13 @@ namespace game {
 
 // The one entry through which the screens ask for advertising: numbered sequences with one failover,
 // the banner, reward readiness, and the outcome of rewarded videos routed back to the screen
-// controller on the object named "Canvas" (its operations "giveReward" and "failReward").
+// controller on the object named "Canvas" (its operations kGiveReward and kFailReward).
 class AdManager : public carrot::SingletonComponent<AdManager> {
 public:
     static constexpr const char* kRewardedPlacement = "rewardedVideo";
+    // The screen controller's operations, called by name: the video was watched to its end, or failed.
+    static constexpr const char* kGiveReward = "giveReward";
+    static constexpr const char* kFailReward = "failReward";
 
     AdManager();
     ~AdManager() override;

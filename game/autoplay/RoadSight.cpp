@@ -9,8 +9,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
-#include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
+#include "game/shared/PowerUpFlags.h"
 #include "game/track/CarScript.h"
 
 namespace game {
@@ -93,8 +93,8 @@ void RoadEyes::look(carrot::World& world, RoadSight& out) {
     me.targetx = bunny->targetx;
     me.speed = bunny->speed;
     me.onGround = BunnyScript::onGround;
-    me.glider = PowerUpsTrigger::glider;
-    me.canRollClip = !PowerUpsTrigger::glider || PowerUpsTrigger::magnet || PowerUpsTrigger::shield;
+    me.glider = PowerUpFlags::glider;
+    me.canRollClip = !PowerUpFlags::glider || PowerUpFlags::magnet || PowerUpFlags::shield;
     const carrot::RigidBody* body = body_.get();
     me.verticalSpeed = body ? body->velocity().y : 0.0f;
     me.lowFrom = me.lowUntil = 0.0f;

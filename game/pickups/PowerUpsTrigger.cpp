@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Random.h"
-#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -12,14 +12,9 @@
 #include "game/progress/RunTally.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
-#include "game/screens/AudioMangaer.h"
+#include "game/shared/SoundEffectSource.h"
 
 namespace game {
-
-bool PowerUpsTrigger::magnet = false;
-bool PowerUpsTrigger::coinDoubler = false;
-bool PowerUpsTrigger::shield = false;
-bool PowerUpsTrigger::glider = false;
 
 namespace {
 bool contains(const std::string& name, const char* word) { return name.find(word) != std::string::npos; }
@@ -30,16 +25,6 @@ float PowerUpTime::left(double now) const {
     const double whole = endsAt - pickedAt;
     if (!(whole > 0.0)) return 0.0f;
     return static_cast<float>(std::clamp((endsAt - now) / whole, 0.0, 1.0));
-}
-
-bool PowerUpsTrigger::isOn(PowerUp p) {
-    switch (p) {
-    case PowerUp::magnet: return magnet;
-    case PowerUp::coinDoubler: return coinDoubler;
-    case PowerUp::shield: return shield;
-    case PowerUp::glider: return glider;
-    }
-    return false;
 }
 
 std::optional<PowerUpTime> PowerUpsTrigger::pendingEnd(PowerUp p) const {
@@ -67,8 +52,8 @@ void PowerUpsTrigger::resetStatics() { magnet = coinDoubler = shield = glider = 
 
 void PowerUpsTrigger::start() {
     resetStatics();
-    audioClip = carrot::Resources::loadSound("Sound/coin_sound");
-    powerUpsSound = carrot::Resources::loadSound("Sound/bonus");
+    audioClip = carrot::AudioClip::load("Sound/coin_sound");
+    powerUpsSound = carrot::AudioClip::load("Sound/bonus");
     if (auto* m = magnetFX.get()) m->setActive(false);
     if (auto* s = shieldFx.get()) s->setActive(false);
 }
@@ -78,7 +63,7 @@ void PowerUpsTrigger::play(const char* clip) {
 }
 
 void PowerUpsTrigger::playSound(const std::shared_ptr<carrot::AudioClip>& clip) {
-    if (auto* sfx = AudioMangaer::sfxManager.get()) sfx->playOneShot(clip);
+    if (auto* sfx = SoundEffectSource::sfxManager.get()) sfx->playOneShot(clip);
 }
 
 void PowerUpsTrigger::setGravity(bool on) {

@@ -8,10 +8,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Content.h"
 #include "engine/core/Ref.h"
+#include "game/shared/PowerUpFlags.h"
 
 namespace game {
-
-enum class PowerUp { magnet, coinDoubler, shield, glider };
 
 // One power-up's time as its first pending end sees it, on the game clock.
 struct PowerUpTime {
@@ -23,14 +22,8 @@ struct PowerUpTime {
 
 // On the runner: picks up carrots and the four power-ups, raises their flags and ends them on the game
 // clock (so their time runs on while the game is paused).
-class PowerUpsTrigger : public carrot::Component {
+class PowerUpsTrigger : public carrot::Component, public PowerUpFlags {
 public:
-    // One copy per process, read across the run.
-    static bool magnet;
-    static bool coinDoubler;
-    static bool shield;
-    static bool glider;
-
     static constexpr float kDuration = 10.0f;
     static constexpr float kDoublerSteady = 8.0f;  // then Coin2XOff starts the blinking of the last seconds
 
@@ -45,9 +38,8 @@ public:
     void start() override;
     void onTriggerEnter(carrot::Collider& c) override;
 
-    // The power-up's flag, and its first pending end with the pickup that scheduled it (none when no end
-    // is pending). A second pickup schedules a second end and leaves the first one where it was.
-    static bool isOn(PowerUp p);
+    // The power-up's first pending end with the pickup that scheduled it (none when no end is pending).
+    // A second pickup schedules a second end and leaves the first one where it was.
     std::optional<PowerUpTime> pendingEnd(PowerUp p) const;
 
     void offMagnet();

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/core/World.h"
-#include "game/pickups/PowerUpsTrigger.h"
 #include "game/progress/RunTally.h"
 #include "game/run/gamemanager.h"
+#include "game/shared/PowerUpFlags.h"
 
 namespace game {
 
@@ -23,7 +23,7 @@ void HurdlePass::update() {
     if (runner.z <= here.z + kPast) return;
     passed_ = true;
     // Flying over it on the glider is neither a jump nor a roll.
-    if (PowerUpsTrigger::glider || std::abs(runner.x - here.x) >= kSameLane) return;
+    if (PowerUpFlags::glider || std::abs(runner.x - here.x) >= kSameLane) return;
     ++(move == HurdleMove::Jump ? RunTally::hurdlesJumped : RunTally::barriersRolled);
 }
 

@@ -5,8 +5,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/gamemanager.h"
+#include "game/shared/PowerUpFlags.h"
 
 namespace game {
 
@@ -75,7 +75,7 @@ void BunnyScript::fixedUpdate() {
     }
 
     if (auto* l = lookAt.get()) t.lookAt(l->transform().position(), glm::vec3(0.0f, 1.0f, 0.0f));
-    t.translate(glm::vec3(0.0f, 0.0f, PowerUpsTrigger::glider ? speed + 0.05f : speed), carrot::Space::Self);
+    t.translate(glm::vec3(0.0f, 0.0f, PowerUpFlags::glider ? speed + 0.05f : speed), carrot::Space::Self);
 
     // One growth at the first step of each 10-second window of running time, up to 0.5.
     auto window = static_cast<long long>(std::trunc(deltaTime));
@@ -99,9 +99,9 @@ void BunnyScript::play(const char* clip) {
 }
 
 void BunnyScript::swipeResponses(bool physicsStep) {
-    const bool magnet = PowerUpsTrigger::magnet;
-    const bool shield = PowerUpsTrigger::shield;
-    const bool glider = PowerUpsTrigger::glider;
+    const bool magnet = PowerUpFlags::magnet;
+    const bool shield = PowerUpFlags::shield;
+    const bool glider = PowerUpFlags::glider;
     carrot::Animation* a = anim.get();
 
     SwipeDirection vertical = swpc ? swpc->getSwipeDirection() : SwipeDirection::Null;
@@ -165,9 +165,9 @@ void BunnyScript::swipeResponses(bool physicsStep) {
 }
 
 const char* BunnyScript::sideClip(bool left) const {
-    if (PowerUpsTrigger::magnet) return left ? "MagnetLeft" : "MagnetRight";
-    if (PowerUpsTrigger::shield) return left ? "ShieldLeft" : "ShieldRight";
-    if (PowerUpsTrigger::glider) return left ? "GliderLeft" : "GliderRight";
+    if (PowerUpFlags::magnet) return left ? "MagnetLeft" : "MagnetRight";
+    if (PowerUpFlags::shield) return left ? "ShieldLeft" : "ShieldRight";
+    if (PowerUpFlags::glider) return left ? "GliderLeft" : "GliderRight";
     return left ? "Left" : "Right";
 }
 

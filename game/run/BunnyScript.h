@@ -52,6 +52,9 @@ public:
     void onTriggerExit(carrot::Collider& c) override;
 
     void ShieldOff();
+    // Back on the road where it fell, once a revive was paid for: the hurdle and the death effect go and
+    // the run clip plays again; the run itself goes on when the screens clear the failed flag.
+    void revive();
 
     static void resetStatics();
 

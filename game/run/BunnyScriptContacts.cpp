@@ -1,15 +1,16 @@
-// The runner's contacts: landing, hurdles (death or a shield break), carrots and direction changers.
+// The runner's contacts: landing, hurdles (death or a shield break, and the revive after a death), carrots
+// and direction changers.
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Content.h"
-#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
-#include "game/screens/AudioMangaer.h"
+#include "game/shared/PowerUpFlags.h"
+#include "game/shared/SoundEffectSource.h"
 
 namespace game {
 namespace {
@@ -37,7 +38,7 @@ void BunnyScript::onCollisionEnter(const carrot::Collision& c) {
 
 void BunnyScript::hitHurdle(carrot::Object& hurdle) {
     glm::vec3 p = transform().position();
-    if (PowerUpsTrigger::shield) {
+    if (PowerUpFlags::shield) {
         world().destroy(hurdle);
         invoke("ShieldOff", 0.01f, [this] { ShieldOff(); });
         attachedEffect(object(), shieldFx, glm::vec3(p.x, p.y + 0.2f, p.z));
@@ -49,7 +50,20 @@ void BunnyScript::hitHurdle(carrot::Object& hurdle) {
     play("Death_1");
     carrot::Object* fx = attachedEffect(object(), deathFx, glm::vec3(p.x, 0.0f, p.z));
     particleEffect = fx ? fx->ref() : carrot::Ref<carrot::Object>();
-    if (auto* sfx = AudioMangaer::sfxManager.get()) sfx->playOneShot(carrot::Resources::loadSound("Sound/Die_Sound"));
+    if (auto* sfx = SoundEffectSource::sfxManager.get()) sfx->playOneShot(carrot::AudioClip::load("Sound/Die_Sound"));
+}
+
+void BunnyScript::revive() {
+    if (carrot::Object* o = lastObj.get()) world().destroy(*o);
+    if (carrot::Object* o = particleEffect.get()) world().destroy(*o);
+    // No glider branch: while a glider is on, the runner's own steps play its clip once the run goes on.
+    if (PowerUpFlags::magnet)
+        play("Magnet_run");
+    else if (PowerUpFlags::shield)
+        play("ShieldRun");
+    else
+        play("Take 001");
+    onGround = true;
 }
 
 void BunnyScript::onTriggerEnter(carrot::Collider& c) {
@@ -67,6 +81,6 @@ void BunnyScript::onTriggerExit(carrot::Collider& c) {
     if (c.object().tag == "DirectionChanger") directionChange = false;
 }
 
-void BunnyScript::ShieldOff() { PowerUpsTrigger::shield = false; }
+void BunnyScript::ShieldOff() { PowerUpFlags::shield = false; }
 
 }  // namespace game

@@ -4,8 +4,6 @@
 
 namespace game {
 
-carrot::Ref<carrot::AudioSource> AudioMangaer::sfxManager;
-
 namespace {
 // 1 is on; any other stored value counts as off, as the settings checkboxes read it.
 float storedLevel(const char* key) { return carrot::Prefs::getInt(key) == 1 ? 1.0f : 0.0f; }

@@ -2,16 +2,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/shared/SoundEffectSource.h"
 
 namespace game {
 
 // Applies the stored sound and music levels when the game scene starts, starts the music, and publishes
-// the source every sound effect of the game is played on.
-class AudioMangaer : public carrot::Component {
+// the source every sound effect of the game is played on (its sfxManager).
+class AudioMangaer : public carrot::Component, public SoundEffectSource {
 public:
-    // The sound-effect source of the current game scene; none once that scene has ended.
-    static carrot::Ref<carrot::AudioSource> sfxManager;
-
     carrot::Ref<carrot::AudioSource> musicManager;
 
     void start() override;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Resources.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -13,7 +13,6 @@
 #include "engine/ui/BusyIndicator.h"
 #include "game/ads/AdManager.h"
 #include "game/games_service/GPGManager.h"
-#include "game/pickups/PowerUpsTrigger.h"
 #include "game/progress/RunTally.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
@@ -66,7 +65,7 @@ void CanvasController::awake() { carrot::BusyIndicator::stop(); }
 
 void CanvasController::start() {
     CSScounter = Prefs::getInt("Capture");
-    btnAudio = carrot::Resources::loadSound("Sound/ButtonClick");
+    btnAudio = carrot::AudioClip::load("Sound/ButtonClick");
     if (Prefs::getInt("NotFirstTime") == 0) {
         Prefs::setInt("ScoreMulti", 2);
         Prefs::setInt("SoundManager", 1);
@@ -357,17 +356,7 @@ void CanvasController::giveReward() {
     // The networks also answer for videos cached in the background; only a revive the player asked for
     // may put the runner back.
     if (!reviveOffered()) return;
-    if (carrot::Object* o = BunnyScript::lastObj.get()) world().destroy(*o);
-    if (carrot::Object* o = BunnyScript::particleEffect.get()) world().destroy(*o);
-    if (carrot::Animation* a = anim.get()) {
-        if (PowerUpsTrigger::magnet)
-            a->play("Magnet_run");
-        else if (PowerUpsTrigger::shield)
-            a->play("ShieldRun");
-        else
-            a->play("Take 001");
-    }
-    BunnyScript::onGround = true;
+    if (BunnyScript* runner = world().findComponent<BunnyScript>()) runner->revive();
     ++GamesRecord::revives;
     RunTally::revived();
     hide(RetrivePanel);

@@ -6,9 +6,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PrefStore.h"
-#include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
+#include "game/shared/PowerUpFlags.h"
 
 namespace game {
 namespace {
@@ -82,7 +82,7 @@ void FirstRunHints::update() {
     }
     if (gamemanager::gamefailed || gamemanager::gamepaused || !gamemanager::runBunny) return;
     // A gesture asked for in the air could not be made: the landing during the wait would not count.
-    if (!BunnyScript::onGround || PowerUpsTrigger::glider) return;
+    if (!BunnyScript::onGround || PowerUpFlags::glider) return;
     watchRoad(*r);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
+#include "game/ads/AdManager.h"
 #include "game/screens/AudioMangaer.h"
 #include "game/screens/CanvasController.h"
 #include "game/screens/FirstRunHints.h"
@@ -57,8 +58,8 @@ void registerScreensTypes(carrot::Registry& r) {
         .operation("MenuBtn", &C::MenuBtn)
         .operation("showPolicy", &C::showPolicy)
         .operation("hidePolicy", &C::hidePolicy)
-        .operation("giveReward", &C::giveReward)
-        .operation("failReward", &C::failReward)
+        .operation(AdManager::kGiveReward, &C::giveReward)
+        .operation(AdManager::kFailReward, &C::failReward)
         .operation("EnableObject", &C::EnableObject)
         .operation("AnimationStart", &C::AnimationStart)
         .operation("RestartGame", &C::RestartGame)

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "GameRuns.h"
@@ -28,7 +29,37 @@ std::string readText(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+// Asks `done` every tenth of a second until it holds; false when `limit` seconds went by first.
+bool waitFor(const std::function<bool()>& done, double limit) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+// A rect of the dump's buttons (pixels with y up) at fractions across and up it, in pixels from the top left.
+glm::ivec2 onScreen(const Json& r, float fx, float fy = 0.5f) {
+    const float x = r[0].get<float>() + (r[2].get<float>() - r[0].get<float>()) * fx;
+    const float y = r[1].get<float>() + (r[3].get<float>() - r[1].get<float>()) * fy;
+    return glm::ivec2(static_cast<int>(x), kWindowHeight - static_cast<int>(y));
+}
+
+// A solid button's face near both of its ends: both show only once its show animation has brought it in.
+std::vector<glm::ivec2> buttonEnds(const Json& r) { return {onScreen(r, 0.04f), onScreen(r, 0.96f)}; }
+
+// The white of a button's label or icon, away from its soft edges: what it shows whatever moves behind it.
+std::vector<glm::ivec2> glyphOf(const testing_support::Picture& pic, const Json& r) {
+    auto white = [&](int x, int y) { return glm::all(glm::greaterThan(pic.at(x, y), glm::vec3(0.95f))); };
+    const glm::ivec2 a = onScreen(r, 0.0f, 1.0f), b = onScreen(r, 1.0f, 0.0f);
+    std::vector<glm::ivec2> out;
+    for (int y = std::max(a.y, 1); y < std::min(b.y, pic.height - 1); ++y)
+        for (int x = std::max(a.x, 1); x < std::min(b.x, pic.width - 1); ++x)
+            if (white(x, y) && white(x - 1, y) && white(x + 1, y) && white(x, y - 1) && white(x, y + 1))
+                out.push_back({x, y});
+    return out;
+}
 
 // The game in a real X window, pressed and swiped with real X pointer events (Xvfb and xdotool), and
 // judged from its dump: the mouse drives the game, not the harness's shortcut.
@@ -52,7 +83,8 @@ protected:
         apptest::hintsSeen(path("data"));
         std::ofstream(path("data") / "sandbox-ads.json") << ads;  // {"fill": 0} as apptest::kNoAds
         std::vector<std::string> args{CARROT_BINARY, "--seed", "3", "--seconds", std::to_string(seconds), "--data-dir",
-                                      path("data").string(), "--dump", path("out.json").string()};
+                                      path("data").string(), "--dump", path("out.json").string(), "--record",
+                                      path("inputs.jsonl").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         game = std::make_unique<apptest::Process>(
             args,
@@ -73,14 +105,53 @@ protected:
         EXPECT_EQ(status.value_or(-1), 0) << readText(path("stderr.txt"));
         return readJson(path("out.json"));
     }
-    // Presses the planned start button with the mouse, once the start screen is sure to be up.
-    void pressStart(const apptest::Plan& plan) {
-        const float* r = plan.startButton;
-        // The dump's pixels have y up; X's have y down.
-        int sx = static_cast<int>((r[0] + r[2]) / 2), sy = kWindowHeight - static_cast<int>((r[1] + r[3]) / 2);
-        // The window's game time follows the wall clock (a little behind, the stalls of its first frames).
-        sleepSeconds(plan.startScreenAt + 2.0);
-        EXPECT_TRUE(x(at(sx, sy) + " sleep 0.1 mousedown 1 sleep 0.1 mouseup 1"));
+    // The same game headless, as a picture at game time `at` and the dump then (its buttons' rects).
+    struct View {
+        testing_support::Picture picture;
+        Json dump;
+    };
+    View headlessView(const std::string& name, double at, const std::string& args = "") {
+        const std::string shot = path(name + ".png").string();
+        char t[32];
+        std::snprintf(t, sizeof t, "%.3f", at);
+        View v;
+        v.dump = apptest::headlessDump("--seed 3 --seconds " + std::string(t) + " --screenshot " + shot + " --at " + t + " " + args,
+                                       dir.path, name);
+        v.picture = testing_support::readPng(shot);
+        return v;
+    }
+    // Waits for the window's start screen, with its start button all in (as the headless game shows it
+    // once it can be pressed); where that button is. (-1, -1) when it never came.
+    glm::ivec2 waitForStartScreen(const apptest::Plan& plan, const std::string& size = "") {
+        const View start = headlessView("start" + size, plan.startScreenAt + 1.0, size.empty() ? "" : "--size " + size);
+        if (!start.dump.contains("buttons") || !start.dump["buttons"].contains("GameStartBtn")) return {-1, -1};
+        const Json& r = start.dump["buttons"]["GameStartBtn"];
+        if (!waitForPicture(start.picture, buttonEnds(r), 60.0)) return {-1, -1};
+        return onScreen(r, 0.5f);
+    }
+    // Presses the start button with the mouse once the start screen is up, and waits until the run is
+    // the player's: the in-game display's pause button is shown.
+    void startRun(const apptest::Plan& plan) {
+        const glm::ivec2 button = waitForStartScreen(plan);
+        ASSERT_NE(button, glm::ivec2(-1, -1)) << "the start screen never showed in the window";
+        ASSERT_TRUE(x(at(button.x, button.y) + " sleep 0.1 mousedown 1 sleep 0.1 mouseup 1"));
+        const std::string click = path("click-start.jsonl").string();
+        std::ofstream(click) << "{\"t\":" << plan.startScreenAt << ",\"click\":\"GameStartBtn\"}\n";
+        const View run = headlessView("run", plan.startScreenAt + 5.0, "--script " + click);
+        ASSERT_TRUE(run.dump.contains("buttons") && run.dump["buttons"].contains("PauseBtn")) << run.dump.dump().substr(0, 500);
+        const std::vector<glm::ivec2> pause = glyphOf(run.picture, run.dump["buttons"]["PauseBtn"]);
+        ASSERT_GT(pause.size(), 20u) << "the pause button's icon";
+        ASSERT_TRUE(waitForPicture(run.picture, pause, 60.0)) << "the run never became the player's";
+    }
+    // How many of the inputs the window has read are of the kind `field` (e.g. "pointer") with `value`.
+    int inputsRead(const std::string& field, const std::string& value) {
+        std::ifstream in(path("inputs.jsonl"));
+        int n = 0;
+        for (std::string line; std::getline(in, line);) {
+            Json j = Json::parse(line, nullptr, false);
+            n += j.is_object() && j.value(field, Json()) == Json(value);
+        }
+        return n;
     }
 
     // The window's picture as it is now; empty when it could not be taken.
@@ -92,24 +163,20 @@ protected:
             return {};
         return testing_support::readPng(shot);
     }
-    // Polls the window until it shows, around p (pixels from the top left), what `want` shows there.
-    bool waitForPicture(const testing_support::Picture& want, glm::ivec2 p, double limit) {
-        auto patch = [&](const testing_support::Picture& pic) {
-            glm::vec3 sum(0.0f);
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx) sum += pic.at(p.x + dx, p.y + dy);
-            return sum / 25.0f;
-        };
-        const glm::vec3 wanted = patch(want);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-        while (std::chrono::steady_clock::now() < end) {
-            testing_support::Picture now = capture();
-            if (now.width == want.width && now.height == want.height &&
-                glm::all(glm::lessThan(glm::abs(patch(now) - wanted), glm::vec3(0.06f))))
+    // Polls the window until it shows, at every one of `points` (pixels from the top left), what `want`
+    // shows there.
+    bool waitForPicture(const testing_support::Picture& want, const std::vector<glm::ivec2>& points, double limit) {
+        if (want.width == 0 || points.empty()) return false;
+        return waitFor(
+            [&] {
+                const testing_support::Picture now = capture();
+                if (now.width != want.width || now.height != want.height) return false;
+                for (glm::ivec2 p : points)
+                    if (!glm::all(glm::lessThan(glm::abs(now.at(p.x, p.y) - want.at(p.x, p.y)), glm::vec3(0.06f))))
+                        return false;
                 return true;
-            sleepSeconds(0.25);
-        }
-        return false;
+            },
+            limit);
     }
 
     testing_support::TempDir dir;
@@ -124,9 +191,8 @@ TEST_F(RealWindow, TheMousePressesStartAndItsDragChangesTheLane) {
     ASSERT_TRUE(plan) << "the headless game never showed its start button";
     const double runSeconds = plan->startScreenAt + 11.0;
     ASSERT_NO_FATAL_FAILURE(launch(runSeconds));
-    pressStart(*plan);
-    // A drag to the right across the road, well after the intro has handed the run to the player.
-    sleepSeconds(3.5);
+    ASSERT_NO_FATAL_FAILURE(startRun(*plan));
+    // A drag to the right across the road.
     ASSERT_TRUE(x(at(270, 700) + " sleep 0.1 mousedown 1 sleep 0.1 " + at(330, 690) + " sleep 0.1 " + at(400, 690) +
                   " sleep 0.1 mouseup 1"));
     Json out = finish(runSeconds);
@@ -143,8 +209,7 @@ TEST_F(RealWindow, AnArrowKeyIsASwipe) {
     ASSERT_TRUE(plan);
     const double runSeconds = plan->startScreenAt + 9.0;
     ASSERT_NO_FATAL_FAILURE(launch(runSeconds));
-    pressStart(*plan);
-    sleepSeconds(3.5);
+    ASSERT_NO_FATAL_FAILURE(startRun(*plan));
     ASSERT_TRUE(x("key --window " + window + " Left"));
     Json out = finish(runSeconds);
     ASSERT_TRUE(out.is_object());
@@ -155,13 +220,13 @@ TEST_F(RealWindow, AnArrowKeyIsASwipe) {
 TEST_F(RealWindow, AResizedWindowLaysOutAndCapturesAtItsNewSize) {
     std::optional<apptest::Plan> plan = apptest::planStart(3, dir.path);
     ASSERT_TRUE(plan);
-    const double resizeAt = plan->startScreenAt + 2.0;
-    const double runSeconds = resizeAt + 4.0;
+    const double runSeconds = plan->startScreenAt + 6.0;
     ASSERT_NO_FATAL_FAILURE(launch(runSeconds));
-    sleepSeconds(resizeAt);
+    ASSERT_NE(waitForStartScreen(*plan), glm::ivec2(-1, -1)) << "the start screen never showed";
     ASSERT_TRUE(x("windowsize --sync " + window + " 600 800"));
+    ASSERT_NE(waitForStartScreen(*plan, "600x800"), glm::ivec2(-1, -1)) << "never drawn anew at its new size";
     // Space saves the screen at 5 times its size, into the data folder.
-    ASSERT_TRUE(x("sleep 0.5 key --window " + window + " space"));
+    ASSERT_TRUE(x("key --window " + window + " space"));
     Json out = finish(runSeconds);
     const testing_support::Picture shot = testing_support::readPng(path("data") / "0.png");
     EXPECT_EQ(std::make_pair(shot.width, shot.height), std::make_pair(3000, 4000));
@@ -190,24 +255,22 @@ TEST_F(RealWindow, AFlickOverTheReviveOfferPressesNothingATapDeclines) {
     ASSERT_TRUE(plan["panels"]["RetrivePanel"].get<bool>()) << "the headless game offered a revive";
     const testing_support::Picture offer = testing_support::readPng(path("offer.png"));
     ASSERT_GT(offer.width, 0);
-    auto onScreen = [](const Json& r, float fx) {  // a point across the rect at fraction fx, mid-height, y down
-        float x = r[0].get<float>() + (r[2].get<float>() - r[0].get<float>()) * fx;
-        float y = (r[1].get<float>() + r[3].get<float>()) / 2;
-        return glm::ivec2(static_cast<int>(x), kWindowHeight - static_cast<int>(y));
-    };
     const Json& revive = plan["buttons"]["ReviveBtn"];
     const glm::ivec2 flickFrom = onScreen(revive, 0.35f), flickTo = onScreen(revive, 0.65f);
     ASSERT_GT(flickTo.x - flickFrom.x, 540 * 0.045) << "the flick is past the swipe distance, within the button";
     const glm::ivec2 noThanks = onScreen(plan["buttons"]["CancelBtn"], 0.5f);
 
-    const double runSeconds = 45.0;
+    const std::vector<double> deaths = apptest::playTimes(plan, "Sound/Die_Sound");
+    ASSERT_FALSE(deaths.empty()) << "the headless runner died";
+    const double runSeconds = deaths.front() + 12.0;
     ASSERT_NO_FATAL_FAILURE(launch(runSeconds, {"--script", path("start.jsonl").string()}, ads));
-    // The offer is up once the window shows the button's face where the headless picture does.
-    ASSERT_TRUE(waitForPicture(offer, onScreen(revive, 0.04f), 35.0)) << "the revive offer never showed";
-    sleepSeconds(0.5);  // its show animation has settled
+    // The offer is up once the window shows the button's face at both its ends where the headless picture does.
+    ASSERT_TRUE(waitForPicture(offer, buttonEnds(revive), 60.0)) << "the revive offer never showed";
     // The whole flick between two frames: press, move and release with no pause.
     ASSERT_TRUE(x(at(flickFrom.x, flickFrom.y) + " mousedown 1 " + at(flickTo.x, flickTo.y) + " mouseup 1"));
-    ASSERT_TRUE(x("sleep 0.5 " + at(noThanks.x, noThanks.y) + " mousedown 1 sleep 0.1 mouseup 1"));
+    // The tap only once the game has read the flick's release, so that the two are never one press.
+    ASSERT_TRUE(waitFor([&] { return inputsRead("pointer", "up") >= 1; }, 30.0)) << "the flick never reached the game";
+    ASSERT_TRUE(x(at(noThanks.x, noThanks.y) + " mousedown 1 sleep 0.1 mouseup 1"));
     Json out = finish(runSeconds);
     ASSERT_TRUE(out.is_object());
     for (const Json& e : out["ads"]) EXPECT_NE(e.value("request", ""), "show rewardedVideo") << "the flick pressed it";
@@ -221,10 +284,9 @@ class FullScreenKey : public RealWindow, public ::testing::WithParamInterface<co
 TEST_P(FullScreenKey, FillsTheDisplay) {
     std::optional<apptest::Plan> plan = apptest::planStart(3, dir.path);
     ASSERT_TRUE(plan);
-    const double keyAt = plan->startScreenAt + 2.0;
-    const double runSeconds = keyAt + 3.0;
+    const double runSeconds = plan->startScreenAt + 5.0;
     ASSERT_NO_FATAL_FAILURE(launch(runSeconds));
-    sleepSeconds(keyAt);
+    ASSERT_NE(waitForStartScreen(*plan), glm::ivec2(-1, -1)) << "the start screen never showed";
     ASSERT_TRUE(x(at(10, 10) + " key " + std::string(GetParam())));
     Json out = finish(runSeconds);
     ASSERT_TRUE(out["buttons"].contains("GameStartBtn")) << out["buttons"].dump();

@@ -106,7 +106,7 @@ TEST_F(ContentErrors, MessageNamesTheFileTheObjectAndTheField) {
     check(cases);
 }
 
-// Data that used to overflow the stack, wrap numbers in silence, leave the content folder or be quoted.
+// Data made to overflow the stack, wrap numbers in silence, leave the content folder or be quoted raw.
 TEST_F(ContentErrors, HostileDataIsADataErrorNamingWhere) {
     const ErrorCase cases[] = {
         {"template using itself", sceneWith(R"({"name": "Box", "children": [{"template": "templates/self"}]})"),

@@ -15,6 +15,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "game/ads/AdManager.h"
 #include "game/platform/Platform.h"
 #include "support/TestApp.h"
 
@@ -319,8 +320,8 @@ inline void registerProbe() {
     done = true;
     carrot::Registry::instance()
         .component<RewardProbe>("RewardProbe")
-        .operation("giveReward", &RewardProbe::giveReward)
-        .operation("failReward", &RewardProbe::failReward);
+        .operation(game::AdManager::kGiveReward, &RewardProbe::giveReward)
+        .operation(game::AdManager::kFailReward, &RewardProbe::failReward);
 }
 
 inline size_t countLines(const std::string& text) {

@@ -103,6 +103,45 @@ TEST_F(Contacts, UnshieldedHurdleEndsTheRun) {
     EXPECT_FALSE(gone(second));
 }
 
+// The revive takes away what the death left and runs on with the clip of the power-up in force; the
+// glider has no clip of its own here.
+TEST_F(Contacts, AReviveClearsTheDeathAndRunsWithThePowerUpsClip) {
+    struct Case {
+        bool magnet, shield, glider;
+        const char* clip;
+    };
+    const Case cases[] = {
+        {false, false, false, "Take 001"}, {true, false, false, "Magnet_run"}, {false, true, false, "ShieldRun"},
+        {true, true, false, "Magnet_run"}, {false, false, true, "Take 001"},   {true, false, true, "Magnet_run"},
+        {false, true, true, "ShieldRun"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clip) + (c.magnet ? " magnet" : "") + (c.shield ? " shield" : "") +
+                     (c.glider ? " glider" : ""));
+        goLive();
+        PowerUpsTrigger::magnet = PowerUpsTrigger::shield = PowerUpsTrigger::glider = false;
+        Object& hurdle = thing("Hurdle_Cone");
+        Ref<Object> hurdleRef = hurdle.ref();
+        touch(hurdle);
+        ASSERT_TRUE(gamemanager::gamefailed);
+        Ref<Object> fx = BunnyScript::particleEffect;
+        ASSERT_TRUE(fx);
+        BunnyScript::onGround = false;
+        PowerUpsTrigger::magnet = c.magnet;
+        PowerUpsTrigger::shield = c.shield;
+        PowerUpsTrigger::glider = c.glider;
+
+        r.bunny->revive();
+        EXPECT_STREQ(r.clip(), c.clip);
+        EXPECT_TRUE(BunnyScript::onGround);
+        EXPECT_TRUE(gamemanager::gamefailed) << "the run goes on only when the screens say so";
+        frameOnly();
+        EXPECT_TRUE(gone(hurdleRef));
+        EXPECT_TRUE(gone(fx));
+        EXPECT_TRUE(r.object->transform().children().empty()) << "no death effect left on the runner";
+    }
+}
+
 TEST_F(Contacts, EveryHandlerStandsStillWhilePausedOrDead) {
     for (bool paused : {true, false}) {
         SCOPED_TRACE(paused ? "paused" : "dead");

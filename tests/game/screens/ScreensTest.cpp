@@ -332,7 +332,7 @@ TEST_F(Screens, ARewardOutsideTheReviveOfferDoesNothing) {
     launch();
     startRun();
     seconds(0.5);
-    for (const char* op : {"giveReward", "failReward"}) {
+    for (const char* op : {game::AdManager::kGiveReward, game::AdManager::kFailReward}) {
         ASSERT_TRUE(carrot::Registry::instance().call(*world().find("Canvas"), op));
         seconds(0.6);
         EXPECT_EQ(shown(), std::vector<std::string>{"InGamePanel"}) << op;

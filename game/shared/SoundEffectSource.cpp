@@ -1,0 +1,7 @@
+#include "game/shared/SoundEffectSource.h"
+
+namespace game {
+
+carrot::Ref<carrot::AudioSource> SoundEffectSource::sfxManager;
+
+}  // namespace game

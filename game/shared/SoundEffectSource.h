@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Ref.h"
+
+namespace game {
+
+// The source every sound effect of the game is played on, once. AudioMangaer points it at the game
+// scene's own and reaches it as its own; it lives here so that what plays a sound needs no screens.
+struct SoundEffectSource {
+    // None once the game scene that set it has ended.
+    static carrot::Ref<carrot::AudioSource> sfxManager;
+};
+
+}  // namespace game
