@@ -4,13 +4,13 @@
 // Run: cd tests/web && npm ci && npm test
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { startServer } from '../../scripts/serve.mjs';
 import { decodePng, runnerColumn, colourCount } from './pixels.mjs';
+import { chromiumPath, chromiumArgs, kHintsSeen } from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webDir = process.env.CARROT_WEB_DIR || path.join(here, '..', '..', 'build-web');
@@ -18,45 +18,19 @@ const shots = path.join(webDir, 'test-shots');
 const kNoAds = '?sandbox-ads=' + encodeURIComponent('{"fill": 0}');
 const kWait = 60000;  // the software renderer on a busy machine
 
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch { /* next */ }
-  }
-  throw new Error('no chromium on PATH (scripts/web installs it; CHROMIUM=path chooses one)');
-}
-
 let server, browser, origin;
 
 before(async () => {
   mkdirSync(shots, { recursive: true });
   server = await startServer({ dir: webDir, port: 0, quiet: true });
   origin = `http://127.0.0.1:${server.address().port}/`;
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
-  // Chromium's sandbox cannot start as root; anyone else keeps it.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: 'new', args });
+  browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: 'new', args: chromiumArgs() });
 });
 
 after(async () => {
   if (browser) await browser.close();
   if (server) server.close();
 });
-
-// A player past the first-run hints, whose run does not stop to wait for each gesture: the stored
-// preferences say the hints were shown (kept as they are on a reload).
-const kHintsSeen = `(FS) => {
-  const file = '/data/prefs.json';
-  let prefs = {};
-  if (FS.analyzePath(file).exists) prefs = JSON.parse(FS.readFile(file, { encoding: 'utf8' }));
-  if (prefs.HintsShown !== 1) {
-    prefs.HintsShown = 1;
-    FS.writeFile(file, JSON.stringify(prefs));
-  }
-}`;
 
 // A page of the game, its console's errors and the page's own faults collected. `beforeStart(FS)` runs
 // in the page once its files are there, before the game reads them.
