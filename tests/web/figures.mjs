@@ -50,6 +50,25 @@ for (let i = 0; i < 3; i++) {
 loads.sort((a, b) => a - b);
 console.log(`load to the start screen at 540x960: median ${(loads[1] / 1000).toFixed(2)} s (${loads.map((m) => (m / 1000).toFixed(2)).join(', ')})`);
 
+// The browser's own frame rate here, an empty page's animation frames a second: no page gets more.
+{
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 540, height: 960 });
+  const rate = await page.evaluate(() => new Promise((done) => {
+    let n = 0;
+    const t0 = performance.now();
+    const tick = () => {
+      n++;
+      if (performance.now() - t0 < 3000) requestAnimationFrame(tick);
+      else done(n / ((performance.now() - t0) / 1000));
+    };
+    requestAnimationFrame(tick);
+  }));
+  console.log(`the browser's animation frames a second on an empty page: ${rate.toFixed(1)}`);
+  await context.close();
+}
+
 const dump = (page) => page.evaluate(() => Module.carrotDump());
 const running = (d) => d.run.runBunny && !d.run.gamepaused && !d.run.gamefailed;
 for (const [label, viewport] of [['540x960', { width: 540, height: 960, deviceScaleFactor: 1 }],
@@ -62,6 +81,13 @@ for (const [label, viewport] of [['540x960', { width: 540, height: 960, deviceSc
     d = await dump(page);
   }
   const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  // The time the game's frame function takes (its GL calls queued, not drawn), through the browser
+  // loop's hooks around each frame.
+  await page.evaluate(() => {
+    const t = (Module.carrotFrameTimes = { sum: 0, n: 0, at: 0 });
+    Module.preMainLoop = () => { t.at = performance.now(); };
+    Module.postMainLoop = () => { t.sum += performance.now() - t.at; t.n++; };
+  });
   // Over whole runs only: a game over's screens are drawn a few times a second, not each frame.
   let frames = 0, wall = 0, last = d, lastAt = performance.now();
   const stop = Date.now() + seconds * 1000;
@@ -76,7 +102,9 @@ for (const [label, viewport] of [['540x960', { width: 540, height: 960, deviceSc
     lastAt = at;
   }
   const fps = wall > 0 ? frames / (wall / 1000) : 0;
-  console.log(`fps at ${label} (canvas ${canvas.join('x')}): ${fps.toFixed(1)} over ${(wall / 1000).toFixed(1)} s of running`);
+  const cost = await page.evaluate(() => Module.carrotFrameTimes.sum / Math.max(1, Module.carrotFrameTimes.n));
+  console.log(`fps at ${label} (canvas ${canvas.join('x')}): ${fps.toFixed(1)} over ${(wall / 1000).toFixed(1)} s of running; ` +
+    `the frame function ${cost.toFixed(1)} ms a frame`);
   await context.close();
 }
 

@@ -30,6 +30,10 @@ namespace {
 const glm::vec3 kLight = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.45f));
 const glm::vec4 kNoCameraColor{0.07f, 0.08f, 0.1f, 1.0f};
 constexpr long kSweepEvery = 120;  // frames between freeing meshes nobody holds
+// Frames between readings of GL's error flags. In a browser a reading waits for the GPU process to have
+// drawn everything sent so far, which would hold each frame up for its whole drawing; a fault that
+// repeats is still caught, since an error flag stays set until it is read.
+constexpr long kErrorCheckEvery = 120;
 
 struct ParticleInstance {
     glm::vec4 positionSize;
@@ -334,10 +338,11 @@ void GlBackend::Impl::frame(World& world, GLuint framebuffer, int width, int hei
     glDisable(GL_BLEND);
     glUseProgram(0);
     if (++frames % kSweepEvery == 0) meshes.sweep();
-    if (std::string e = takeGlError(); !e.empty() && !glErrorSaid) {
-        glErrorSaid = true;  // once: a fault that repeats every frame would flood the log
-        Log::write("OpenGL error while drawing: " + e);
-    }
+    if (!glErrorSaid && (frames == 1 || frames % kErrorCheckEvery == 0))
+        if (std::string e = takeGlError(); !e.empty()) {
+            glErrorSaid = true;  // once: a fault that repeats every frame would flood the log
+            Log::write("OpenGL error while drawing: " + e);
+        }
 }
 
 GlBackend::GlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
