@@ -96,6 +96,7 @@ void Object::attach(std::shared_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     world_.registerComponent(ref);
 }
 
