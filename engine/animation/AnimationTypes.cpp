@@ -1,6 +1,7 @@
+#include "engine/animation/AnimationTypes.h"
+
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
-#include "engine/app/EngineTypes.h"
 #include "engine/core/Registry.h"
 
 namespace carrot {

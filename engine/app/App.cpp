@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputFrameEnd.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -138,6 +139,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
     }
     world_ = std::make_unique<World>();
     scenes_ = std::make_unique<SceneManager>(*world_);
+    // After the scene list, so that a scene loaded at the end of a frame still sees that frame's input.
+    addSystem<InputFrameEnd>();
     click = [this](const std::string& op) { return Button::pressByOperation(*world_, op); };
     addDumpSection("audio", [] { return AudioLog::toJson(); });
     Screen::setFolder(dataDir_);  // screenshots land beside the player's other data

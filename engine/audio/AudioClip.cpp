@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/audio/WavHeader.h"
+#include "engine/core/Resources.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -27,6 +28,10 @@ double oggLength(const std::filesystem::path& file, std::string& error) {
 }
 
 }  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::load(const std::string& path) {
+    return Resources::load<AudioClip>(path, {".wav", ".ogg"}, &AudioClip::open);
+}
 
 std::shared_ptr<AudioClip> AudioClip::open(const std::string& path, const std::filesystem::path& file,
                                            std::string& error) {

@@ -2,7 +2,6 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 
 namespace carrot {
@@ -32,7 +31,7 @@ void AudioSource::setClip(std::shared_ptr<AudioClip> c) {
 
 void AudioSource::play() {
     if (!canPlay()) return;
-    if (!loaded_ || loaded_->path() != clip) loaded_ = clip.empty() ? nullptr : Resources::loadSound(clip);
+    if (!loaded_ || loaded_->path() != clip) loaded_ = clip.empty() ? nullptr : AudioClip::load(clip);
     if (!loaded_) return;
     AudioSystem& s = system();
     s.stopClip(*this);

@@ -1,4 +1,5 @@
-#include "engine/app/EngineTypes.h"
+#include "engine/audio/AudioTypes.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Pool.h"
-#include "engine/input/Input.h"
 
 namespace carrot {
 namespace {
@@ -236,7 +235,6 @@ void World::frame(float dt) {
     }
     compactPasses();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
-    Input::endFrame();
     ++clock_.frameCount;
 }
 

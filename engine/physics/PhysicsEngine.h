@@ -29,6 +29,11 @@ struct Handle {
     BodyRecord* body = nullptr;          // the body it moves with; none: static
 };
 
+inline glm::vec3 gl(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+inline Handle* handleOf(const btCollisionObject* o) {
+    return o ? static_cast<Handle*>(o->getUserPointer()) : nullptr;
+}
+
 // A box as given to Bullet: in world space for an own object, in the body's space for a compound child.
 struct Box {
     glm::vec3 position{0.0f};

@@ -1,4 +1,5 @@
-#include "engine/app/EngineTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+
 #include "engine/core/Registry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"

@@ -1,4 +1,5 @@
-#include "engine/app/EngineTypes.h"
+#include "engine/render/RenderTypes.h"
+
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"

@@ -4,12 +4,11 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/ui/UiTypes.h"
 
 namespace carrot {
 
-class Registry;
 struct Sprite;
-void registerUiTypes(Registry& r);
 
 // A coloured rectangle, optionally showing a sprite (by resource path, e.g. "Btn/checkbox"), filled
 // horizontally from the left by fillAmount (a progress bar).

@@ -1,4 +1,5 @@
-#include "engine/app/EngineTypes.h"
+#include "engine/ui/UiTypes.h"
+
 #include "engine/core/Registry.h"
 #include "engine/ui/BackKey.h"
 #include "engine/ui/BusyIndicatorView.h"

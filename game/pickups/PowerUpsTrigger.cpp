@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Random.h"
-#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -52,8 +52,8 @@ void PowerUpsTrigger::resetStatics() { magnet = coinDoubler = shield = glider = 
 
 void PowerUpsTrigger::start() {
     resetStatics();
-    audioClip = carrot::Resources::loadSound("Sound/coin_sound");
-    powerUpsSound = carrot::Resources::loadSound("Sound/bonus");
+    audioClip = carrot::AudioClip::load("Sound/coin_sound");
+    powerUpsSound = carrot::AudioClip::load("Sound/bonus");
     if (auto* m = magnetFX.get()) m->setActive(false);
     if (auto* s = shieldFx.get()) s->setActive(false);
 }

@@ -2,9 +2,9 @@
 // and direction changers.
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Content.h"
-#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/run/BunnyScript.h"
@@ -50,7 +50,7 @@ void BunnyScript::hitHurdle(carrot::Object& hurdle) {
     play("Death_1");
     carrot::Object* fx = attachedEffect(object(), deathFx, glm::vec3(p.x, 0.0f, p.z));
     particleEffect = fx ? fx->ref() : carrot::Ref<carrot::Object>();
-    if (auto* sfx = SoundEffectSource::sfxManager.get()) sfx->playOneShot(carrot::Resources::loadSound("Sound/Die_Sound"));
+    if (auto* sfx = SoundEffectSource::sfxManager.get()) sfx->playOneShot(carrot::AudioClip::load("Sound/Die_Sound"));
 }
 
 void BunnyScript::revive() {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Resources.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -65,7 +65,7 @@ void CanvasController::awake() { carrot::BusyIndicator::stop(); }
 
 void CanvasController::start() {
     CSScounter = Prefs::getInt("Capture");
-    btnAudio = carrot::Resources::loadSound("Sound/ButtonClick");
+    btnAudio = carrot::AudioClip::load("Sound/ButtonClick");
     if (Prefs::getInt("NotFirstTime") == 0) {
         Prefs::setInt("ScoreMulti", 2);
         Prefs::setInt("SoundManager", 1);

@@ -1,7 +1,7 @@
 #include "game/screens/HintsSetting.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Resources.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/screens/AudioMangaer.h"
 #include "game/screens/CanvasController.h"
@@ -10,7 +10,7 @@
 namespace game {
 
 void HintsSetting::start() {
-    click_ = carrot::Resources::loadSound("Sound/ButtonClick");
+    click_ = carrot::AudioClip::load("Sound/ButtonClick");
     showState();
 }
 

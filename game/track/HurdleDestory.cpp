@@ -1,7 +1,7 @@
 #include "game/track/HurdleDestory.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/run/gamemanager.h"
@@ -42,7 +42,7 @@ void HurdleDestory::onCollisionEnter(const carrot::Collision& c) {
     // A name too short to carry its type digit makes no sound.
     const char* path = name.size() > 6 ? impactSound(name[6]) : nullptr;
     if (!path) return;
-    if (auto* sfx = SoundEffectSource::sfxManager.get()) sfx->playOneShot(carrot::Resources::loadSound(path));
+    if (auto* sfx = SoundEffectSource::sfxManager.get()) sfx->playOneShot(carrot::AudioClip::load(path));
 }
 
 }  // namespace game

@@ -1,11 +1,11 @@
 #include "support/TestApp.h"
 
 #include <random>
+#include <vector>
 
 #include "engine/app/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "game/GameSetup.h"
 
 namespace testing_support {
 
@@ -19,12 +19,26 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path, ec);
 }
 
+namespace {
+
+std::vector<void (*)(carrot::Registry&)>& addedTypes() {
+    static std::vector<void (*)(carrot::Registry&)> added;
+    return added;
+}
+bool registered = false;
+
+}  // namespace
+
+void addTypes(void (*declare)(carrot::Registry&)) {
+    addedTypes().push_back(declare);
+    if (registered) declare(carrot::Registry::instance());
+}
+
 void registerAllTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (registered) return;
+    registered = true;
     carrot::registerEngineTypes(carrot::Registry::instance());
-    game::registerGameTypes(carrot::Registry::instance());
+    for (auto declare : addedTypes()) declare(carrot::Registry::instance());
 }
 
 TestApp::TestApp(uint64_t seed) {

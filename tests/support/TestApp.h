@@ -5,6 +5,10 @@
 
 #include "engine/app/App.h"
 
+namespace carrot {
+class Registry;
+}
+
 namespace testing_support {
 
 // A fresh temporary folder, removed at the end of the test.
@@ -14,8 +18,8 @@ struct TempDir {
     std::filesystem::path path;
 };
 
-// A headless app with every engine and game type registered, its data in a temporary folder,
-// the content folder of the source tree and a fixed seed.
+// A headless app with the test program's types registered (registerAllTypes), its data in a temporary
+// folder, the content folder of the source tree and a fixed seed.
 struct TestApp {
     explicit TestApp(uint64_t seed = 1);
     ~TestApp();
@@ -32,6 +36,9 @@ struct TestApp {
     std::unique_ptr<carrot::App> app;
 };
 
+// Declares the test program's component types, once: the engine's and those added with addTypes.
 void registerAllTypes();
+// Adds component types for every app the program's tests make (a game test program adds the game's).
+void addTypes(void (*declare)(carrot::Registry&));
 
 }  // namespace testing_support

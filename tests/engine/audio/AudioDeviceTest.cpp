@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "AudioFixture.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/sdl/MixerDevice.h"
 #include "engine/core/World.h"
 #include "support/CaseName.h"
@@ -71,7 +72,7 @@ TEST_P(AudioBackEnds, BehaveAlikeAndSayOnceWhenMuted) {
         EXPECT_EQ(system->hasDevice(), setup.heard);
         sfx.volume = 0.8f;
         // Sounds long enough to be still on the device when it is looked at.
-        sfx.playOneShot(Resources::loadSound("Sound/Metal"), 0.5f);
+        sfx.playOneShot(AudioClip::load("Sound/Metal"), 0.5f);
         sfx.clip = "Sound/Die_Sound";
         sfx.play();
         seen.playing = {music.isPlaying(), sfx.isPlaying()};
@@ -110,7 +111,7 @@ TEST(AudioDevice, SoundsFollowTheirSourceVolumeAndEndWithIt) {
     music.loop = true;
     music.play();
     ASSERT_TRUE(app.world().system<AudioSystem>()->hasDevice());
-    music.playOneShot(Resources::loadSound("Sound/music"), 0.5f);
+    music.playOneShot(AudioClip::load("Sound/music"), 0.5f);
     ASSERT_EQ(channelsPlaying(), 2);
     std::vector<int> volumes;
     auto read = [&] {

@@ -42,7 +42,7 @@ TEST_F(AudioTest, OneShotRecordsClipAndVolumeTimesScale) {
     const Case cases[] = {{1.0f, 1.0f, 1.0f}, {0.5f, 0.5f, 0.25f}, {0.8f, 2.0f, 1.0f}, {0.0f, 1.0f, 0.0f},
                           {1.0f, -1.0f, 0.0f}};
     AudioSource& s = speaker();
-    auto coin = Resources::loadSound("Sound/coin_sound");
+    auto coin = AudioClip::load("Sound/coin_sound");
     ASSERT_TRUE(coin);
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << c.volume << " x " << c.scale);
@@ -66,7 +66,7 @@ TEST_F(AudioTest, ClipPlaysForItsLengthAndStopEndsIt) {
     // A clip of 0.5 s in a content folder of the test's own.
     audio_test::writeWav(app.dir.path / "content/Sound/half.wav", 0.5);
     Content::setRoot(app.dir.path / "content");
-    auto clip = Resources::loadSound("Sound/half");
+    auto clip = AudioClip::load("Sound/half");
     ASSERT_TRUE(clip);
     EXPECT_NEAR(clip->duration(), 0.5, 1e-3);
 
@@ -122,7 +122,7 @@ TEST_F(AudioTest, DisabledSourcePlaysNothingAndDisablingSilencesIt) {
     EXPECT_FALSE(s.isPlaying());
     AudioLog::clear();
     s.play();
-    s.playOneShot(Resources::loadSound("Sound/bonus"));
+    s.playOneShot(AudioClip::load("Sound/bonus"));
     EXPECT_TRUE(AudioLog::plays().empty());
     s.object().setActive(true);
     EXPECT_FALSE(s.isPlaying()) << "only playOnAwake plays on enabling";
@@ -180,7 +180,7 @@ TEST_F(AudioTest, MissingClipIsSaidOnceAndPlaysNothing) {
 
 TEST_F(AudioTest, LogKeepsTheMostRecentPlaysAndDumpsThem) {
     AudioSource& s = speaker();
-    auto click = Resources::loadSound("Sound/ButtonClick");
+    auto click = AudioClip::load("Sound/ButtonClick");
     ASSERT_TRUE(click);
     size_t total = AudioLog::kKept + 10;
     for (size_t i = 0; i < total; ++i) s.playOneShot(click, static_cast<float>(i % 2));
@@ -207,7 +207,7 @@ TEST_F(AudioTest, HarnessDumpListsThePlaysInOrder) {
     app.frames(3);
     AudioSource& sfx = speaker("Sfx");
     sfx.volume = 0.5f;
-    sfx.playOneShot(Resources::loadSound("Sound/coin_sound"));
+    sfx.playOneShot(AudioClip::load("Sound/coin_sound"));
 
     Json audio = app->dump()["audio"];
     ASSERT_EQ(audio["plays"].size(), 2u);

@@ -31,7 +31,7 @@ TEST_F(AudioTest, EveryGameSoundLoadsAndIsShortAndDistinct) {
     std::set<std::string> contents;
     for (const char* path : kGameSounds) {
         SCOPED_TRACE(path);
-        auto clip = Resources::loadSound(path);
+        auto clip = AudioClip::load(path);
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip->path(), path);
         EXPECT_EQ(clip->file().extension(), ".wav");
@@ -46,24 +46,24 @@ TEST_F(AudioTest, EveryGameSoundLoadsAndIsShortAndDistinct) {
 }
 
 TEST_F(AudioTest, SoundsAreLoadedOnceAndShared) {
-    auto a = Resources::loadSound("Sound/Die_Sound");
-    auto b = Resources::loadSound("Sound/Die_Sound");
+    auto a = AudioClip::load("Sound/Die_Sound");
+    auto b = AudioClip::load("Sound/Die_Sound");
     ASSERT_TRUE(a);
     EXPECT_EQ(a.get(), b.get());
-    EXPECT_NE(a.get(), Resources::loadSound("Sound/Metal").get());
+    EXPECT_NE(a.get(), AudioClip::load("Sound/Metal").get());
 }
 
 TEST_F(AudioTest, WavIsPreferredAndOggIsFound) {
     Content::setRoot(app.dir.path / "content");
     audio_test::writeWav(app.dir.path / "content/Sound/both.wav", 0.25);
     writeFile(app.dir.path / "content/Sound/both.ogg", "not read");
-    auto both = Resources::loadSound("Sound/both");
+    auto both = AudioClip::load("Sound/both");
     ASSERT_TRUE(both);
     EXPECT_EQ(both->file().extension(), ".wav");
 
     // An .ogg is looked for when there is no .wav; this one is no Ogg Vorbis stream.
     writeFile(app.dir.path / "content/Sound/only.ogg", "OggS but not really");
-    EXPECT_EQ(Resources::loadSound("Sound/only"), nullptr);
+    EXPECT_EQ(AudioClip::load("Sound/only"), nullptr);
     EXPECT_EQ(logCount("resource not readable: Sound/only"), 1);
     EXPECT_EQ(logCount("only.ogg"), 1) << "the line names the file it tried";
 }
@@ -98,7 +98,7 @@ TEST_F(AudioTest, MissingOrBrokenResourceIsSaidOnceAndYieldsNone) {
         Log::clear();
         for (int i = 0; i < 3; ++i) {
             if (c.sprite) EXPECT_EQ(Resources::loadSprite(c.path), nullptr);
-            else EXPECT_EQ(Resources::loadSound(c.path), nullptr);
+            else EXPECT_EQ(AudioClip::load(c.path), nullptr);
         }
         EXPECT_EQ(Log::lines().size(), 1u);
         EXPECT_EQ(logCount(c.line), 1);
@@ -142,12 +142,51 @@ TEST_F(AudioTest, SpriteIsDecodedToRgba) {
 }
 
 TEST_F(AudioTest, ChangingTheContentFolderForgetsWhatWasLoaded) {
-    auto shipped = Resources::loadSound("Sound/Metal");
+    auto shipped = AudioClip::load("Sound/Metal");
     ASSERT_TRUE(shipped);
     Content::setRoot(app.dir.path / "content");
     audio_test::writeWav(app.dir.path / "content/Sound/Metal.wav", 2.0);
-    auto other = Resources::loadSound("Sound/Metal");
+    auto other = AudioClip::load("Sound/Metal");
     ASSERT_TRUE(other);
     EXPECT_NEAR(other->duration(), 2.0, 1e-3);
     EXPECT_NE(other->file(), shipped->file());
+}
+
+namespace {
+
+// A kind of resource that core knows nothing of, as a subsystem would add one.
+struct Note {
+    std::string text;
+};
+int noteReads = 0;
+std::shared_ptr<Note> readNote(const std::string&, const std::filesystem::path& file, std::string& error) {
+    ++noteReads;
+    std::ifstream in(file, std::ios::binary);
+    auto n = std::make_shared<Note>(Note{std::string(std::istreambuf_iterator<char>(in), {})});
+    if (!n->text.empty()) return n;
+    error = "an empty note";
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(AudioTest, AKindOfItsOwnIsReadOnceByItsOwnReader) {
+    Content::setRoot(app.dir.path / "content");
+    writeFile(app.dir.path / "content/Notes/hello.txt", "hello");
+    writeFile(app.dir.path / "content/Notes/empty.txt", "");
+    audio_test::writeWav(app.dir.path / "content/Notes/hello.wav", 0.1);
+    noteReads = 0;
+    auto a = Resources::load<Note>("Notes/hello", {".txt"}, readNote);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->text, "hello");
+    EXPECT_EQ(Resources::load<Note>("Notes/hello", {".txt"}, readNote).get(), a.get());
+    EXPECT_EQ(noteReads, 1);
+    auto clip = AudioClip::load("Notes/hello");
+    ASSERT_TRUE(clip) << "a sound of the same path is another resource";
+    EXPECT_EQ(clip->file().extension(), ".wav");
+
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Resources::load<Note>("Notes/empty", {".txt"}, readNote), nullptr);
+    EXPECT_EQ(noteReads, 2) << "a file that is not one is read once";
+    EXPECT_EQ(logCount("resource not readable: Notes/empty"), 1);
+    EXPECT_EQ(logCount("an empty note"), 1);
 }

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/core/Resources.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/RunFixture.h"
 
@@ -87,7 +87,7 @@ TEST_F(Levels, EffectsArePlayedOnTheSourceOfTheCurrentScene) {
     Prefs::setInt("SoundManager", 1);
     Scene first = audioScene(app, true);
     ASSERT_EQ(AudioMangaer::sfxManager.get(), first.sfx);
-    AudioMangaer::sfxManager->playOneShot(carrot::Resources::loadSound("Sound/bonus"));
+    AudioMangaer::sfxManager->playOneShot(carrot::AudioClip::load("Sound/bonus"));
     EXPECT_EQ(playsOf("Sound/bonus"), 1);
 
     app.loadSceneJson(R"({"objects": []})");

@@ -126,9 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Hints, TheFirstHint,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A whole first run answered as the hints say: each gesture is shown once, the run passes each hinted
-// row, and none comes after the three.
+// row, and none comes after the three. The player here makes only the gestures shown, so the seed is a
+// road on which all three hinted rows come before any row that needs a gesture already taught.
 TEST_F(Hints, TheFirstRunShowsEachGestureOnce) {
-    launch({.seed = 4, .stored = kNew, .hintsSeen = false});
+    launch({.seed = 12, .stored = kNew, .hintsSeen = false});
     startRun();
     std::vector<Gesture> taught;
     while (taught.size() < 3) {

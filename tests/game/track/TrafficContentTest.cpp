@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -182,6 +183,74 @@ TEST_F(GameScene, TrafficComesAndGoesOnALongRun) {
     carrot::Object* banner = world().find("StartBanner");
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->transform().position().y, 0.0f) << "up once the merges were done";
+}
+
+// Every car the traffic brings stands on the road where it appears, at most the outer lanes from the middle
+// and its wheels on the asphalt, and drives headlamps first: straight at the runner, or across the road
+// when the spawner turned it.
+TEST_F(GameScene, TrafficStandsOnTheLanesAndDrivesHeadlampsFirst) {
+    app->prefs().setInt("HintsShown", 1);  // a player past the first-run hints, whose run does not wait for them
+    app->scenes().loadList();
+    app->scenes().switchTo(1);
+    frameOnly();
+    auto* runner = world().findComponent<game::BunnyScript>();
+    ASSERT_NE(runner, nullptr);
+    const float leftLane = game::SingleLineTraffic::laneX(runner->noOfLanes, game::Line::Leftline);
+    const float rightLane = game::SingleLineTraffic::laneX(runner->noOfLanes, game::Line::Rightline);
+    carrot::Object* asphalt = world().find("Floor1/Plane_Floor/Asphalt");
+    ASSERT_NE(asphalt, nullptr);
+    ASSERT_NE(asphalt->getComponent<carrot::MeshFilter>(), nullptr);
+    const float roadEdge = asphalt->getComponent<carrot::MeshFilter>()->sharedMesh()->bounds().max.x;
+    ASSERT_GT(roadEdge, rightLane);
+    goLive();
+
+    struct Seen {
+        std::weak_ptr<carrot::Object> car;
+        glm::vec3 last;
+    };
+    std::vector<Seen> seen;
+    int straight = 0, across = 0;  // drive steps of each kind, so both were looked at
+    for (int f = 0; f < 60 * 60 && !::testing::Test::HasFailure(); ++f) {
+        game::PowerUpsTrigger::shield = true;  // hurdles and cars break instead of ending the run
+        app.frames(1);
+        for (auto& o : world().objects()) {
+            if (o->destroyed() || !o->getComponent<game::CarScript>()) continue;
+            const glm::vec3 at = o->transform().position();
+            auto known = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.car.lock() == o; });
+            if (known == seen.end()) {
+                SCOPED_TRACE(o->name);
+                EXPECT_GE(at.x, leftLane - 0.02f) << "beyond the left lane";
+                EXPECT_LE(at.x, rightLane + 0.02f) << "beyond the right lane";
+                int wheels = 0;
+                for (const carrot::Transform* w : o->transform().children()) {
+                    if (w->object().name.rfind("Wheel", 0) != 0) continue;
+                    ++wheels;
+                    EXPECT_LT(std::abs(w->position().x), roadEdge) << w->object().name << " off the asphalt";
+                }
+                EXPECT_GT(wheels, 0);
+                seen.push_back({o, at});
+                continue;
+            }
+            const glm::vec3 moved = at - known->last;
+            known->last = at;
+            if (glm::length(moved) < 1e-4f) continue;
+            const carrot::Transform* lamps = o->transform().find("Lights");
+            ASSERT_NE(lamps, nullptr) << o->name;
+            glm::vec3 ahead = lamps->position() - at;
+            ahead.y = 0.0f;
+            EXPECT_GT(glm::dot(glm::normalize(moved), glm::normalize(ahead)), 0.99f) << o->name << " drives tail first";
+            if (std::abs(moved.x) > std::abs(moved.z)) {
+                ++across;
+            } else {
+                ++straight;
+                EXPECT_LT(moved.z, 0.0f) << o->name << " drives away from the runner";
+            }
+        }
+    }
+    EXPECT_FALSE(gamemanager::gamefailed);
+    EXPECT_GT(seen.size(), 20u);
+    EXPECT_GT(straight, 0);
+    EXPECT_GT(across, 0);
 }
 
 // Far down the road, past many floor recyclings, both sides of the road ahead are lined with scenery that

@@ -1,8 +1,0 @@
-#include "engine/app/EngineTypes.h"
-#include "engine/core/Registry.h"
-
-namespace carrot {
-
-void registerCoreTypes(Registry&) {}
-
-}  // namespace carrot

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The floors of the code hold: the program over the sandboxes over the game over the engine, and inside the
+# engine core at the bottom and the app at the top. Names every include that reaches up a floor.
+# Usage: layer_floors.sh [SOURCE_DIR]
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+status=0
+# forbid FOLDER PATTERN WHY: no file under FOLDER includes a path that starts with PATTERN.
+forbid() {
+  [ -d "$1" ] || return 0
+  local found
+  found=$(grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($2)" "$1" || true)
+  if [ -n "$found" ]; then
+    printf '%s:\n%s\n' "$3" "$found"
+    status=1
+  fi
+}
+forbid engine '(game|sdk|app)/' "the engine knows nothing of the game, the sandboxes or the program"
+forbid engine/core 'engine/(animation|app|audio|input|physics|prefs|render|ui)/' \
+  "engine/core is the engine's floor: it includes no other part of the engine"
+for d in engine/*/; do
+  [ "$d" = engine/app/ ] || forbid "${d%/}" 'engine/app/' "only the app includes engine/app: a subsystem registers its own types"
+done
+forbid game '(sdk|app)/|engine/[a-z_]+/(sdl|gl|web)/' "the game reaches neither the sandboxes, the program nor a back end"
+forbid sdk 'app/' "the sandboxes know nothing of the program"
+forbid tests/engine '(game|sdk|app)/' "the engine's tests run on the engine alone"
+[ "$status" -eq 0 ] && echo "every include stays on its floor or below"
+exit "$status"

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# layer_floors.sh passes a tree without back arrows and fails, naming the file, on each kind of back arrow.
+# Usage: layer_floors_test.sh PATH_TO_layer_floors.sh
+set -euo pipefail
+check=$1
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+mkdir -p "$tree"/{engine/core,engine/audio,engine/input,engine/render/gl,engine/app,game/run,sdk,app,tests/engine/core}
+# Every include here goes down a floor, or stays on its own.
+printf '#include "engine/core/Log.h"\n' >"$tree/engine/audio/Clip.cpp"
+printf '#include "engine/audio/Clip.h"\n#include "engine/core/Log.h"\n' >"$tree/engine/app/App.cpp"
+printf '#include "engine/audio/Clip.h"\n#include <vector>\n' >"$tree/game/run/Run.cpp"
+printf '#include "game/run/Run.h"\n' >"$tree/sdk/Sandbox.cpp"
+printf '#include "sdk/Sandbox.h"\n#include "engine/render/gl/GlBackend.h"\n' >"$tree/app/main.cpp"
+if ! out=$("$check" "$tree"); then
+  echo "a tree without back arrows was refused:"
+  echo "$out"
+  exit 1
+fi
+failures=0
+# file | an include that reaches up
+while IFS='|' read -r file line; do
+  [ -n "$file" ] || continue
+  printf '%s\n' "$line" >"$tree/$file"
+  if out=$("$check" "$tree"); then
+    echo "not caught: $line in $file"
+    failures=$((failures + 1))
+  elif ! grep -q "$file" <<<"$out"; then
+    echo "caught but not named: $line in $file"
+    failures=$((failures + 1))
+  fi
+  rm "$tree/$file"
+done <<'CASES'
+engine/core/Res.cpp|#include "engine/audio/Clip.h"
+engine/core/World.cpp|#include "engine/input/Input.h"
+engine/core/Scene.h|#include "engine/render/Mesh.h"
+engine/core/Types.cpp|  #  include "engine/app/EngineTypes.h"
+engine/audio/AudioTypes.cpp|#include "engine/app/EngineTypes.h"
+engine/input/Keys.cpp|#include "game/run/Run.h"
+engine/render/gl/Gl.cpp|#include <sdk/Sandbox.h>
+engine/app/App.cpp|#include "app/Options.h"
+game/run/Runner.cpp|#include "sdk/Sandbox.h"
+game/run/Screen.cpp|#include "engine/render/gl/GlBackend.h"
+game/run/Main.cpp|#include "app/Main.h"
+sdk/Ads.cpp|#include "app/Main.h"
+tests/engine/core/WorldTest.cpp|#include "game/run/Run.h"
+CASES
+[ "$failures" -eq 0 ] && echo "every back arrow was caught and named"
+exit "$failures"
