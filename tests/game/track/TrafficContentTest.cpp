@@ -17,7 +17,6 @@
 #include "game/track/CarScript.h"
 #include "game/track/PassedCarRemover.h"
 #include "game/track/SingleLineTraffic.h"
-#include "game/track/TruckAnim.h"
 #include "support/TestApp.h"
 
 namespace {
@@ -78,9 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Content, CarTemplates,
                              return s.substr(s.rfind('/') + 1);
                          });
 
-// Each vehicle faces so it reads as what it is: cars and buses on this road come toward the runner (they
-// drive along their own -z), and the parked bus stands the same way. Its headlamps (small pale lamps) are
-// at its -z end, any tail lamps (small red ones) at its +z end.
+// Each vehicle faces so it reads as what it is: cars, buses and the start's truck on this road come toward
+// the runner (they drive along their own -z), and the parked bus stands the same way. Its headlamps (small
+// pale lamps) are at its -z end, any tail lamps (small red ones) at its +z end, measured from its own middle.
 void findLamps(const carrot::Json& o, glm::vec3 at, std::vector<float>& head, std::vector<float>& tail) {
     if (o.contains("transform") && o["transform"].contains("position")) {
         const carrot::Json& p = o["transform"]["position"];
@@ -102,12 +101,13 @@ void findLamps(const carrot::Json& o, glm::vec3 at, std::vector<float>& head, st
 TEST(VehicleTemplates, FaceTheRunnerWithTheirHeadlampsAndAwayWithTheirTailLamps) {
     testing_support::TestApp app;
     for (const char* path : {"templates/traffic/car_red", "templates/traffic/car_yellow", "templates/traffic/bus",
-                             "templates/hurdles/bus"}) {
+                             "templates/hurdles/bus", "templates/scenery/truck"}) {
         SCOPED_TRACE(path);
         carrot::Prefab p = carrot::Content::prefab(path);
         ASSERT_TRUE(p);
         std::vector<float> head, tail;
-        findLamps(*p.data, glm::vec3(0.0f), head, tail);
+        for (const carrot::Json& part : p.data->value("children", carrot::Json::array()))
+            findLamps(part, glm::vec3(0.0f), head, tail);
         EXPECT_FALSE(head.empty()) << "it has headlamps";
         for (float z : head) EXPECT_LT(z, 0.0f) << "a headlamp at the runner's end";
         for (float z : tail) EXPECT_GT(z, 0.0f) << "a tail lamp at the far end";
@@ -115,20 +115,6 @@ TEST(VehicleTemplates, FaceTheRunnerWithTheirHeadlampsAndAwayWithTheirTailLamps)
 }
 
 class SceneryTemplates : public gametest::RunFixture {};
-
-TEST_F(SceneryTemplates, TheTruckLeavesAfterTheStartButton) {
-    gamemanager::startGame = true;
-    carrot::Object& truck = carrot::Content::instantiate(world(), carrot::Content::prefab("templates/scenery/truck"),
-                                                         {2.6f, 0.0f, 4.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    carrot::Ref<carrot::Object> ref = truck.ref();
-    app.seconds(1.0f);
-    EXPECT_EQ(truck.transform().position(), glm::vec3(2.6f, 0.0f, 4.0f));
-    gamemanager::startGame = false;
-    app.seconds(2.0f);
-    EXPECT_GT(truck.transform().position().z, 8.0f) << "driving off";
-    app.seconds(3.1f);
-    EXPECT_FALSE(ref);
-}
 
 TEST_F(SceneryTemplates, TheStartBannerComesUpOnceTheMergesAreDone) {
     const int saved = game::MeshCombine::count;
@@ -251,6 +237,68 @@ TEST_F(GameScene, TrafficStandsOnTheLanesAndDrivesHeadlampsFirst) {
     EXPECT_GT(seen.size(), 20u);
     EXPECT_GT(straight, 0);
     EXPECT_GT(across, 0);
+}
+
+// The truck of the start stands on the road in the lane beside the runner's, and once the start button is
+// pressed drives off headlamps first along its lane, wheels on the asphalt, past the waiting runner; it is
+// gone 5 s after it set off.
+TEST_F(GameScene, TheStartTruckDrivesOffAlongALaneOfTheRoad) {
+    app->prefs().setInt("HintsShown", 1);  // a player past the first-run hints, whose run does not wait for them
+    app->scenes().loadList();
+    app->scenes().switchTo(1);
+    frameOnly();
+    auto* runner = world().findComponent<game::BunnyScript>();
+    ASSERT_NE(runner, nullptr);
+    const float leftLane = game::SingleLineTraffic::laneX(runner->noOfLanes, game::Line::Leftline);
+    const float rightLane = game::SingleLineTraffic::laneX(runner->noOfLanes, game::Line::Rightline);
+    carrot::Object* asphalt = world().find("Floor1/Plane_Floor/Asphalt");
+    ASSERT_NE(asphalt, nullptr);
+    const float roadEdge = asphalt->getComponent<carrot::MeshFilter>()->sharedMesh()->bounds().max.x;
+    carrot::Object* truck = world().find("Truck");
+    ASSERT_NE(truck, nullptr);
+    carrot::Ref<carrot::Object> ref = truck->ref();
+
+    auto onTheRoad = [&] {
+        const glm::vec3 at = truck->transform().position();
+        EXPECT_GE(at.x, leftLane - 0.02f);
+        EXPECT_LE(at.x, rightLane + 0.02f);
+        EXPECT_GT(std::abs(at.x - runner->transform().position().x), 0.5f) << "not in the runner's lane";
+        int wheels = 0;
+        for (const carrot::Transform* w : truck->transform().children()) {
+            if (w->object().name.rfind("Wheel", 0) != 0) continue;
+            ++wheels;
+            EXPECT_LT(std::abs(w->position().x), roadEdge) << w->object().name << " off the asphalt";
+        }
+        EXPECT_GT(wheels, 0);
+    };
+    const glm::vec3 parked = truck->transform().position();
+    app.seconds(1.0f);
+    EXPECT_EQ(truck->transform().position(), parked) << "it waits for the start button";
+    onTheRoad();
+    const carrot::Transform* lamps = truck->transform().find("Lights");
+    ASSERT_NE(lamps, nullptr);
+
+    gamemanager::startGame = false;
+    glm::vec3 last = parked;
+    float driven = 0.0f;
+    for (int f = 0; f < 60 * 4.9 && ref; ++f) {
+        app.frames(1);
+        const glm::vec3 at = truck->transform().position();
+        const glm::vec3 moved = at - last;
+        last = at;
+        if (glm::length(moved) < 1e-4f) continue;
+        driven += glm::length(moved);
+        glm::vec3 ahead = lamps->position() - at;
+        ahead.y = 0.0f;
+        EXPECT_GT(glm::dot(glm::normalize(moved), glm::normalize(ahead)), 0.99f) << "drives tail first";
+        onTheRoad();
+        if (::testing::Test::HasFailure()) break;
+    }
+    ASSERT_TRUE(ref) << "still there 4.9 s after it set off";
+    EXPECT_LT(last.z, runner->transform().position().z) << "past the waiting runner";
+    EXPECT_GT(driven, 20.0f);
+    app.seconds(0.3f);
+    EXPECT_FALSE(ref);
 }
 
 // Far down the road, past many floor recyclings, both sides of the road ahead are lined with scenery that
