@@ -52,7 +52,7 @@ Object::~Object() {
     SpareObjectParts& parts = spareParts();
     for (auto& c : components_) {
         if (c.use_count() != 1) continue;  // someone still holds it
-        if (const ComponentTypeInfo* info = Registry::instance().find(std::type_index(typeid(*c))))
+        if (const ComponentTypeInfo* info = Registry::instance().find(c->dynamicType()))
             for (auto& f : info->fields)
                 if (f.keep) f.keep(*c);
     }
