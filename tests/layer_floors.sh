@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The floors of the code hold: the program over the sandboxes over the game over the engine, and inside the
-# engine core at the bottom and the app at the top. Names every include that reaches up a floor.
+# engine core at the bottom and the app at the top, and the game's folders in their order. Names every include
+# that reaches up a floor.
 # Usage: layer_floors.sh [SOURCE_DIR]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -24,5 +25,24 @@ done
 forbid game '(sdk|app)/|engine/[a-z_]+/(sdl|gl|web)/' "the game reaches neither the sandboxes, the program nor a back end"
 forbid sdk 'app/' "the sandboxes know nothing of the program"
 forbid tests/engine '(game|sdk|app)/' "the engine's tests run on the engine alone"
+# Inside the game, bottom up: each folder includes only itself and the folders before it. A new folder goes
+# into this list where its includes put it.
+game_floors=(platform shared run progress pickups presentation track ads games_service screens autoplay)
+for d in game/*/; do
+  [ -d "$d" ] || continue
+  d=${d%/}
+  above="" seen=0
+  for f in "${game_floors[@]}"; do
+    [ "$seen" -eq 1 ] && above+="${above:+|}$f"
+    [ "game/$f" = "$d" ] && seen=1
+  done
+  if [ "$seen" -eq 0 ]; then
+    echo "$d is not in this script's list of the game's folders:"
+    find "$d" -name '*.h' -o -name '*.cpp'
+    status=1
+  elif [ -n "$above" ]; then
+    forbid "$d" "game/($above)/" "$d includes only itself and the game's folders below it"
+  fi
+done
 [ "$status" -eq 0 ] && echo "every include stays on its floor or below"
 exit "$status"

@@ -5,11 +5,12 @@ set -euo pipefail
 check=$1
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree"/{engine/core,engine/audio,engine/input,engine/render/gl,engine/app,game/run,sdk,app,tests/engine/core}
+mkdir -p "$tree"/{engine/core,engine/audio,engine/input,engine/render/gl,engine/app,game/run,game/screens,game/shared,sdk,app,tests/engine/core}
 # Every include here goes down a floor, or stays on its own.
 printf '#include "engine/core/Log.h"\n' >"$tree/engine/audio/Clip.cpp"
 printf '#include "engine/audio/Clip.h"\n#include "engine/core/Log.h"\n' >"$tree/engine/app/App.cpp"
-printf '#include "engine/audio/Clip.h"\n#include <vector>\n' >"$tree/game/run/Run.cpp"
+printf '#include "engine/audio/Clip.h"\n#include <vector>\n#include "game/shared/Sound.h"\n' >"$tree/game/run/Run.cpp"
+printf '#include "game/run/Run.h"\n#include "game/screens/Menu.h"\n' >"$tree/game/screens/Menu.cpp"
 printf '#include "game/run/Run.h"\n' >"$tree/sdk/Sandbox.cpp"
 printf '#include "sdk/Sandbox.h"\n#include "engine/render/gl/GlBackend.h"\n' >"$tree/app/main.cpp"
 if ! out=$("$check" "$tree"); then
@@ -21,6 +22,7 @@ failures=0
 # file | an include that reaches up
 while IFS='|' read -r file line; do
   [ -n "$file" ] || continue
+  mkdir -p "$(dirname "$tree/$file")"
   printf '%s\n' "$line" >"$tree/$file"
   if out=$("$check" "$tree"); then
     echo "not caught: $line in $file"
@@ -30,6 +32,7 @@ while IFS='|' read -r file line; do
     failures=$((failures + 1))
   fi
   rm "$tree/$file"
+  rmdir "$(dirname "$tree/$file")" 2>/dev/null || true
 done <<'CASES'
 engine/core/Res.cpp|#include "engine/audio/Clip.h"
 engine/core/World.cpp|#include "engine/input/Input.h"
@@ -42,6 +45,9 @@ engine/app/App.cpp|#include "app/Options.h"
 game/run/Runner.cpp|#include "sdk/Sandbox.h"
 game/run/Screen.cpp|#include "engine/render/gl/GlBackend.h"
 game/run/Main.cpp|#include "app/Main.h"
+game/run/Hud.cpp|#include "game/screens/Hud.h"
+game/shared/Sound.cpp|#include "game/run/Run.h"
+game/newfolder/Thing.cpp|#include "game/run/Run.h"
 sdk/Ads.cpp|#include "app/Main.h"
 tests/engine/core/WorldTest.cpp|#include "game/run/Run.h"
 CASES

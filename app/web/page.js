@@ -102,6 +102,8 @@
     if (!/^[0-9]{1,19}$/.test(seed)) { problem('The address asks for seed "' + seed + '", which is no whole number.'); return; }
     args.push('--seed', seed);
   }
+  // ?autoplay: the built-in player plays, as the desktop's --autoplay (for a demo, or to measure a run).
+  if (query.has('autoplay')) args.push('--autoplay');
 
   // Sound waits for the player's first touch, click or key (the browser holds it until then).
   function startSound() {

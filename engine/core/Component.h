@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/Coroutine.h"
@@ -34,6 +35,9 @@ public:
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+
+    // The most derived type, which the registry knows the component by.
+    std::type_index dynamicType() const { return typeid(*this); }
 
     Object& object() const { return *object_; }
     Transform& transform() const { return object_->transform(); }

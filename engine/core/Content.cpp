@@ -366,9 +366,9 @@ Json Content::serialize(Object& o, SaveContext& ctx) {
     j["components"] = Json::array();
     for (auto& c : o.components()) {
         if (c->destroyed()) continue;
-        const ComponentTypeInfo* info = Registry::instance().find(std::type_index(typeid(*c)));
+        const ComponentTypeInfo* info = Registry::instance().find(c->dynamicType());
         if (!info) {
-            Log::write(std::string("cannot copy a component that is not in the registry: ") + typeid(*c).name());
+            Log::write(std::string("cannot copy a component that is not in the registry: ") + c->dynamicType().name());
             continue;
         }
         Json cj = {{"type", info->name}, {"enabled", c->enabled()}};

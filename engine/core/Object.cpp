@@ -52,7 +52,7 @@ Object::~Object() {
     SpareObjectParts& parts = spareParts();
     for (auto& c : components_) {
         if (c.use_count() != 1) continue;  // someone still holds it
-        if (const ComponentTypeInfo* info = Registry::instance().find(std::type_index(typeid(*c))))
+        if (const ComponentTypeInfo* info = Registry::instance().find(c->dynamicType()))
             for (auto& f : info->fields)
                 if (f.keep) f.keep(*c);
     }
@@ -96,6 +96,7 @@ void Object::attach(std::shared_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     world_.registerComponent(ref);
 }
 

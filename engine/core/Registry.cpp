@@ -27,7 +27,7 @@ const ComponentTypeInfo* Registry::find(const std::type_index& type) const {
 bool Registry::call(Object& o, const std::string& name) const {
     for (auto& c : o.components()) {
         if (c->destroyed()) continue;
-        const ComponentTypeInfo* info = find(std::type_index(typeid(*c)));
+        const ComponentTypeInfo* info = find(c->dynamicType());
         if (!info) continue;
         auto it = info->operations.find(name);
         if (it != info->operations.end()) {

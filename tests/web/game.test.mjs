@@ -4,13 +4,13 @@
 // Run: cd tests/web && npm ci && npm test
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { startServer } from '../../scripts/serve.mjs';
 import { decodePng, runnerColumn, colourCount } from './pixels.mjs';
+import { chromiumPath, chromiumArgs, kHintsSeen } from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webDir = process.env.CARROT_WEB_DIR || path.join(here, '..', '..', 'build-web');
@@ -18,27 +18,13 @@ const shots = path.join(webDir, 'test-shots');
 const kNoAds = '?sandbox-ads=' + encodeURIComponent('{"fill": 0}');
 const kWait = 60000;  // the software renderer on a busy machine
 
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch { /* next */ }
-  }
-  throw new Error('no chromium on PATH (scripts/web installs it; CHROMIUM=path chooses one)');
-}
-
 let server, browser, origin;
 
 before(async () => {
   mkdirSync(shots, { recursive: true });
   server = await startServer({ dir: webDir, port: 0, quiet: true });
   origin = `http://127.0.0.1:${server.address().port}/`;
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
-  // Chromium's sandbox cannot start as root; anyone else keeps it.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: 'new', args });
+  browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: 'new', args: chromiumArgs() });
 });
 
 after(async () => {
@@ -46,14 +32,18 @@ after(async () => {
   if (server) server.close();
 });
 
-// A page of the game, its console's errors and the page's own faults collected.
+// A page of the game, its console's errors and the page's own faults collected. `beforeStart(FS)` runs
+// in the page once its files are there, before the game reads them.
 async function open(query = kNoAds, { width = 540, height = 960, context = browser, beforeStart } = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.setViewport({ width, height, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-  if (beforeStart) await page.evaluateOnNewDocument(`window.carrotBeforeStart = ${beforeStart}`);
+  await page.evaluateOnNewDocument(`window.carrotBeforeStart = (FS) => {
+    (${kHintsSeen})(FS);
+    ${beforeStart ? `(${beforeStart})(FS);` : ''}
+  }`);
   await page.goto(origin + query);
   await started(page);
   return { page, errors };
@@ -134,18 +124,18 @@ test('a tap on PLAY starts the run and swipes move the runner to either side', a
     paint(bunny);
     FS.writeFile(file, JSON.stringify(bunny));
   }`;
-  const { page, errors } = await open(kNoAds + '&seed=3', { beforeStart: paint });
+  const { page, errors } = await open(kNoAds + '&seed=11', { beforeStart: paint });
   await startRun(page);
   // Past the opening camera move, so that the runner is in the follow camera's view.
   await until(page, (d) => d.time > 6, 'six seconds of game');
+  // In a lane once it stands where it heads.
+  const inLane = (d) => Math.abs(d.runner.position[0] - d.runner.targetx) < 0.05;
   await swipe(page, -120);
-  const left = await until(page, (d) => d.runner.targetx < -0.5, 'the runner heads left');
-  await new Promise((r) => setTimeout(r, 600));
+  const left = await until(page, (d) => d.runner.targetx < -0.5 && inLane(d), 'the runner in the left lane');
   const leftPng = decodePng(await page.screenshot({ path: path.join(shots, 'swiped-left.png') }));
   await swipe(page, 120);
   await swipe(page, 120);
-  const right = await until(page, (d) => d.runner.targetx > 0.5, 'the runner heads right');
-  await new Promise((r) => setTimeout(r, 600));
+  const right = await until(page, (d) => d.runner.targetx > 0.5 && inLane(d), 'the runner in the right lane');
   const rightPng = decodePng(await page.screenshot({ path: path.join(shots, 'swiped-right.png') }));
   assert.ok(running(right), 'still running');
   assert.ok(left.runner.targetx < right.runner.targetx);
@@ -195,7 +185,7 @@ test('a hidden page pauses the run', async () => {
   await other.bringToFront();
   assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
   await page.bringToFront();
-  const d = await until(page, (x) => x.run.gamepaused, 'the run pauses');
+  const d = await until(page, (x) => x.run.gamepaused && x.panels.PausePanel, 'the run pauses with its pause screen up');
   assert.ok(!d.run.gamefailed);
   await page.screenshot({ path: path.join(shots, 'paused.png') });
   assert.deepEqual(errors, []);

@@ -29,11 +29,13 @@ private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    bool vsync_ = false;
     int capHz_ = 60;
     int windowedW_ = 0, windowedH_ = 0;  // the size to go back to from full screen
+#ifndef __EMSCRIPTEN__  // the browser paces the frames itself
+    bool vsync_ = false;
     uint64_t lastPresent_ = 0;
     int quickSwaps_ = 0, swapsSeen_ = 0;
+#endif
 };
 
 }  // namespace carrot

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/input/Input.h"
 #include "engine/input/sdl/SdlInput.h"
 
@@ -137,6 +139,39 @@ TEST_F(SdlEvents, ATouchIsNotCountedAgainAsTheMouse) {
     EXPECT_FLOAT_EQ(s.x, 540.0f);
     in.handle(finger(SDL_FINGERUP, 1, 0.5f, 0.5f));
     EXPECT_TRUE(endFrame().up);
+}
+
+// A tap as a browser's touch reaches SDL: SDL's mouse copy of the touch comes before each finger event,
+// and the release comes in the press's frame or in a later one. It is the finger's tap, once, where it was.
+TEST_F(SdlEvents, ABrowserTouchTapIsOneTapOfTheFinger) {
+    const float x = 0.5f, y = 0.557f;
+    const std::vector<SDL_Event> press = {mouseMove(270, 535, SDL_TOUCH_MOUSEID),
+                                          mouseButton(SDL_MOUSEBUTTONDOWN, 270, 535, SDL_TOUCH_MOUSEID),
+                                          finger(SDL_FINGERDOWN, 1, x, y)};
+    const std::vector<SDL_Event> release = {mouseButton(SDL_MOUSEBUTTONUP, 270, 535, SDL_TOUCH_MOUSEID),
+                                            finger(SDL_FINGERUP, 1, x, y)};
+    for (bool oneFrame : {false, true}) {
+        SCOPED_TRACE(oneFrame ? "released in the press's frame" : "released a frame later");
+        for (const SDL_Event& e : press) in.handle(e);
+        if (oneFrame)
+            for (const SDL_Event& e : release) in.handle(e);
+        const bool swipe = Input::pressIsSwipe();
+        Seen s = endFrame();
+        EXPECT_TRUE(s.down && s.held);
+        EXPECT_FALSE(s.up);
+        EXPECT_FLOAT_EQ(s.x, 540.0f);
+        EXPECT_FLOAT_EQ(s.y, (1.0f - y) * 1920.0f);
+        EXPECT_FALSE(swipe);
+        if (!oneFrame)
+            for (const SDL_Event& e : release) in.handle(e);
+        s = endFrame();
+        EXPECT_TRUE(s.up);
+        EXPECT_FALSE(s.down || s.held);
+        EXPECT_FLOAT_EQ(s.x, 540.0f);
+        EXPECT_FALSE(Input::pressIsSwipe()) << "a tap, which a button takes";
+        s = endFrame();
+        EXPECT_FALSE(s.down || s.up || s.held) << "once";
+    }
 }
 
 TEST_F(SdlEvents, OnlyTheFirstFingerIsThePointer) {
