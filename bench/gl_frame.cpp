@@ -1,6 +1,7 @@
 // The drawn frame of a live run at 540x960 on an offscreen GL context (software GL here): frames a
 // second, draw calls a frame, and the CPU time of a frame outside the GL driver (the game's own step
-// plus the back end's list building and batching).
+// plus the back end's list building and batching; sceneDrawPrep_us is the scene's share of it: the render
+// system's list and its batches, without the interface).
 //
 //   SDL_VIDEODRIVER=offscreen bench_gl_frame --benchmark_counters_tabular=true
 //
@@ -130,23 +131,26 @@ void BM_LiveRunCpuOutsideGl(benchmark::State& state) {
     }
     carrot::DrawBatches batches;
     carrot::UiBatch ui(carrot::Font::standard());
-    double stepUs = 0, prepareUs = 0;
+    double stepUs = 0, prepareUs = 0, sceneUs = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         r.frame();
         auto t1 = std::chrono::steady_clock::now();
         const carrot::DrawList& list = r.app->world().system<carrot::RenderSystem>()->collect();
         batches.build(list.items);
-        ui.build(r.app->world().system<carrot::UiSystem>()->collectDrawItems());
         benchmark::DoNotOptimize(batches.instances().data());
-        benchmark::DoNotOptimize(ui.vertices().data());
         auto t2 = std::chrono::steady_clock::now();
+        ui.build(r.app->world().system<carrot::UiSystem>()->collectDrawItems());
+        benchmark::DoNotOptimize(ui.vertices().data());
+        auto t3 = std::chrono::steady_clock::now();
         stepUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
-        prepareUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        sceneUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        prepareUs += std::chrono::duration<double, std::micro>(t3 - t1).count();
     }
     double n = static_cast<double>(state.iterations());
     state.counters["step_us"] = stepUs / n;
     state.counters["drawPrep_us"] = prepareUs / n;
+    state.counters["sceneDrawPrep_us"] = sceneUs / n;  // the meshes' list and its batches, the interface left out
 }
 BENCHMARK(BM_LiveRunCpuOutsideGl)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 //   p50Ms, p90Ms, maxMs, minMs   the distribution over the swipes taken (`swipes`, at least 20)
 //   frameMs                      the median frame (present to present) meanwhile
 //   framesP50                    the median latency in frames
+//   sent, hintFrames             the swipes sent; the frames a first-run hint held the run (0 here)
 //
 // The X server stamps events with its monotonic clock in milliseconds, which this program reads too.
 #include <SDL.h>
@@ -31,9 +32,11 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "game/GameSetup.h"
+#include "engine/prefs/PrefStore.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
+#include "game/screens/FirstRunHints.h"
 #include "sdk/Sandbox.h"
 
 // Last: Xlib's macros (None, Always, …) would clash with the names above.
@@ -80,13 +83,21 @@ double percentile(std::vector<double> v, double q) {
 }
 
 void BM_InputLatency(benchmark::State& state) {
+    const bool hintsSeen = state.range(0) != 0;
+    int hintFrames = 0;
     for (auto _ : state) {
+        gWatch = Watch{};
+        gSwiped = 0;
+        gLive = false;
         carrot::registerEngineTypes(carrot::Registry::instance());
         game::registerGameTypes(carrot::Registry::instance());
         const auto dir = std::filesystem::temp_directory_path() / ("carrot-latency-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "data");
         std::ofstream(dir / "data" / "sandbox-ads.json") << R"({"fill": 0})";
         std::ofstream(dir / "start.jsonl") << R"({"t":3.0,"click":"GameStartBtn"})" << "\n";
+        // A player who has had the first-run hints: on a fresh folder the run would stop at each hint and
+        // wait for its gesture, and a sideways swipe made while it waits for a jump or a roll is dropped.
+        if (hintsSeen) carrot::PrefStore(dir / "data" / carrot::PrefStore::kFileName).setInt(game::FirstRunHints::kKey, 1);
         carrot::AppOptions o;
         o.seed = 3;
         o.dataDir = (dir / "data").string();
@@ -109,12 +120,15 @@ void BM_InputLatency(benchmark::State& state) {
         }
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         SDL_AddEventWatch(onEvent, nullptr);
-        app.addFrameEnd([&app] {
+        app.addFrameEnd([&app, &hintFrames] {
             game::PowerUpsTrigger::shield = true;  // the run never ends: every swipe is measured
             game::BunnyScript* b = app.world().findComponent<game::BunnyScript>();
             gLive = b && game::gamemanager::runBunny && !game::gamemanager::gamefailed &&
                     app.world().clock().time > 8.0;
             if (!b) return;
+            // Gesture{} is "none": Xlib, included last, has taken that name.
+            if (auto* h = app.world().findComponent<game::FirstRunHints>(); h && h->waitingFor() != game::FirstRunHints::Gesture{})
+                ++hintFrames;
             gWatch.changed = b->targetx != gWatch.targetx;
             gWatch.targetx = b->targetx;
         });
@@ -158,6 +172,7 @@ void BM_InputLatency(benchmark::State& state) {
         const double frame = percentile(gWatch.frames, 0.5);
         state.counters["swipes"] = static_cast<double>(gWatch.latencies.size());
         state.counters["sent"] = gSwiped.load();
+        state.counters["hintFrames"] = hintFrames;  // frames a first-run hint held the run
         state.counters["minMs"] = percentile(gWatch.latencies, 0.0);
         state.counters["p50Ms"] = percentile(gWatch.latencies, 0.5);
         state.counters["p90Ms"] = percentile(gWatch.latencies, 0.9);
@@ -171,6 +186,8 @@ void BM_InputLatency(benchmark::State& state) {
         std::filesystem::remove_all(dir, ec);
     }
 }
-BENCHMARK(BM_InputLatency)->Iterations(1)->Unit(benchmark::kSecond);
+// The measure is of a player who has had the hints. Arg(0) instead plays a first run, which stops at its
+// hints (hintFrames counts the frames they held the run); one window opens per process.
+BENCHMARK(BM_InputLatency)->ArgName("hintsSeen")->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

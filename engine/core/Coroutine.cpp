@@ -1,8 +1,8 @@
 #include "engine/core/Coroutine.h"
 
 #include <new>
+#include <vector>
 
-#include "engine/core/Pool.h"
 #include "engine/core/SpareCapacity.h"
 
 namespace carrot {
@@ -13,9 +13,12 @@ constexpr std::size_t kClasses = 32;  // up to 2 KiB; larger ones come and go on
 
 // The frames of each size class that ended, for the next coroutine of that class.
 SpareCapacity<void*>& frames(std::size_t c) {
-    // Never deleted: a coroutine may end after every static is gone.
-    static auto* const classes = new SpareCapacity<void*>[kClasses];
-    return classes[c];
+    static auto* const classes = [] {
+        auto* v = new std::vector<SpareCapacity<void*>>;  // never deleted: a coroutine may end after every static
+        for (std::size_t i = 0; i < kClasses; ++i) v->emplace_back((i + 1) * kClass);
+        return v;
+    }();
+    return (*classes)[c];
 }
 
 }  // namespace
@@ -23,10 +26,7 @@ SpareCapacity<void*>& frames(std::size_t c) {
 void* takeCoroutineFrame(std::size_t size) {
     const std::size_t c = (size + kClass - 1) / kClass;
     if (c == 0 || c > kClasses) return ::operator new(size);
-    if (void* f = nullptr; frames(c - 1).take(f)) {
-        CARROT_UNPOISON(f, c * kClass);
-        return f;
-    }
+    if (void* f = nullptr; frames(c - 1).take(f)) return f;
     return ::operator new(c * kClass);
 }
 
@@ -36,7 +36,6 @@ void giveCoroutineFrame(void* frame, std::size_t size) {
         ::operator delete(frame);
         return;
     }
-    CARROT_POISON(frame, c * kClass);  // out of bounds to the sanitizer while it waits, as freed memory would be
     frames(c - 1).give(std::move(frame));
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -80,6 +81,9 @@ public:
         return out;
     }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added or removed, so that a lookup kept from an earlier frame knows
+    // when to look again.
+    std::uint32_t componentsVersion() const { return componentsVersion_; }
 
     // Depth first over this object and its descendants.
     template <class F>
@@ -100,6 +104,7 @@ private:
     World& world_;
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
+    std::uint32_t componentsVersion_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;

@@ -6,15 +6,6 @@
 
 #include "engine/core/SpareCapacity.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define CARROT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define CARROT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define CARROT_POISON(p, n) ((void)(p), (void)(n))
-#define CARROT_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
 namespace carrot {
 
 // Blocks of one size, kept for the next request once given back: records made and destroyed all through
@@ -27,22 +18,14 @@ public:
     static constexpr std::size_t kAlign = std::max(Align, alignof(void*));
 
     static void* take() {
-        void* p = nullptr;
-        if (blocks().take(p)) {
-            CARROT_UNPOISON(p, kSize);
-            return p;
-        }
+        if (void* p = nullptr; blocks().take(p)) return p;
         return ::operator new(kSize, std::align_val_t(kAlign));
     }
-    static void give(void* p) {
-        // A block waiting for reuse is out of bounds to the sanitizer, as freed memory would be.
-        CARROT_POISON(p, kSize);
-        blocks().give(std::move(p));
-    }
+    static void give(void* p) { blocks().give(std::move(p)); }
 
 private:
     static SpareCapacity<void*>& blocks() {
-        static auto* spare = new SpareCapacity<void*>;  // never deleted: records may outlive any static
+        static auto* spare = new SpareCapacity<void*>(kSize);  // never deleted: records may outlive any static
         return *spare;
     }
 };

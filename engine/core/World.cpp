@@ -287,8 +287,9 @@ void World::flushDestroyed() {
     for (auto& list : passes_) std::erase_if(list, gone);
     toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(), gone), toStart_.end());
     for (Object* o : holdersOfGone_) {
-        auto& cs = o->components_;
-        if (!o->gone_) std::erase_if(cs, [](auto& c) { return c->gone_; });
+        if (o->gone_) continue;
+        std::erase_if(o->components_, [](auto& c) { return c->gone_; });
+        ++o->componentsVersion_;
     }
     holdersOfGone_.clear();
     if (objectsGone) std::erase_if(objects_, [](auto& o) { return o->gone_; });

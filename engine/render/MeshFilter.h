@@ -17,6 +17,8 @@ public:
 
     // The mesh to draw; nullptr when there is none. Data changes are picked up on the next call.
     std::shared_ptr<const Mesh> sharedMesh();
+    // The same, held by this filter until the next call or its data changes (no share taken).
+    const Mesh* mesh();
     // A mesh made in code (a combined mesh, say); nullptr goes back to the primitive of the data.
     void setMesh(std::shared_ptr<Mesh> mesh);
     bool hasCodeMesh() const { return code_ != nullptr; }

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include <algorithm>
+
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -39,15 +41,12 @@ const DrawList& RenderSystem::collect() {
         list_.bendForward = t ? t->forward() : glm::vec3(0.0f, 0.0f, 1.0f);
     }
 
-    list_.items.clear();
-    for (const MeshRenderer* r : renderers_) {
-        if (!r->isActiveAndEnabled()) continue;
-        if (list_.camera && !list_.camera->drawsLayer(r->object().layer)) continue;
-        MeshFilter* f = r->object().getComponent<MeshFilter>();
-        if (!f) continue;
-        const Mesh* mesh = f->sharedMesh().get();  // the filter keeps it alive
-        if (!mesh || mesh->empty()) continue;
-        list_.items.push_back(DrawItem{r, mesh, r->transform().localToWorld(), r->color});
+    if (!gatherItems()) {
+        // Sorted by the new keys, the sign-in order kept among equals, and gathered again in that order.
+        std::sort(renderers_.begin(), renderers_.end(), [](const Signed& a, const Signed& b) {
+            return a.key != b.key ? a.key < b.key : a.serial < b.serial;
+        });
+        gatherItems();
     }
 
     list_.particles.clear();
@@ -56,6 +55,31 @@ const DrawList& RenderSystem::collect() {
             (!list_.camera || list_.camera->drawsLayer(p->object().layer)))
             list_.particles.push_back(p);
     return list_;
+}
+
+bool RenderSystem::gatherItems() {
+    list_.items.clear();
+    bool inOrder = true;
+    for (Signed& s : renderers_) {
+        const MeshRenderer& r = *s.renderer;
+        if (!r.isActiveAndEnabled()) continue;
+        Object& o = r.object();
+        if (list_.camera && !list_.camera->drawsLayer(o.layer)) continue;
+        if (!s.looked || s.componentsVersion != o.componentsVersion()) {
+            s.filter = o.getComponent<MeshFilter>();
+            s.componentsVersion = o.componentsVersion();
+            s.looked = true;
+        }
+        if (!s.filter) continue;
+        const Mesh* mesh = s.filter->mesh();  // the filter keeps it alive
+        if (!mesh || mesh->empty()) continue;
+        const DrawItem& item = list_.items.emplace_back(DrawItem{&r, mesh, r.transform().localToWorld(), r.color});
+        if (const DrawKey k = drawKey(item); k != s.key) {
+            s.key = k;
+            inOrder = false;
+        }
+    }
+    return inOrder;
 }
 
 void RenderSystem::draw() {

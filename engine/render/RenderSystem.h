@@ -1,9 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/render/DrawOrder.h"
 
 namespace carrot {
 
@@ -21,8 +23,9 @@ struct DrawItem {
     glm::vec4 tint{1.0f};
 };
 
-// What one frame draws: the camera, the world bending to apply, the meshes and the particle systems.
-// Its pointers are good until the end of the frame that collected it.
+// What one frame draws: the camera, the world bending to apply, the meshes (in draw order, see DrawKey;
+// items of one key in the order their renderers were enabled) and the particle systems. Its pointers are
+// good until the end of the frame that collected it.
 struct DrawList {
     const Camera* camera = nullptr;  // none: nothing to show this frame
     glm::mat4 view{1.0f};
@@ -37,13 +40,17 @@ struct DrawList {
 // The world's drawing: components sign in while enabled; collect() gathers the visible renderers
 // (enabled, active, with a mesh, on a layer the camera draws) and the camera of highest depth. Every draw
 // does so and hands the list to the presenter (the GL back end) when one is set; with none, nothing is
-// collected. Lists are reused frame to frame.
+// collected. Lists are reused frame to frame; each renderer's mesh filter is looked up again only when its
+// object's components change, and the renderers are sorted again only when one signs in or an item's key
+// changes.
 class RenderSystem : public WorldSystem {
 public:
     using Presenter = std::function<void(const DrawList&)>;
 
-    void add(MeshRenderer& r) { renderers_.push_back(&r); }
-    void remove(MeshRenderer& r) { erase(renderers_, &r); }
+    void add(MeshRenderer& r) { renderers_.push_back({&r, nullptr, 0, nextSerial_++, DrawKey{}, false}); }
+    void remove(MeshRenderer& r) {
+        std::erase_if(renderers_, [&](const Signed& s) { return s.renderer == &r; });
+    }
     void add(Camera& c) { cameras_.push_back(&c); }
     void remove(Camera& c) { erase(cameras_, &c); }
     void add(ParticleSystem& p) { particles_.push_back(&p); }
@@ -63,7 +70,21 @@ private:
     static void erase(std::vector<T*>& v, T* x) {
         std::erase(v, x);
     }
-    std::vector<MeshRenderer*> renderers_;
+    // A renderer signed in, with what the last collection found of it.
+    struct Signed {
+        MeshRenderer* renderer;
+        MeshFilter* filter;  // the object's first, as of componentsVersion
+        std::uint32_t componentsVersion;
+        std::uint64_t serial;  // the order renderers signed in, last in the draw order
+        DrawKey key;           // as last collected; a renderer never collected has none
+        bool looked;           // filter holds the lookup for componentsVersion
+    };
+    // Gathers the visible items into list_ in the order of renderers_; false when an item's key is not the
+    // one its place was sorted by.
+    bool gatherItems();
+
+    std::vector<Signed> renderers_;  // in draw order as of the keys they hold
+    std::uint64_t nextSerial_ = 0;
     std::vector<Camera*> cameras_;
     std::vector<ParticleSystem*> particles_;
     std::vector<WorldBendController*> bends_;

@@ -47,10 +47,11 @@ ScreenRect touchTarget(const ScreenRect& r) {
     return t;
 }
 
-bool hasButton(const Object& o) {
-    for (const Button* b : o.getComponents<Button>())
-        if (b->isActiveAndEnabled()) return true;
-    return false;
+// Looked for on every element a touch passes over: walks the list without making one.
+Button* enabledButton(const Object& o) {
+    for (const auto& c : o.components())
+        if (auto* b = dynamic_cast<Button*>(c.get()); b && b->isActiveAndEnabled()) return b;
+    return nullptr;
 }
 
 bool takesRays(const Object& o) {
@@ -147,11 +148,10 @@ void UiSystem::walk(F&& f) {
 Button* UiSystem::buttonAt(glm::vec2 p) {
     Object* hit = nullptr;
     walk([&](Object& o, const ScreenRect& r, const UiFrame&) {
-        if (hasButton(o) ? touchTarget(r).contains(p) : r.contains(p) && takesRays(o)) hit = &o;
+        if (enabledButton(o) ? touchTarget(r).contains(p) : r.contains(p) && takesRays(o)) hit = &o;
     });
     for (Object* o = hit; o; o = o->parent())
-        for (Button* b : o->getComponents<Button>())
-            if (b->isActiveAndEnabled()) return b;
+        if (Button* b = enabledButton(*o)) return b;
     return nullptr;
 }
 

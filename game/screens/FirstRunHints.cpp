@@ -5,6 +5,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
@@ -106,11 +107,17 @@ bool FirstRunHints::watchRoad(BunnyScript& runner) {
     const Box* ahead = nullptr;
     std::vector<Box>& near = near_;
     near.clear();
-    for (const auto& holder : world().objects()) {
-        const carrot::Object& o = *holder;
-        if (o.destroyed() || !o.activeInHierarchy() || o.name.find("Hurdle") == std::string::npos) continue;
+    const carrot::PhysicsWorld* physics = world().system<carrot::PhysicsWorld>();
+    if (!physics) return false;
+    // The enabled colliders are a few dozen where the objects are a thousand or more: each hurdle's first
+    // box is found among them.
+    for (const carrot::PhysicsWorld::ColliderEntry& e : physics->colliders()) {
+        const carrot::Collider& any = *e.collider;
+        if (any.isTrigger || any.destroyed() || !any.isActiveAndEnabled()) continue;
+        const carrot::Object& o = any.object();
+        if (o.destroyed() || o.name.find("Hurdle") == std::string::npos) continue;
         const carrot::BoxCollider* c = o.getComponent<carrot::BoxCollider>();
-        if (!c || c->isTrigger || !c->isActiveAndEnabled()) continue;
+        if (c != &any) continue;
         Box b;
         c->worldBounds(b.lo, b.hi);
         if (b.hi.z < self.lo.z || b.lo.z - self.hi.z > lead + 3.0f) continue;

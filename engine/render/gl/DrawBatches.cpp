@@ -1,33 +1,24 @@
 #include "engine/render/gl/DrawBatches.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace carrot {
-
-bool DrawBatches::isTranslucent(const DrawItem& item) {
-    Shading s = item.renderer ? item.renderer->shading : Shading::Lit;
-    return s == Shading::Blob || item.tint.a < 0.999f;
-}
 
 void DrawBatches::build(const std::vector<DrawItem>& items) {
     keys_.clear();
     instances_.clear();
     batches_.clear();
-    for (size_t i = 0; i < items.size(); ++i) {
-        const DrawItem& it = items[i];
-        Shading s = it.renderer ? it.renderer->shading : Shading::Lit;
-        keys_.push_back({isTranslucent(it) ? 1 : 0, static_cast<int>(s), it.mesh, static_cast<int>(i)});
-    }
-    // The item's index last keeps the order stable, so a frame draws the same way as the one before.
-    std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
-        return std::tie(a.pass, a.shading, a.mesh, a.index) < std::tie(b.pass, b.shading, b.mesh, b.index);
-    });
+    for (size_t i = 0; i < items.size(); ++i) keys_.push_back({drawKey(items[i]), static_cast<int>(i)});
+    // The item's index last keeps the order stable, so a frame draws the same way as the one before. The
+    // render system's list comes in this order already: it is only checked.
+    auto before = [](const Key& a, const Key& b) { return a.draw != b.draw ? a.draw < b.draw : a.index < b.index; };
+    if (!std::is_sorted(keys_.begin(), keys_.end(), before)) std::sort(keys_.begin(), keys_.end(), before);
     for (const Key& k : keys_) {
         const DrawItem& it = items[static_cast<size_t>(k.index)];
         DrawBatch* b = batches_.empty() ? nullptr : &batches_.back();
-        if (!b || b->mesh != k.mesh || static_cast<int>(b->shading) != k.shading || b->translucent != (k.pass == 1)) {
-            batches_.push_back({k.mesh, it.renderer, static_cast<Shading>(k.shading), k.pass == 1,
+        const DrawKey& d = k.draw;
+        if (!b || b->mesh != d.mesh || static_cast<int>(b->shading) != d.shading || b->translucent != (d.pass == 1)) {
+            batches_.push_back({d.mesh, it.renderer, static_cast<Shading>(d.shading), d.pass == 1,
                                 static_cast<int>(instances_.size()), 0});
             b = &batches_.back();
         }

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "engine/render/DrawOrder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 
@@ -33,13 +34,9 @@ public:
     const std::vector<InstanceData>& instances() const { return instances_; }
     const std::vector<DrawBatch>& batches() const { return batches_; }
 
-    static bool isTranslucent(const DrawItem& item);
-
 private:
     struct Key {
-        int pass;
-        int shading;
-        const Mesh* mesh;
+        DrawKey draw;
         int index;
     };
     std::vector<Key> keys_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -61,17 +62,37 @@ TEST(SpareCapacity, RefusesWhatHoldsNoMemoryAndWhatIsBeyondItsLimit) {
     EXPECT_EQ(spares.size(), 2u);
 }
 
-TEST(SpareCapacity, WhatHasNoCapacityComesBackLastInFirstOut) {
-    int blocks[3];
-    SpareCapacity<void*> spares;
-    for (int& b : blocks) spares.give(&b);
+TEST(SpareCapacity, RawBlocksComeBackLastInFirstOutWithTheirContentsGone) {
+    alignas(void*) unsigned char blocks[3][32];
+    SpareCapacity<void*> spares(sizeof blocks[0]);
+    for (auto& b : blocks) {
+        std::memset(b, 0xab, sizeof b);
+        EXPECT_TRUE(spares.give(b));
+    }
+    EXPECT_EQ(spares.size(), 3u);
     for (int i = 2; i >= 0; --i) {
         void* p = nullptr;
         ASSERT_TRUE(spares.take(p));
-        EXPECT_EQ(p, &blocks[i]);
+        EXPECT_EQ(p, blocks[i]);
     }
     void* p = nullptr;
     EXPECT_FALSE(spares.take(p));
+    EXPECT_EQ(p, nullptr);
+}
+
+TEST(SpareCapacity, RecordsOfListsComeBackLastInFirstOut) {
+    struct Lists {
+        std::vector<int> a, b;
+    };
+    SpareCapacity<Lists> spares(1);
+    Lists first{listWithCapacity(8), listWithCapacity(9)}, second{listWithCapacity(4), {}};
+    const int* firstA = first.a.data();
+    EXPECT_TRUE(spares.give(std::move(first)));
+    EXPECT_FALSE(spares.give(std::move(second))) << "one at most";
+    Lists into;
+    ASSERT_TRUE(spares.take(into));
+    EXPECT_EQ(into.a.data(), firstA);
+    EXPECT_FALSE(spares.take(into));
 }
 
 TEST(SpareCapacity, AWarmedStoreServesEveryRoundFromTheSameMemory) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
@@ -91,6 +92,79 @@ TEST(RenderSystemTest, DrawListHoldsTheVisibleRenderersAndTheDeepestEnabledCamer
     EXPECT_EQ(list.camera, nullptr);
     EXPECT_EQ(drawnNames(list), (std::vector<std::string>{"Child", "Disabled", "OtherLayer"}));
     EXPECT_EQ(drawn[1], drawnNames(list));
+}
+
+// The names of the items in the order the list holds them.
+std::vector<std::string> namesInOrder(const DrawList& list) {
+    std::vector<std::string> names;
+    for (auto& item : list.items) names.push_back(item.renderer->object().name);
+    return names;
+}
+
+TEST(RenderSystemTest, ItemsComeInDrawOrderAndAChangedKeyMovesItsItem) {
+    testing_support::TestApp app;
+    World& w = app.world();
+    w.createObject("Cam").addComponent<Camera>();
+    // Signed in in this order: a see-through item first, two meshes mixed.
+    meshObject(w, "Glass").getComponent<MeshRenderer>()->color = {1, 1, 1, 0.5f};
+    meshObject(w, "BoxA");
+    meshObject(w, "BallA", PrimitiveType::Sphere);
+    meshObject(w, "BoxB");
+    meshObject(w, "BallB", PrimitiveType::Sphere);
+    app.frames(1);
+    RenderSystem& rs = *w.system<RenderSystem>();
+    auto firstMesh = [&](const char* a, const char* b) {
+        // Which of the two meshes sorts first depends on where they live; the two orders are both right.
+        const Mesh* ma = w.find(a)->getComponent<MeshFilter>()->mesh();
+        const Mesh* mb = w.find(b)->getComponent<MeshFilter>()->mesh();
+        return std::less<const Mesh*>()(ma, mb);
+    };
+    const bool boxFirst = firstMesh("BoxA", "BallA");
+    using Names = std::vector<std::string>;
+    const Names solid = boxFirst ? Names{"BoxA", "BoxB", "BallA", "BallB"} : Names{"BallA", "BallB", "BoxA", "BoxB"};
+    Names expected = solid;
+    expected.push_back("Glass");
+    EXPECT_EQ(namesInOrder(rs.collect()), expected) << "solid first, one mesh's items side by side";
+
+    // The glass turns solid and a box turns see-through: both move on the next collection.
+    w.find("Glass")->getComponent<MeshRenderer>()->color.a = 1.0f;
+    w.find("BoxA")->getComponent<MeshRenderer>()->color.a = 0.25f;
+    // A renderer enabled later draws after the ones of its key that were there before it.
+    meshObject(w, "BoxC");
+    app.frames(1);
+    // Among the solid boxes the glass, signed in first, comes first.
+    const Names boxes = {"Glass", "BoxB", "BoxC"}, balls = {"BallA", "BallB"};
+    expected = boxFirst ? boxes : balls;
+    expected.insert(expected.end(), (boxFirst ? balls : boxes).begin(), (boxFirst ? balls : boxes).end());
+    expected.push_back("BoxA");
+    EXPECT_EQ(namesInOrder(rs.collect()), expected);
+    EXPECT_EQ(namesInOrder(rs.collect()), expected) << "and stays so while nothing changes";
+}
+
+TEST(RenderSystemTest, AMeshFilterAddedOrDestroyedLaterIsSeen) {
+    testing_support::TestApp app;
+    World& w = app.world();
+    w.createObject("Cam").addComponent<Camera>();
+    auto& late = w.createObject("Late");
+    late.addComponent<MeshRenderer>();
+    app.frames(1);
+    RenderSystem& rs = *w.system<RenderSystem>();
+    EXPECT_TRUE(rs.collect().items.empty()) << "a renderer with no filter draws nothing";
+
+    late.addComponent<MeshFilter>().primitive = PrimitiveType::Box;
+    app.frames(1);
+    ASSERT_EQ(rs.collect().items.size(), 1u);
+    EXPECT_EQ(rs.drawList().items[0].mesh, late.getComponent<MeshFilter>()->mesh());
+
+    // The filter's data changes: the new mesh is drawn.
+    late.getComponent<MeshFilter>()->primitive = PrimitiveType::Sphere;
+    ASSERT_EQ(rs.collect().items.size(), 1u);
+    EXPECT_EQ(rs.drawList().items[0].mesh->vertexCount(), late.getComponent<MeshFilter>()->mesh()->vertexCount());
+    EXPECT_NE(rs.drawList().items[0].mesh->vertexCount(), 24u);
+
+    w.destroy(*late.getComponent<MeshFilter>());
+    app.frames(1);
+    EXPECT_TRUE(rs.collect().items.empty()) << "the filter is gone once the frame that destroyed it ends";
 }
 
 TEST(RenderSystemTest, HeadlessDrawsCollectNothingUntilAsked) {

@@ -65,9 +65,9 @@ TEST_F(DrawBatchesTest, SeeThroughItemsComeAfterEverySolidOne) {
     EXPECT_FALSE(b.batches()[1].translucent);
     EXPECT_TRUE(b.batches()[2].translucent);
     EXPECT_TRUE(b.batches()[3].translucent);
-    EXPECT_TRUE(DrawBatches::isTranslucent(items[0])) << "a blob always blends";
-    EXPECT_TRUE(DrawBatches::isTranslucent(items[1])) << "so does a tint with alpha";
-    EXPECT_FALSE(DrawBatches::isTranslucent(items[3]));
+    EXPECT_TRUE(isTranslucent(items[0])) << "a blob always blends";
+    EXPECT_TRUE(isTranslucent(items[1])) << "so does a tint with alpha";
+    EXPECT_FALSE(isTranslucent(items[3]));
 }
 
 TEST_F(DrawBatchesTest, ABuildStartsAfresh) {

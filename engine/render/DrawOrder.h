@@ -1,0 +1,22 @@
+#pragma once
+#include <compare>
+
+namespace carrot {
+
+struct DrawItem;
+struct Mesh;
+
+// The order a frame's items are drawn in: every solid item before the see-through ones (blobs and tints
+// with alpha), which must be drawn over what they show; then by shading and mesh, so that the items one
+// instanced call can draw lie side by side.
+struct DrawKey {
+    int pass = -1;  // 0 solid, 1 see-through; -1 for an item not yet placed
+    int shading = 0;
+    const Mesh* mesh = nullptr;
+    auto operator<=>(const DrawKey&) const = default;
+};
+
+bool isTranslucent(const DrawItem& item);
+DrawKey drawKey(const DrawItem& item);
+
+}  // namespace carrot
