@@ -4,6 +4,7 @@ namespace carrot {
 
 namespace {
 struct State {
+    State() { plays.reserve(AudioLog::kKept); }  // a play logged never allocates
     std::vector<AudioPlay> plays;
     size_t dropped = 0;
 };

@@ -1,5 +1,8 @@
 #include "engine/core/Object.h"
 
+#include <algorithm>
+
+#include "engine/core/ChildLists.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SpareCapacity.h"
@@ -12,9 +15,12 @@ namespace {
 // The lists and long names of deleted objects, emptied, for the next objects: objects made and deleted all
 // through a run reuse their memory instead of growing new lists.
 struct SpareObjectParts {
-    SpareCapacity<std::vector<std::shared_ptr<Component>>> components;
-    SpareCapacity<std::vector<Transform*>> children;
-    SpareCapacity<std::string> names;
+    // More than a scene holds objects, and taken up front: a frame that drops more objects than any before
+    // keeps their parts without growing a store.
+    static constexpr size_t kMostKept = 4096;
+    SpareCapacity<std::vector<std::shared_ptr<Component>>> components{kMostKept};
+    SpareCapacity<std::vector<Transform*>> children{kMostKept};
+    SpareCapacity<std::string> names{kMostKept};
 };
 SpareObjectParts& spareParts() {
     static auto* parts = new SpareObjectParts;  // never deleted: objects may outlive any static
@@ -45,7 +51,26 @@ Object::Object(World& world, std::string n) : world_(world), transform_(*this) {
     else
         name.assign(n);
     takeSpare(parts.components, components_, kFirstListCapacity);
-    takeSpare(parts.children, transform_.children_, kFirstListCapacity);
+    // The list of children is taken with the first child (most objects have none).
+}
+
+void makeSpaceForChild(std::vector<Transform*>& children) {
+    if (children.size() < children.capacity()) return;
+    // Full: the roomiest spare list takes over if it is roomier, and this one goes to the spares.
+    SpareCapacity<std::vector<Transform*>>& spares = spareParts().children;
+    std::vector<Transform*> spare;
+    if (!spares.take(spare)) {
+        children.reserve(std::max(kFirstListCapacity, children.size() * 2));
+        return;
+    }
+    if (spare.capacity() <= children.size()) {
+        spares.give(std::move(spare));
+        children.reserve(children.size() * 2);
+        return;
+    }
+    spare.assign(children.begin(), children.end());
+    children.swap(spare);
+    giveSpare(spares, spare);
 }
 
 Object::~Object() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/core/Pool.h"
 
 namespace carrot {
 
@@ -25,7 +26,7 @@ void Scheduler::clear() {
 void Scheduler::invoke(Component* owner, const std::string& name, double due, float interval,
                        std::function<void()> fn) {
     calls_.push_back(Call{owner->weak_from_this(), owner, name, due, interval,
-                          std::make_shared<const std::function<void()>>(std::move(fn))});
+                          makePooled<std::function<void()>>(std::move(fn))});
 }
 
 void Scheduler::cancel(const Component* owner, const std::string& name) {

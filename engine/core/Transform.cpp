@@ -8,6 +8,7 @@
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "engine/core/ChildLists.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
@@ -169,7 +170,10 @@ void Transform::setParent(Transform* p, bool keepWorld) {
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
     parent_ = p;
-    if (p) p->children_.push_back(this);
+    if (p) {
+        makeSpaceForChild(p->children_);
+        p->children_.push_back(this);
+    }
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);

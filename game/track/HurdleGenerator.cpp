@@ -47,7 +47,14 @@ void HurdleGenerator::capture() {
     object().visit([this](carrot::Object& o) {
         if (o.activeInHierarchy()) child.push_back(o.ref());
     });
+    carrotGroups_.clear();
+    for (const carrot::Prefab& h : hurdles) carrotGroups_.push_back(contains(h.name(), "Coin"));
     captured_ = true;
+}
+
+bool HurdleGenerator::carrotGroup(int c) const {
+    const size_t i = static_cast<size_t>(c);
+    return i < carrotGroups_.size() ? carrotGroups_[i] != 0 : contains(hurdles[i].name(), "Coin");
 }
 
 carrot::Object* HurdleGenerator::slot(int b) const {
@@ -76,14 +83,14 @@ void HurdleGenerator::clearSlots(const std::string* logAs) {
 
 int HurdleGenerator::drawObstacleWithoutCoin() {
     bool any = false;
-    for (const auto& h : hurdles) any = any || !contains(h.name(), "Coin");
+    for (size_t h = 0; h < hurdles.size(); ++h) any = any || !carrotGroup(static_cast<int>(h));
     if (!any) {
         warnOnce(kOnlyGroups, "every obstacle template is a carrot group; the slot stays empty");
         return -1;
     }
     int c;
     do c = carrot::Random::range(0, static_cast<int>(hurdles.size()));
-    while (contains(hurdles[c].name(), "Coin"));
+    while (carrotGroup(c));
     return c;
 }
 
@@ -113,7 +120,7 @@ void HurdleGenerator::layout(bool atStart) {
         do b = carrot::Random::range(1, 4);
         while (b == p);
         int c = carrot::Random::range(0, static_cast<int>(hurdles.size()));
-        if (ContainCoins && contains(hurdles[c].name(), "Coin")) c = drawObstacleWithoutCoin();
+        if (ContainCoins && carrotGroup(c)) c = drawObstacleWithoutCoin();
         if (atStart) arr[i] = b;
 
         carrot::Object* item = c >= 0 ? place(hurdles[c], b) : nullptr;

@@ -36,6 +36,9 @@ private:
     enum Warning { kNoObstacles = 1, kNoSlots = 2, kOnlyGroups = 4, kNoRows = 8 };
     void warnOnce(Warning w, const std::string& line);
 
+    bool carrotGroup(int c) const;  // hurdles[c] is a carrot group
+    std::vector<char> carrotGroups_;  // of each hurdle, told once at capture: a name is a new string each read
+
     bool captured_ = false;
     int warned_ = 0;  // each data problem is said once per row
 };
