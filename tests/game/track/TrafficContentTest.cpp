@@ -281,8 +281,9 @@ TEST_F(GameScene, TheStartTruckDrivesOffAlongALaneOfTheRoad) {
     gamemanager::startGame = false;
     glm::vec3 last = parked;
     float driven = 0.0f;
-    for (int f = 0; f < 60 * 4.9 && ref; ++f) {
+    for (int f = 0; f < 294; ++f) {  // 4.9 s
         app.frames(1);
+        if (!ref) break;
         const glm::vec3 at = truck->transform().position();
         const glm::vec3 moved = at - last;
         last = at;
