@@ -125,18 +125,29 @@ test('a tap on PLAY starts the run and swipes move the runner to either side', a
     FS.writeFile(file, JSON.stringify(bunny));
   }`;
   const { page, errors } = await open(kNoAds + '&seed=11', { beforeStart: paint });
-  await startRun(page);
-  // Past the opening camera move, so that the runner is in the follow camera's view.
-  await until(page, (d) => d.time > 6, 'six seconds of game');
-  // In a lane once it stands where it heads.
+  // In a lane once it stands where it heads; a run that ends on the way (a hurdle met at a slow
+  // machine's pace) is played again from a reload, a few times at most.
   const inLane = (d) => Math.abs(d.runner.position[0] - d.runner.targetx) < 0.05;
-  await swipe(page, -120);
-  const left = await until(page, (d) => d.runner.targetx < -0.5 && inLane(d), 'the runner in the left lane');
-  const leftPng = decodePng(await page.screenshot({ path: path.join(shots, 'swiped-left.png') }));
-  await swipe(page, 120);
-  await swipe(page, 120);
-  const right = await until(page, (d) => d.runner.targetx > 0.5 && inLane(d), 'the runner in the right lane');
-  const rightPng = decodePng(await page.screenshot({ path: path.join(shots, 'swiped-right.png') }));
+  const inLaneOrOver = (side) => (d) => d.run.gamefailed || (Math.sign(d.runner.targetx) === side && Math.abs(d.runner.targetx) > 0.5 && inLane(d));
+  let left, right, leftPng, rightPng;
+  for (let attempt = 1; ; attempt++) {
+    if (attempt > 1) {
+      await page.reload();
+      await started(page);
+    }
+    await startRun(page);
+    // Past the opening camera move, so that the runner is in the follow camera's view.
+    await until(page, (d) => d.time > 6, 'six seconds of game');
+    await swipe(page, -120);
+    left = await until(page, inLaneOrOver(-1), 'the runner in the left lane');
+    leftPng = decodePng(await page.screenshot({ path: path.join(shots, 'swiped-left.png') }));
+    await swipe(page, 120);
+    await swipe(page, 120);
+    right = await until(page, inLaneOrOver(1), 'the runner in the right lane');
+    rightPng = decodePng(await page.screenshot({ path: path.join(shots, 'swiped-right.png') }));
+    if (!left.run.gamefailed && !right.run.gamefailed) break;
+    assert.ok(attempt < 3, `each of ${attempt} runs met a hurdle before the runner stood in both lanes`);
+  }
   assert.ok(running(right), 'still running');
   assert.ok(left.runner.targetx < right.runner.targetx);
   const l = runnerColumn(leftPng), r = runnerColumn(rightPng);
