@@ -135,7 +135,28 @@ TEST_F(SceneryTemplates, TheStartBannerComesUpOnceTheMergesAreDone) {
 namespace {
 
 // The game scene as shipped: its runner spawns traffic that comes and goes, and the scenery is merged.
-class GameScene : public gametest::RunFixture {};
+class GameScene : public gametest::RunFixture {
+protected:
+    // The shipped game scene for a player past the first-run hints (whose run does not wait for them), with
+    // the lanes' and the asphalt's edges read from the scene itself.
+    void loadRoad() {
+        app->prefs().setInt("HintsShown", 1);
+        app->scenes().loadList();
+        app->scenes().switchTo(1);
+        frameOnly();
+        runner = world().findComponent<game::BunnyScript>();
+        ASSERT_NE(runner, nullptr);
+        leftLane = game::SingleLineTraffic::laneX(runner->noOfLanes, game::Line::Leftline);
+        rightLane = game::SingleLineTraffic::laneX(runner->noOfLanes, game::Line::Rightline);
+        carrot::Object* asphalt = world().find("Floor1/Plane_Floor/Asphalt");
+        ASSERT_NE(asphalt, nullptr);
+        ASSERT_NE(asphalt->getComponent<carrot::MeshFilter>(), nullptr);
+        roadEdge = asphalt->getComponent<carrot::MeshFilter>()->sharedMesh()->bounds().max.x;
+    }
+
+    game::BunnyScript* runner = nullptr;
+    float leftLane = 0, rightLane = 0, roadEdge = 0;
+};
 
 TEST_F(GameScene, TrafficComesAndGoesOnALongRun) {
     app->scenes().loadList();
@@ -175,18 +196,8 @@ TEST_F(GameScene, TrafficComesAndGoesOnALongRun) {
 // and its wheels on the asphalt, and drives headlamps first: straight at the runner, or across the road
 // when the spawner turned it.
 TEST_F(GameScene, TrafficStandsOnTheLanesAndDrivesHeadlampsFirst) {
-    app->prefs().setInt("HintsShown", 1);  // a player past the first-run hints, whose run does not wait for them
-    app->scenes().loadList();
-    app->scenes().switchTo(1);
-    frameOnly();
-    auto* runner = world().findComponent<game::BunnyScript>();
-    ASSERT_NE(runner, nullptr);
-    const float leftLane = game::SingleLineTraffic::laneX(runner->noOfLanes, game::Line::Leftline);
-    const float rightLane = game::SingleLineTraffic::laneX(runner->noOfLanes, game::Line::Rightline);
-    carrot::Object* asphalt = world().find("Floor1/Plane_Floor/Asphalt");
-    ASSERT_NE(asphalt, nullptr);
-    ASSERT_NE(asphalt->getComponent<carrot::MeshFilter>(), nullptr);
-    const float roadEdge = asphalt->getComponent<carrot::MeshFilter>()->sharedMesh()->bounds().max.x;
+    loadRoad();
+    if (HasFatalFailure()) return;
     ASSERT_GT(roadEdge, rightLane);
     goLive();
 
@@ -243,17 +254,8 @@ TEST_F(GameScene, TrafficStandsOnTheLanesAndDrivesHeadlampsFirst) {
 // pressed drives off headlamps first along its lane, wheels on the asphalt, past the waiting runner; it is
 // gone 5 s after it set off.
 TEST_F(GameScene, TheStartTruckDrivesOffAlongALaneOfTheRoad) {
-    app->prefs().setInt("HintsShown", 1);  // a player past the first-run hints, whose run does not wait for them
-    app->scenes().loadList();
-    app->scenes().switchTo(1);
-    frameOnly();
-    auto* runner = world().findComponent<game::BunnyScript>();
-    ASSERT_NE(runner, nullptr);
-    const float leftLane = game::SingleLineTraffic::laneX(runner->noOfLanes, game::Line::Leftline);
-    const float rightLane = game::SingleLineTraffic::laneX(runner->noOfLanes, game::Line::Rightline);
-    carrot::Object* asphalt = world().find("Floor1/Plane_Floor/Asphalt");
-    ASSERT_NE(asphalt, nullptr);
-    const float roadEdge = asphalt->getComponent<carrot::MeshFilter>()->sharedMesh()->bounds().max.x;
+    loadRoad();
+    if (HasFatalFailure()) return;
     carrot::Object* truck = world().find("Truck");
     ASSERT_NE(truck, nullptr);
     carrot::Ref<carrot::Object> ref = truck->ref();
