@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -13,11 +15,20 @@ public:
     float orignalY = 0.0f;
 
     static constexpr float kSpin = 6.5f;         // degrees per physics step
+    static constexpr int kSpinSteps = 720;       // steps to a whole number of turns (13)
     static constexpr float kMagnetRadius = 5.0f;
     static constexpr float kPull = 0.5f;         // per physics step
 
     void start() override;
     void fixedUpdate() override;
+
+private:
+    // The spin as the rotation it started from turned by the steps since: each step's turn is made once,
+    // from its own angle, so a carrot that spins all run long neither drifts nor needs normalising.
+    // Someone else turning the carrot makes its rotation then the one the spin goes on from.
+    glm::quat spunFrom_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat spun_{1.0f, 0.0f, 0.0f, 0.0f};  // the rotation the last step gave
+    int spinStep_ = 0;
 };
 
 }  // namespace game
