@@ -1,8 +1,8 @@
 #include "game/pickups/CoinsRotate.h"
 
-#include <array>
-#include <cmath>
+#include <cstring>
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -12,14 +12,17 @@
 namespace game {
 namespace {
 
-// The turn about the vertical axis after n steps, for every n of a whole number of turns.
-const std::array<glm::quat, CoinsRotate::kSpinSteps> kTurns = [] {
-    std::array<glm::quat, CoinsRotate::kSpinSteps> t;
-    for (int n = 0; n < CoinsRotate::kSpinSteps; ++n) {
-        const double half = n * static_cast<double>(CoinsRotate::kSpin) * 3.14159265358979323846 / 360.0;
-        t[n] = glm::quat(static_cast<float>(std::cos(half)), 0.0f, static_cast<float>(std::sin(half)), 0.0f);
-    }
-    return t;
+bool sameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+const glm::quat kTurn = carrot::Transform::fromEuler(glm::vec3(0.0f, CoinsRotate::kSpin, 0.0f));
+
+// Every carrot starts upright, so every carrot goes through the same rotations: made once, each from the one
+// before exactly as a step turns it, they are read instead of turned and normalised again by each carrot.
+const std::vector<glm::quat> kSpun = [] {
+    std::vector<glm::quat> spun(CoinsRotate::kSpunSteps);
+    spun[0] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    for (size_t n = 1; n < spun.size(); ++n) spun[n] = glm::normalize(spun[n - 1] * kTurn);
+    return spun;
 }();
 
 }  // namespace
@@ -29,19 +32,20 @@ void CoinsRotate::start() {
     player = p ? p->ref() : carrot::Ref<carrot::Object>();
     attractedBy = false;
     orignalY = transform().position().y;
-    spunFrom_ = spun_ = transform().localRotation();
-    spinStep_ = 0;
+    spinStep_ = -1;
 }
 
 void CoinsRotate::fixedUpdate() {
     carrot::Transform& t = transform();
-    if (t.localRotation() != spun_) {
-        spunFrom_ = t.localRotation();
-        spinStep_ = 0;
+    const glm::quat& now = t.localRotation();
+    if (spinStep_ < 0 || !sameBits(now, kSpun[static_cast<size_t>(spinStep_)])) spinStep_ = sameBits(now, kSpun[0]) ? 0 : -1;
+    if (spinStep_ >= 0 && spinStep_ + 1 < kSpunSteps) {
+        t.setLocalRotation(kSpun[static_cast<size_t>(++spinStep_)]);
+    } else {
+        // Turned from outside, or spinning longer than the made rotations go.
+        spinStep_ = -1;
+        t.rotate(kTurn);
     }
-    spinStep_ = spinStep_ + 1 == kSpinSteps ? 0 : spinStep_ + 1;
-    spun_ = spunFrom_ * kTurns[spinStep_];
-    t.setLocalRotation(spun_);
 
     carrot::Object* runner = player.get();
     glm::vec3 here = t.position();

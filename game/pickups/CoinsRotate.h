@@ -1,6 +1,4 @@
 #pragma once
-#include <glm/gtc/quaternion.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -15,7 +13,7 @@ public:
     float orignalY = 0.0f;
 
     static constexpr float kSpin = 6.5f;         // degrees per physics step
-    static constexpr int kSpinSteps = 720;       // steps to a whole number of turns (13)
+    static constexpr int kSpunSteps = 8192;      // steps of spin read from the rotations made once
     static constexpr float kMagnetRadius = 5.0f;
     static constexpr float kPull = 0.5f;         // per physics step
 
@@ -23,12 +21,7 @@ public:
     void fixedUpdate() override;
 
 private:
-    // The spin as the rotation it started from turned by the steps since: each step's turn is made once,
-    // from its own angle, so a carrot that spins all run long neither drifts nor needs normalising.
-    // Someone else turning the carrot makes its rotation then the one the spin goes on from.
-    glm::quat spunFrom_{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::quat spun_{1.0f, 0.0f, 0.0f, 0.0f};  // the rotation the last step gave
-    int spinStep_ = 0;
+    int spinStep_ = -1;  // the steps since upright while the rotation is one of those made once, else -1
 };
 
 }  // namespace game
