@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Content.h"
+#include "engine/core/FlushQueue.h"
 #include "game/platform/GamesService.h"
 
 namespace sdk {
@@ -31,6 +32,7 @@ public:
     static constexpr float kPopupHeight = 36.0f;  // reference pixels: under the lowest button of a screen
 
     explicit SandboxGamesService(std::shared_ptr<Core> core);
+    ~SandboxGamesService() override;  // the last change reaches the disk first
 
     void activate() override;
     void authenticate(Completion done) override;
@@ -67,6 +69,7 @@ private:
     std::map<std::string, std::string> names_;  // achievement id -> name
     bool saveFailed_ = false;
     bool readOnly_ = false;
+    std::unique_ptr<carrot::FlushQueue> flushes_;  // a score never waits for the disk in the frame that reports it
 };
 
 }  // namespace sdk
