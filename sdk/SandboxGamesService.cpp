@@ -60,13 +60,17 @@ std::string percent(double p) {
 SandboxGamesService::SandboxGamesService(std::shared_ptr<Core> core)
     : core_(std::move(core)),
       flushes_(std::make_unique<carrot::FlushQueue>(core_->dataDir() / kFileName, core_->settings().diskFlush)) {
-    loadNames();
     load();
 }
 
 SandboxGamesService::~SandboxGamesService() = default;
 
-void SandboxGamesService::loadNames() {
+// Read when first needed, as the service's screens are: a content folder without the list names none.
+const std::map<std::string, std::string>& SandboxGamesService::names() const {
+    if (names_) return *names_;
+    names_.emplace();
+    std::error_code ec;
+    if (!std::filesystem::exists(carrot::Content::root() / kAchievementNames, ec)) return *names_;
     const Json j = carrot::Content::readJson(kAchievementNames);
     const auto list = j.is_object() ? j.find("achievements") : j.end();
     if (list == j.end() || !list->is_object())
@@ -74,13 +78,15 @@ void SandboxGamesService::loadNames() {
     for (auto& [id, name] : list->items()) {
         if (!name.is_string() || name.get<std::string>().empty())
             throw carrot::ContentError(kAchievementNames, "", "achievements." + id, "expected a name");
-        names_[id] = name.get<std::string>();
+        (*names_)[id] = name.get<std::string>();
     }
+    return *names_;
 }
 
 std::string SandboxGamesService::achievementName(const std::string& achievementId) const {
-    auto it = names_.find(achievementId);
-    return it == names_.end() ? std::string() : it->second;
+    const auto& all = names();
+    auto it = all.find(achievementId);
+    return it == all.end() ? std::string() : it->second;
 }
 
 void SandboxGamesService::load() {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ public:
 
 private:
     void load();
-    void loadNames();
+    const std::map<std::string, std::string>& names() const;
     bool save();
     void popup(const std::string& text);
     void screen(const std::string& title, const std::string& what, std::vector<std::string> lines);
@@ -66,7 +67,7 @@ private:
     bool active_ = false;
     int gravity_ = kDefaultGravity;
     carrot::Json data_;
-    std::map<std::string, std::string> names_;  // achievement id -> name
+    mutable std::optional<std::map<std::string, std::string>> names_;  // achievement id -> name
     bool saveFailed_ = false;
     bool readOnly_ = false;
     std::unique_ptr<carrot::FlushQueue> flushes_;  // a score never waits for the disk in the frame that reports it
