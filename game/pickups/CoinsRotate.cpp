@@ -48,7 +48,7 @@ void CoinsRotate::fixedUpdate() {
     }
 
     carrot::Object* runner = player.get();
-    glm::vec3 here = t.position();
+    const glm::vec3 here = at_.of(t);
     if (runner && PowerUpsTrigger::magnet &&
         glm::distance(runner->transform().position(), here) < kMagnetRadius)
         attractedBy = true;

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/shared/KeptPosition.h"
 
 namespace game {
 
@@ -21,7 +22,8 @@ public:
     void fixedUpdate() override;
 
 private:
-    int spinStep_ = -1;  // the steps since upright while the rotation is one of those made once, else -1
+    int spinStep_ = -1;
+    KeptPosition at_;  // the steps since upright while the rotation is one of those made once, else -1
 };
 
 }  // namespace game

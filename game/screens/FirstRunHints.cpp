@@ -98,7 +98,12 @@ void FirstRunHints::lateUpdate() {
 bool FirstRunHints::watchRoad(BunnyScript& runner) {
     const carrot::Object& me = runner.object();
     Box self;
-    if (const carrot::BoxCollider* c = me.getComponent<carrot::BoxCollider>())
+    if (!selfBoxTold_ || selfComponents_ != me.componentsVersion()) {
+        selfBoxTold_ = true;
+        selfComponents_ = me.componentsVersion();
+        selfBox_ = me.getComponent<carrot::BoxCollider>();
+    }
+    if (const carrot::BoxCollider* c = selfBox_)
         c->worldBounds(self.lo, self.hi);
     else
         self.lo = self.hi = me.transform().position();
@@ -108,8 +113,9 @@ bool FirstRunHints::watchRoad(BunnyScript& runner) {
     const Box* ahead = nullptr;
     std::vector<Box>& near = near_;
     near.clear();
-    if (!world().system<carrot::PhysicsWorld>()) return false;
-    tellHurdles();
+    const carrot::PhysicsWorld* physics = world().system<carrot::PhysicsWorld>();
+    if (!physics) return false;
+    tellHurdles(physics->colliders());
     // Each hurdle's first box, in the order of the physics world's list.
     for (HurdleCollider& h : hurdles_) {
         const carrot::Collider& any = *h.collider;
@@ -156,10 +162,9 @@ bool FirstRunHints::watchRoad(BunnyScript& runner) {
     return true;
 }
 
-void FirstRunHints::tellHurdles() {
+void FirstRunHints::tellHurdles(const std::vector<carrot::PhysicsWorld::ColliderEntry>& live) {
     // The enabled colliders are a few dozen where the objects are a thousand or more, and a serial is never
     // given twice: one walk of both lists, by serial, drops the hurdles gone and adds those new.
-    const std::vector<carrot::PhysicsWorld::ColliderEntry>& live = world().system<carrot::PhysicsWorld>()->colliders();
     auto entry = live.begin();
     size_t kept = 0;
     for (const HurdleCollider& h : hurdles_) {

@@ -5,7 +5,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/run/SwipeDirection.h"
+
+namespace carrot {
+class BoxCollider;
+}
 
 namespace game {
 
@@ -44,7 +49,7 @@ public:
 
 private:
     bool watchRoad(BunnyScript& runner);
-    void tellHurdles();
+    void tellHurdles(const std::vector<carrot::PhysicsWorld::ColliderEntry>& live);
     void show(Gesture g, bool left, bool right);
     void resume();
 
@@ -70,6 +75,11 @@ private:
     std::vector<Box> near_;  // kept: the road is looked at every frame until the hints are given
     std::vector<HurdleCollider> hurdles_;  // by serial, as the physics world lists its colliders
     uint64_t toldUpTo_ = 0;               // every collider up to this serial has been told
+    // The runner's own box (runner_ is one object for the component's life), looked for again only when
+    // its object's components change.
+    const carrot::BoxCollider* selfBox_ = nullptr;
+    uint32_t selfComponents_ = 0;
+    bool selfBoxTold_ = false;
     bool teaching_ = false;  // this run shows hints
     int given_ = 0;          // the gestures taught in this run
     Gesture waiting_ = Gesture::None;
