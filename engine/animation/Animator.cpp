@@ -215,6 +215,8 @@ bool Animator::getBool(std::string_view name) const {
     return boolValues_[i] != 0;
 }
 
+void Animator::start() { bindings_.makeRoom(clips); }
+
 void Animator::lateUpdate() {
     prepare();
     if (current_ < 0) return;

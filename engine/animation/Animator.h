@@ -76,6 +76,7 @@ public:
     void rebuild();
 
     ~Animator() override;
+    void start() override;
     void lateUpdate() override;
 
 private:

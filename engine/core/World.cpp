@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ChildLists.h"
 #include "engine/core/Pool.h"
 
 namespace carrot {
@@ -302,6 +303,12 @@ void World::unloadScene() {
     clock_.levelLoadTime = clock_.time;
 }
 
-void World::markLevelLoaded() { clock_.levelLoadTime = clock_.time; }
+void World::markLevelLoaded() {
+    clock_.levelLoadTime = clock_.time;
+    // A run holds about as many objects as its level starts with: a spare list of children for each, so
+    // that objects made mid-run with children (a level's parents come and go in the hundreds) take one
+    // that is there.
+    keepSpareChildLists(liveObjectCount());
+}
 
 }  // namespace carrot

@@ -152,4 +152,17 @@ TEST(SpareCapacity, ADeletedObjectsNameMemoryGoesToTheNextObject) {
     EXPECT_EQ(next.name.data(), memory);
 }
 
+TEST(SpareCapacity, ALoadedLevelKeepsAListOfChildrenWaitingForEachOfItsObjects) {
+    carrot::World world;
+    // More than the other cases leave spare lists behind, so that the ones kept now are the roomiest.
+    for (int i = 0; i < 3000; ++i) world.createObject("Level");
+    world.markLevelLoaded();
+    // Made mid-run: the first child of each finds a roomy list kept up front, not one grown for it.
+    for (int i = 0; i < 50; ++i) {
+        carrot::Object& parent = world.createObject("Made");
+        for (int k = 0; k < 12; ++k) world.createObject("Child", &parent);
+        EXPECT_GE(parent.transform().children().capacity(), 16u) << "parent " << i;
+    }
+}
+
 }  // namespace
