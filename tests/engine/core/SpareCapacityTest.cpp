@@ -154,8 +154,9 @@ TEST(SpareCapacity, ADeletedObjectsNameMemoryGoesToTheNextObject) {
 
 TEST(SpareCapacity, ALoadedLevelKeepsAListOfChildrenWaitingForEachOfItsObjects) {
     carrot::World world;
-    // More than the other cases leave spare lists behind, so that the ones kept now are the roomiest.
-    for (int i = 0; i < 3000; ++i) world.createObject("Level");
+    // The level's parents take every spare list earlier users left (the store holds 4096 at most), so the
+    // lists waiting after the load are the ones it keeps.
+    for (int i = 0; i < 4200; ++i) world.createObject("Child", &world.createObject("Level"));
     world.markLevelLoaded();
     // Made mid-run: the first child of each finds a roomy list kept up front, not one grown for it.
     for (int i = 0; i < 50; ++i) {
