@@ -11,8 +11,9 @@
 //
 // BM_Hitches: ten minutes of that player from launch, its data folder on the disk, each frame timed on the
 // wall clock: `longestMs` the longest frame, `longestWriteMs` / `medianWriteMs` the longest and the median
-// of the frames that wrote the preference store (`writes` of them), `longestLoadMs` the longest frame that
-// switched scenes, `p999Ms` the 99.9th percentile.
+// of the frames that wrote the preference store and loaded no scene (`writes` of them), `longestLoadMs` the
+// longest frame that loaded a scene or started its objects (the frame after; a restart loads the game scene
+// again), `longestPlayMs` the longest of all other frames, `p999Ms` the 99.9th percentile.
 //
 //   bench_soak_hour --benchmark_filter=Hitches --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -147,18 +148,26 @@ void BM_Hitches(benchmark::State& state) {
         };
         std::vector<double> all, writes;
         all.reserve(36000);
-        double longestLoad = 0.0;
+        double longestLoad = 0.0, longestPlay = 0.0;
+        bool loadedLast = false;
         ino_t inode = storeInode();
         while (l.now() < 600.0) {
-            const int scene = l.app->scenes().activeIndex();
+            const int loads = l.app->scenes().loadCount();
             const auto t0 = std::chrono::steady_clock::now();
             l.app->step(kFrame);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             all.push_back(ms);
             const ino_t now = storeInode();
-            if (now != inode) writes.push_back(ms);
+            // A scene load writes the store too: its frame counts as a load, so that a write's cost shows alone.
+            const bool loading = l.app->scenes().loadCount() != loads || loadedLast;
+            loadedLast = l.app->scenes().loadCount() != loads;
+            if (loading)
+                longestLoad = std::max(longestLoad, ms);
+            else if (now != inode)
+                writes.push_back(ms);
+            else
+                longestPlay = std::max(longestPlay, ms);
             inode = now;
-            if (l.app->scenes().activeIndex() != scene) longestLoad = std::max(longestLoad, ms);
         }
         auto at = [](std::vector<double> v, double q) {
             if (v.empty()) return 0.0;
@@ -171,6 +180,7 @@ void BM_Hitches(benchmark::State& state) {
         state.counters["medianWriteMs"] = at(writes, 0.5);
         state.counters["writes"] = static_cast<double>(writes.size());
         state.counters["longestLoadMs"] = longestLoad;
+        state.counters["longestPlayMs"] = longestPlay;
         state.counters["frames"] = static_cast<double>(all.size());
     }
 }

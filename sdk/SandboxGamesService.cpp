@@ -56,7 +56,13 @@ std::string percent(double p) {
 }
 }  // namespace
 
-SandboxGamesService::SandboxGamesService(std::shared_ptr<Core> core) : core_(std::move(core)) { load(); }
+SandboxGamesService::SandboxGamesService(std::shared_ptr<Core> core)
+    : core_(std::move(core)),
+      flushes_(std::make_unique<carrot::FlushQueue>(core_->dataDir() / kFileName, core_->settings().diskFlush)) {
+    load();
+}
+
+SandboxGamesService::~SandboxGamesService() = default;
 
 void SandboxGamesService::load() {
     data_ = emptyData();
@@ -95,7 +101,7 @@ bool SandboxGamesService::save() {
     if (readOnly_) return false;
     std::string error;
     std::filesystem::path file = core_->dataDir() / kFileName;
-    if (carrot::writeFileAtomically(file, data_.dump(2) + "\n", error)) {
+    if (carrot::writeFileAtomically(file, data_.dump(2) + "\n", error, flushes_.get())) {
         saveFailed_ = false;
         return true;
     }

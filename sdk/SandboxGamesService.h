@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Content.h"
+#include "engine/core/FlushQueue.h"
 #include "game/platform/GamesService.h"
 
 namespace sdk {
@@ -24,6 +25,7 @@ public:
     static constexpr int kGravityTop = 48;
 
     explicit SandboxGamesService(std::shared_ptr<Core> core);
+    ~SandboxGamesService() override;  // the last change reaches the disk first
 
     void activate() override;
     void authenticate(Completion done) override;
@@ -56,6 +58,7 @@ private:
     carrot::Json data_;
     bool saveFailed_ = false;
     bool readOnly_ = false;
+    std::unique_ptr<carrot::FlushQueue> flushes_;  // a score never waits for the disk in the frame that reports it
 };
 
 }  // namespace sdk

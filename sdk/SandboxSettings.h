@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/FlushQueue.h"
+
 namespace sdk {
 
 // What a shown rewarded video ends in when it closes by itself.
@@ -21,6 +23,8 @@ struct SandboxSettings {
     RewardEnd reward = RewardEnd::Finish;
     double autoclose = 0.0;  // seconds after which a shown test ad closes by itself; 0: never
     bool signIn = true;      // the games service accepts the player
+    // How the games service's written file reaches the disk, off the game's thread: fsync unless a test holds it.
+    carrot::FlushQueue::Sync diskFlush;
     std::optional<double> fillOf[static_cast<int>(Net::Count)];
     std::optional<double> latencyOf[static_cast<int>(Net::Count)];
 

@@ -7,7 +7,9 @@ namespace carrot {
 
 FlushQueue::FlushQueue(const std::filesystem::path& file, Sync sync)
     : sync_(sync ? std::move(sync) : Sync([](int fd) { return ::fsync(fd); })),
-      folder_(file.has_parent_path() ? file.parent_path().string() : ".") {}
+      folder_(file.has_parent_path() ? file.parent_path().string() : ".") {
+    retired_.reserve(8);
+}
 
 FlushQueue::~FlushQueue() {
     {
@@ -16,16 +18,26 @@ FlushQueue::~FlushQueue() {
     }
     changed_.notify_all();
     if (worker_.joinable()) worker_.join();
+    for (int fd : retired_) ::close(fd);
+    if (waiting_ >= 0) ::close(waiting_);
+    if (kept_ >= 0) ::close(kept_);
+}
+
+void FlushQueue::retire(int fd) {
+    if (fd >= 0) retired_.push_back(fd);
 }
 
 void FlushQueue::add(int fileFd) {
 #if defined(__EMSCRIPTEN__)
     // No threads there, and the browser's storage sync is asynchronous already.
     run(fileFd);
+    ::close(fileFd);
 #else
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (waiting_ >= 0) ::close(waiting_);
+        retire(waiting_);  // overtaken before it was flushed
+        retire(kept_);
+        kept_ = -1;
         waiting_ = fileFd;
         if (!worker_.joinable()) worker_ = std::thread([this] { serve(); });
     }
@@ -44,24 +56,34 @@ bool FlushQueue::idle() const {
 }
 
 void FlushQueue::serve() {
+    std::vector<int> closing;
+    closing.reserve(8);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || waiting_ >= 0; });
-        if (waiting_ < 0) return;  // stopping with nothing left
-        int fd = waiting_;
+        changed_.wait(lock, [this] { return stopping_ || waiting_ >= 0 || !retired_.empty(); });
+        closing.swap(retired_);
+        const int fd = waiting_;
         waiting_ = -1;
-        busy_ = true;
+        busy_ = fd >= 0;
         lock.unlock();
-        run(fd);
+        for (int old : closing) ::close(old);
+        closing.clear();
+        if (fd >= 0) run(fd);
         lock.lock();
-        busy_ = false;
-        changed_.notify_all();
+        if (fd >= 0) {
+            busy_ = false;
+            if (waiting_ >= 0)
+                retire(fd);  // replaced while it was flushed
+            else
+                kept_ = fd;
+            changed_.notify_all();
+        }
+        if (stopping_ && waiting_ < 0 && retired_.empty()) return;
     }
 }
 
 void FlushQueue::run(int fd) {
     sync_(fd);
-    ::close(fd);
     int dfd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         sync_(dfd);

@@ -5,12 +5,15 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace carrot {
 
 // Flushes the successive versions of one file to the disk, after each was written and renamed into place,
 // on a thread of its own, in order: a frame never waits for the disk. The flush only guards against a
-// power cut; the new contents are visible, and survive a killed process, before it runs.
+// power cut; the new contents are visible, and survive a killed process, before it runs. Every version's
+// file stays open here until a newer one has replaced it and is then closed on that thread too: closing the
+// last handle of a replaced file frees its blocks, which on a busy disk takes as long as a flush.
 class FlushQueue {
 public:
     using Sync = std::function<int(int fd)>;
@@ -29,13 +32,16 @@ public:
 private:
     void serve();
     void run(int fd);
+    void retire(int fd);  // under the lock: to be closed by the worker
     Sync sync_;
     std::string folder_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     int waiting_ = -1;   // the newest version not yet taken
+    int kept_ = -1;      // the version flushed last, open until a newer one replaces it
     bool busy_ = false;  // the worker is flushing a version it took
     bool stopping_ = false;
+    std::vector<int> retired_;  // replaced versions for the worker to close (room for a few taken up front)
     std::thread worker_;  // started by the first version
 };
 

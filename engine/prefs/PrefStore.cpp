@@ -141,9 +141,6 @@ void setInt(const std::string& key, int32_t value) {
 void setInts(const std::vector<std::pair<std::string, int32_t>>& values) {
     if (PrefStore::current()) PrefStore::current()->setInts(values);
 }
-void flush() {
-    if (PrefStore::current()) PrefStore::current()->flush();
-}
 }  // namespace Prefs
 
 }  // namespace carrot

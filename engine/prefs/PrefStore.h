@@ -28,7 +28,8 @@ public:
     const std::map<std::string, int32_t>& all() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
     bool memoryOnly() const { return readOnly_; }
-    // Waits until every write so far is flushed to the disk (pausing, going to the background, quitting).
+    // Waits until every write so far is flushed to the disk (going to the background, quitting): never in play,
+    // where a frame would wait for the disk.
     void flush();
 
     // The user's data folder: $XDG_DATA_HOME/carrot-lane, else ~/.local/share/carrot-lane.
@@ -56,7 +57,6 @@ namespace Prefs {
 int32_t getInt(const std::string& key);
 void setInt(const std::string& key, int32_t value);
 void setInts(const std::vector<std::pair<std::string, int32_t>>& values);
-void flush();
 }  // namespace Prefs
 
 }  // namespace carrot

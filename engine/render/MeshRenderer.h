@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -19,6 +20,10 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+
+private:
+    friend class RenderSystem;
+    size_t drawSlot_ = 0;  // its place in the render system's list while signed in
 };
 
 }  // namespace carrot

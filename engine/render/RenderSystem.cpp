@@ -16,6 +16,27 @@ RenderSystem::Presenter& presenter() {
 }
 }  // namespace
 
+void RenderSystem::add(MeshRenderer& r) {
+    r.drawSlot_ = renderers_.size();
+    renderers_.push_back({&r, nullptr, 0, nextSerial_++, DrawKey{}, false});
+}
+
+void RenderSystem::remove(MeshRenderer& r) {
+    if (r.drawSlot_ >= renderers_.size() || renderers_[r.drawSlot_].renderer != &r) return;  // not signed in here
+    renderers_[r.drawSlot_].renderer = nullptr;
+    if (++gaps_ * 2 > renderers_.size()) compact();
+}
+
+void RenderSystem::compact() {
+    std::erase_if(renderers_, [](const Signed& s) { return !s.renderer; });
+    gaps_ = 0;
+    renumber();
+}
+
+void RenderSystem::renumber() {
+    for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i].renderer->drawSlot_ = i;
+}
+
 const DrawList& RenderSystem::collect() {
     list_.camera = nullptr;
     for (const Camera* c : cameras_)
@@ -41,11 +62,13 @@ const DrawList& RenderSystem::collect() {
         list_.bendForward = t ? t->forward() : glm::vec3(0.0f, 0.0f, 1.0f);
     }
 
+    if (gaps_ > 0) compact();
     if (!gatherItems()) {
         // Sorted by the new keys, the sign-in order kept among equals, and gathered again in that order.
         std::sort(renderers_.begin(), renderers_.end(), [](const Signed& a, const Signed& b) {
             return a.key != b.key ? a.key < b.key : a.serial < b.serial;
         });
+        renumber();
         gatherItems();
     }
 

@@ -47,10 +47,8 @@ class RenderSystem : public WorldSystem {
 public:
     using Presenter = std::function<void(const DrawList&)>;
 
-    void add(MeshRenderer& r) { renderers_.push_back({&r, nullptr, 0, nextSerial_++, DrawKey{}, false}); }
-    void remove(MeshRenderer& r) {
-        std::erase_if(renderers_, [&](const Signed& s) { return s.renderer == &r; });
-    }
+    void add(MeshRenderer& r);
+    void remove(MeshRenderer& r);
     void add(Camera& c) { cameras_.push_back(&c); }
     void remove(Camera& c) { erase(cameras_, &c); }
     void add(ParticleSystem& p) { particles_.push_back(&p); }
@@ -82,8 +80,12 @@ private:
     // Gathers the visible items into list_ in the order of renderers_; false when an item's key is not the
     // one its place was sorted by.
     bool gatherItems();
+    // Closes the gaps signed-out renderers left and tells each renderer its place again.
+    void compact();
+    void renumber();
 
-    std::vector<Signed> renderers_;  // in draw order as of the keys they hold
+    std::vector<Signed> renderers_;  // in draw order as of the keys they hold; a signed-out one leaves a gap
+    size_t gaps_ = 0;  // closed before a collection, or once they are half the list: a sign-out costs no sweep
     std::uint64_t nextSerial_ = 0;
     std::vector<Camera*> cameras_;
     std::vector<ParticleSystem*> particles_;

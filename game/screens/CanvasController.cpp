@@ -287,7 +287,6 @@ void CanvasController::GPGSBtnPress() {
 
 void CanvasController::pauseRun(bool withAds) {
     gamemanager::gamepaused = true;
-    Prefs::flush();  // a quiet moment: the run's writes go to the disk before the player leaves
     hide(inGamePanel);
     showAfter(pausePanel, kPanelSwitch);
     if (carrot::Animation* a = anim.get()) a->setEnabled(false);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
@@ -27,7 +31,7 @@ namespace fs = std::filesystem;
 struct Session {
     std::unique_ptr<carrot::App> app;
     sdk::Sandbox* sandbox = nullptr;
-    Session(const fs::path& dir, bool signIn = true) {
+    Session(const fs::path& dir, bool signIn = true, carrot::FlushQueue::Sync diskFlush = {}) {
         testing_support::registerAllTypes();
         carrot::AppOptions o;
         o.headless = true;
@@ -37,6 +41,7 @@ struct Session {
         sdk::SandboxSettings s;
         s.latency = 0.5;
         s.signIn = signIn;
+        s.diskFlush = std::move(diskFlush);
         sandbox = &sdk::setupSandbox(*app, s);
     }
     IGamesService& service() { return *Platform::gamesService(); }
@@ -205,6 +210,39 @@ TEST(GamesService, EveryChangeLeavesAWholeFileAndNoTemporary) {
         for (auto& e : fs::directory_iterator(dir.path))
             EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
     }
+}
+
+// A score is in the file in the frame that reports it; the flush to the disk, which may take a phone's flash
+// tens of milliseconds, comes after on a thread of its own.
+TEST(GamesService, AScoreIsInPlaceAtOnceAndFlushedOffTheGamesThread) {
+    testing_support::TempDir dir;
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = true;
+    std::atomic<int> flushes{0};
+    std::atomic<bool> onGameThread{false};
+    const std::thread::id game = std::this_thread::get_id();
+    {
+        Session s(dir.path, true, [&](int) {
+            if (std::this_thread::get_id() == game) onGameThread = true;
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return !held; });
+            ++flushes;
+            return 0;
+        });
+        ASSERT_TRUE(s.signIn());
+        ASSERT_EQ(s.score(42), 1) << "answered while the disk is held";
+        std::ifstream in(dir.path / SandboxGamesService::kFileName);
+        EXPECT_EQ(carrot::Json::parse(in)["leaderboards"]["board"][0]["score"], 42);
+        EXPECT_EQ(flushes.load(), 0);
+        {
+            std::lock_guard<std::mutex> lock(m);
+            held = false;
+        }
+        cv.notify_all();
+    }
+    EXPECT_FALSE(onGameThread.load());
+    EXPECT_EQ(flushes.load(), 2) << "the file, then its folder, before the service is gone";
 }
 
 // The second copy of the game on one data folder answers as usual but writes nothing there, so the first

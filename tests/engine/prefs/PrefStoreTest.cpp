@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -174,6 +175,58 @@ TEST_F(Prefs, WritesAreInPlaceAtOnceAndFlushedOffTheCallingThreadInOrder) {
     EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
     for (auto& e : fs::directory_iterator(file().parent_path()))
         EXPECT_EQ(e.path().filename().string(), PrefStore::kFileName) << "left behind: " << e.path();
+}
+
+// Open files of the folder, as the process holds them: replaced versions read "(deleted)".
+std::vector<std::string> openFilesIn(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        fs::path target = fs::read_symlink(e.path(), ec);
+        if (!ec && target.parent_path() == dir) out.push_back(target.filename().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Closing the last handle of a replaced version frees its blocks, as slow as a flush on a busy disk: the
+// writer's thread never does it. Each version stays open until a newer one replaces it, and is then closed
+// by the queue's own thread; nothing stays open once the queue is gone.
+TEST_F(Prefs, ReplacedVersionsAreClosedOffTheWritersThread) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = true, entered = false;
+    const fs::path dir = fs::weakly_canonical(file().parent_path());
+    const std::string name = file().filename().string(), gone = name + " (deleted)";
+    {
+        carrot::FlushQueue queue(file(), [&](int) {
+            std::unique_lock<std::mutex> lock(m);
+            entered = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return !held; });
+            return 0;
+        });
+        std::string error;
+        for (const char* v : {"one", "two", "three"}) {
+            ASSERT_TRUE(carrot::writeFileAtomically(file(), v, error, &queue)) << error;
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return entered; });  // the worker holds "one" from here on
+        }
+        EXPECT_EQ(openFilesIn(dir), (std::vector<std::string>{name, gone, gone})) << "three; one being flushed; two";
+        {
+            std::lock_guard<std::mutex> lock(m);
+            held = false;
+        }
+        cv.notify_all();
+        queue.flush();
+        for (int i = 0; i < 500 && openFilesIn(dir) != std::vector<std::string>{name}; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(openFilesIn(dir), (std::vector<std::string>{name})) << "only the current version is kept open";
+        ASSERT_TRUE(carrot::writeFileAtomically(file(), "four", error, &queue)) << error;
+        queue.flush();
+    }
+    EXPECT_EQ(openFilesIn(dir), std::vector<std::string>{});
+    EXPECT_EQ(readFile(file()), "four");
 }
 
 TEST_F(Prefs, StoreWrittenWithOddKeysReadsBackTheSame) {

@@ -141,6 +141,34 @@ TEST(RenderSystemTest, ItemsComeInDrawOrderAndAChangedKeyMovesItsItem) {
     EXPECT_EQ(namesInOrder(rs.collect()), expected) << "and stays so while nothing changes";
 }
 
+// Renderers signing out between collections, and more than half of them at once as a scene unloads, leave
+// the rest in their order; one signing in again draws after the others of its kind.
+TEST(RenderSystemTest, SignedOutRenderersLeaveTheOthersInTheirOrder) {
+    testing_support::TestApp app;
+    World& w = app.world();
+    w.createObject("Cam").addComponent<Camera>();
+    std::vector<Object*> boxes;
+    for (char c = 'A'; c <= 'H'; ++c) boxes.push_back(&meshObject(w, std::string(1, c).c_str()));
+    app.frames(1);
+    RenderSystem& rs = *w.system<RenderSystem>();
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(namesInOrder(rs.collect()), (Names{"A", "B", "C", "D", "E", "F", "G", "H"}));
+
+    boxes[1]->setActive(false);
+    w.destroy(*boxes[4]);
+    app.frames(1);
+    EXPECT_EQ(namesInOrder(rs.collect()), (Names{"A", "C", "D", "F", "G", "H"}));
+
+    for (int i : {0, 2, 3, 5, 6}) boxes[static_cast<size_t>(i)]->setActive(false);  // past half: closed at once
+    boxes[1]->setActive(true);
+    app.frames(1);
+    EXPECT_EQ(namesInOrder(rs.collect()), (Names{"H", "B"}));
+    boxes[0]->setActive(true);
+    w.destroy(*boxes[7]);
+    app.frames(1);
+    EXPECT_EQ(namesInOrder(rs.collect()), (Names{"B", "A"}));
+}
+
 TEST(RenderSystemTest, AMeshFilterAddedOrDestroyedLaterIsSeen) {
     testing_support::TestApp app;
     World& w = app.world();
