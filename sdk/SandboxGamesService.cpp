@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/Content.h"
 #include "engine/core/BoundedFile.h"
 #include "engine/core/Excerpt.h"
 #include "engine/core/JsonError.h"
@@ -63,6 +64,30 @@ SandboxGamesService::SandboxGamesService(std::shared_ptr<Core> core)
 }
 
 SandboxGamesService::~SandboxGamesService() = default;
+
+// Read when first needed, as the service's screens are: a content folder without the list names none.
+const std::map<std::string, std::string>& SandboxGamesService::names() const {
+    if (names_) return *names_;
+    names_.emplace();
+    std::error_code ec;
+    if (!std::filesystem::exists(carrot::Content::root() / kAchievementNames, ec)) return *names_;
+    const Json j = carrot::Content::readJson(kAchievementNames);
+    const auto list = j.is_object() ? j.find("achievements") : j.end();
+    if (list == j.end() || !list->is_object())
+        throw carrot::ContentError(kAchievementNames, "", "achievements", "expected a table of achievement ids and names");
+    for (auto& [id, name] : list->items()) {
+        if (!name.is_string() || name.get<std::string>().empty())
+            throw carrot::ContentError(kAchievementNames, "", "achievements." + id, "expected a name");
+        (*names_)[id] = name.get<std::string>();
+    }
+    return *names_;
+}
+
+std::string SandboxGamesService::achievementName(const std::string& achievementId) const {
+    const auto& all = names();
+    auto it = all.find(achievementId);
+    return it == all.end() ? std::string() : it->second;
+}
 
 void SandboxGamesService::load() {
     data_ = emptyData();
@@ -188,7 +213,11 @@ void SandboxGamesService::reportProgress(const std::string& achievementId, doubl
         self->core_->answer(Net::Games, "", ok ? "progress stored" : "progress refused",
                             ok ? Json{{"achievement", achievementId}, {"unlocked", self->unlocked(achievementId)}}
                                : Json{{"error", error}});
-        if (ok && newlyUnlocked) self->popup("Achievement unlocked: " + achievementId);
+        if (ok && newlyUnlocked) {
+            // An id means nothing to the player: the name, or the news alone for an id the list lacks.
+            const std::string name = self->achievementName(achievementId);
+            self->popup(name.empty() ? std::string("Achievement unlocked") : "Achievement unlocked: " + name);
+        }
         if (done) done(ok);
     });
 }
@@ -233,8 +262,11 @@ std::vector<std::string> SandboxGamesService::leaderboardLines(const std::string
 std::vector<std::string> SandboxGamesService::achievementLines() const {
     if (!signedIn_) return {"Sign in to see the achievements"};
     std::vector<std::string> lines;
-    for (auto& [id, a] : data_["achievements"].items())
-        lines.push_back((a["unlocked"].get<bool>() ? std::string("Unlocked   ") : percent(a["progress"].get<double>()) + "   ") + id);
+    for (auto& [id, a] : data_["achievements"].items()) {
+        const std::string name = achievementName(id);
+        lines.push_back((a["unlocked"].get<bool>() ? std::string("Unlocked   ") : percent(a["progress"].get<double>()) + "   ") +
+                        (name.empty() ? id : name));
+    }
     if (lines.empty()) lines.push_back("No achievements yet");
     return lines;
 }
@@ -265,7 +297,7 @@ void SandboxGamesService::popup(const std::string& text) {
     // Android's vertical gravity: 80 is the bottom edge; anything else shows at the top.
     bool bottom = (gravity_ & 0x70) == 0x50;
     // A notice, as the service's own are: it covers a strip of the game for a moment but takes no presses.
-    TestAdView* v = showStrip(*core_, text, bottom ? glm::vec2(0.5f, 0.0f) : glm::vec2(0.5f, 1.0f), {400, 56}, false, kColor,
+    TestAdView* v = showStrip(*core_, text, bottom ? glm::vec2(0.5f, 0.0f) : glm::vec2(0.5f, 1.0f), {400, kPopupHeight}, false, kColor,
                               "Sandbox popup", false);
     if (!v) return;
     v->invoke("popup", kPopupSeconds, [v] { v->dismiss(); });

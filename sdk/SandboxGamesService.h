@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,15 +16,21 @@ class Core;
 
 // The games service in test mode: signs the player in (or refuses, as the settings say), keeps each
 // leaderboard's best scores and the achievements' progress in the data folder, and shows them on its
-// own screens. Scores and progress are refused while the player is not signed in.
+// own screens. Scores and progress are refused while the player is not signed in. Like a real service it
+// knows its achievements by name (its list in the content, kAchievementNames), and shows those names.
 class SandboxGamesService : public game::IGamesService, public std::enable_shared_from_this<SandboxGamesService> {
 public:
     static constexpr const char* kFileName = "games-service.json";
     static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
     static constexpr const char* kPlayer = "Sandbox Player";
+    static constexpr const char* kAchievementNames = "settings/sandbox-games-service.json";
     static constexpr size_t kKeptScores = 10;  // per leaderboard, best first
     static constexpr float kPopupSeconds = 2.0f;
     static constexpr int kGravityTop = 48;
+    // Until the game says where, notices show at the bottom edge, where it will ask for them: the greeting
+    // at sign-in then lies under the start screen's buttons, not over its title.
+    static constexpr int kDefaultGravity = game::IGamesService::kGravityBottom;
+    static constexpr float kPopupHeight = 36.0f;  // reference pixels: under the lowest button of a screen
 
     explicit SandboxGamesService(std::shared_ptr<Core> core);
     ~SandboxGamesService() override;  // the last change reaches the disk first
@@ -39,6 +47,8 @@ public:
     std::vector<int64_t> scores(const std::string& leaderboardId) const;
     double progress(const std::string& achievementId) const;  // 0 when never reported
     bool unlocked(const std::string& achievementId) const;
+    // The name the service lists an achievement under; empty for an id it does not list.
+    std::string achievementName(const std::string& achievementId) const;
     carrot::Json state() const;  // for the dump
 
     // The text of the two screens, one line each.
@@ -47,6 +57,7 @@ public:
 
 private:
     void load();
+    const std::map<std::string, std::string>& names() const;
     bool save();
     void popup(const std::string& text);
     void screen(const std::string& title, const std::string& what, std::vector<std::string> lines);
@@ -54,8 +65,9 @@ private:
     std::shared_ptr<Core> core_;
     bool signedIn_ = false;
     bool active_ = false;
-    int gravity_ = kGravityTop;
+    int gravity_ = kDefaultGravity;
     carrot::Json data_;
+    mutable std::optional<std::map<std::string, std::string>> names_;  // achievement id -> name
     bool saveFailed_ = false;
     bool readOnly_ = false;
     std::unique_ptr<carrot::FlushQueue> flushes_;  // a score never waits for the disk in the frame that reports it

@@ -18,7 +18,8 @@ std::string usage() {
            "  --seed N        random seed (default: from the clock)\n"
            "  --seconds S     game time to run (headless default 10, at most 604800: a week; the window runs\n"
            "                  until closed unless told)\n"
-           "  --fps N         frames per second of game time (default 60)\n"
+           "  --fps N         frames per second of game time (default 60); in a window, each frame is 1/N s\n"
+           "                  of game time however long it really took (a window otherwise plays in real time)\n"
            "  --script FILE   timed inputs, one JSON object a line\n"
            "  --autoplay      the built-in player\n"
            "  --ads SPEC      sandbox ad networks, e.g. fill=0.5,latency=0.3,reward=finish,autoclose=2\n"
@@ -101,6 +102,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
                 return false;
             }
             o.fps = n;
+            o.fpsGiven = true;
         } else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--ads") {

@@ -17,6 +17,7 @@ struct AppOptions {
     double seconds = 10.0;
     bool secondsGiven = false;  // the window runs until closed unless told
     int fps = 60;
+    bool fpsGiven = false;  // a window plays frames of 1/fps s of game time, not its real frame times
     std::string script;
     bool autoplay = false;
     std::string ads;

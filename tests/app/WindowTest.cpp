@@ -324,5 +324,15 @@ TEST_F(RealWindow, TheStartScreenIsDrawnSparinglyARunEveryFrame) {
     EXPECT_GT(static_cast<double>(runDrawn), 0.9 * runSteps) << runDrawn << " drawn, of about " << runSteps << " in the run";
 }
 
-}  // namespace
+// Told a frame rate, the window plays frames of that much game time whatever its real frame times: the run
+// is the same frames on a slow machine as on a fast one.
+TEST_F(RealWindow, AGivenFrameRateIsTheGameTimeOfEveryFrame) {
+    constexpr int kFps = 25;
+    ASSERT_NO_FATAL_FAILURE(launch(2.0, {"--fps", std::to_string(kFps)}));
+    const Json out = finish(2.0);
+    const long frames = out["frames"].get<long>();
+    EXPECT_NEAR(static_cast<double>(frames), 2 * kFps, 1.0) << "the frames that make 2 s of game time";
+    EXPECT_NEAR(out["time"].get<double>(), static_cast<double>(frames) / kFps, 1e-4);
+}
 
+}  // namespace

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "engine/app/App.h"
+#include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -78,6 +80,13 @@ struct Session {
         auto all = texts();
         return std::find(all.begin(), all.end(), t) != all.end();
     }
+    // Where the notices' strips are drawn.
+    std::vector<carrot::ScreenRect> strips() {
+        std::vector<carrot::ScreenRect> out;
+        for (auto& it : app->world().ensureSystem<carrot::UiSystem>().collectDrawItems())
+            if (it.kind == carrot::UiDrawItem::Kind::Image && it.source && it.source->name == "Sandbox strip") out.push_back(it.rect);
+        return out;
+    }
 };
 
 TEST(GamesService, ARefusedSignInIsAnsweredFalseAndNothingIsStored) {
@@ -104,6 +113,9 @@ TEST(GamesService, ASignInIsGreetedByAPopupThatGoesByItself) {
     Session s(dir.path);
     ASSERT_TRUE(s.signIn());
     EXPECT_TRUE(s.showing("Signed in as Sandbox Player"));
+    const auto strips = s.strips();
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_EQ(strips[0].min.y, 0.0f) << "before the game says where: at the bottom edge, clear of the start screen's title";
     s.seconds(SandboxGamesService::kPopupSeconds + 0.1);
     EXPECT_FALSE(s.showing("Signed in as Sandbox Player"));
 }
@@ -156,24 +168,63 @@ TEST(GamesService, AchievementsSurviveARestartAndNeverGoBack) {
     EXPECT_TRUE(again.games().unlocked("first"));
 }
 
+// The achievement ids the shipped game unlocks, as its games-service manager holds them.
+std::vector<std::string> shippedAchievementIds() {
+    std::vector<std::string> ids;
+    const carrot::Json scene = carrot::Content::readJson("scenes/first.json");
+    for (auto& o : scene["objects"])
+        for (auto& c : o.value("components", carrot::Json::array()))
+            if (c.value("type", "") == "GPGManager") ids = c["AchievementIDs"].get<std::vector<std::string>>();
+    return ids;
+}
+
 TEST(GamesService, AFirstUnlockPopsUpWhereTheGameAsked) {
+    // Gravity 80 is the bottom edge, 48 the top (of the 540x960 screen).
+    for (auto [gravity, bottom] : {std::pair{IGamesService::kGravityBottom, true}, std::pair{SandboxGamesService::kGravityTop, false}}) {
+        SCOPED_TRACE(gravity);
+        testing_support::TempDir dir;
+        Session s(dir.path);
+        ASSERT_TRUE(s.signIn());
+        s.seconds(SandboxGamesService::kPopupSeconds + 0.1);
+        s.service().setGravityForPopups(gravity);
+        s.service().reportProgress("first", 100.0, nullptr);
+        s.seconds(0.6);
+        EXPECT_TRUE(s.showing("Achievement unlocked")) << "an id the service does not list is not shown";
+        const auto strips = s.strips();
+        ASSERT_EQ(strips.size(), 1u);
+        EXPECT_EQ(bottom ? strips[0].min.y : strips[0].max.y, bottom ? 0.0f : 960.0f);
+        s.seconds(SandboxGamesService::kPopupSeconds);
+        s.service().reportProgress("first", 100.0, nullptr);
+        s.seconds(0.6);
+        EXPECT_FALSE(s.showing("Achievement unlocked")) << "only the first unlock is news";
+    }
+}
+
+// Each achievement the game unlocks is news under its name, on the popup and on the achievements screen;
+// its id, which means nothing to the player, is shown nowhere.
+TEST(GamesService, AnUnlockedAchievementIsShownByItsName) {
     testing_support::TempDir dir;
     Session s(dir.path);
+    const std::vector<std::string> ids = shippedAchievementIds();
+    ASSERT_EQ(ids.size(), 10u);
     ASSERT_TRUE(s.signIn());
     s.seconds(SandboxGamesService::kPopupSeconds + 0.1);
-    s.service().setGravityForPopups(IGamesService::kGravityBottom);
-    s.service().reportProgress("first", 100.0, nullptr);
-    s.seconds(0.6);
-    EXPECT_TRUE(s.showing("Achievement unlocked: first"));
-    std::vector<float> stripBottoms;
-    for (auto& it : s.app->world().ensureSystem<carrot::UiSystem>().collectDrawItems())
-        if (it.kind == carrot::UiDrawItem::Kind::Image && it.source && it.source->name == "Sandbox strip")
-            stripBottoms.push_back(it.rect.min.y);
-    EXPECT_EQ(stripBottoms, std::vector<float>{0.0f}) << "one strip, and gravity 80 is the bottom edge";
-    s.seconds(SandboxGamesService::kPopupSeconds);
-    s.service().reportProgress("first", 100.0, nullptr);
-    s.seconds(0.6);
-    EXPECT_FALSE(s.showing("Achievement unlocked: first")) << "only the first unlock is news";
+    std::set<std::string> names;
+    for (const std::string& id : ids) {
+        const std::string name = s.games().achievementName(id);
+        EXPECT_FALSE(name.empty()) << id << " has no name";
+        names.insert(name);
+        s.service().reportProgress(id, 100.0, nullptr);
+        s.seconds(0.6);
+        EXPECT_TRUE(s.showing("Achievement unlocked: " + name)) << id;
+        for (const std::string& t : s.texts()) EXPECT_EQ(t.find(id), std::string::npos) << t;
+        s.seconds(SandboxGamesService::kPopupSeconds);
+    }
+    EXPECT_EQ(names.size(), ids.size()) << "each achievement a name of its own";
+    s.service().showAchievementsUI();
+    for (const std::string& id : ids) EXPECT_TRUE(s.showing("Unlocked   " + s.games().achievementName(id))) << id;
+    for (const std::string& t : s.texts())
+        for (const std::string& id : ids) EXPECT_EQ(t.find(id), std::string::npos) << t;
 }
 
 TEST(GamesService, ItsScreensShowWhatItKeeps) {

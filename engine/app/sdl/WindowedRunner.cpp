@@ -68,7 +68,10 @@ bool WindowedRunner::frame() {
         }
     }
     const uint64_t now = SDL_GetPerformanceCounter();
-    app_.step(std::min(static_cast<float>(seconds(now - lastFrame_)), kLongestFrame));
+    const AppOptions& o = app_.options();
+    // Told a frame rate, a slow machine plays the same game a fast one does, only slower.
+    app_.step(o.fpsGiven ? 1.0f / static_cast<float>(o.fps)
+                         : std::min(static_cast<float>(seconds(now - lastFrame_)), kLongestFrame));
     lastFrame_ = now;
     if (!hidden_ && pacer_.shouldDraw(app_.world(), seconds(now), asked)) {
         backend_->drawFrame(app_.world(), pixelW_, pixelH_);
@@ -83,7 +86,6 @@ bool WindowedRunner::frame() {
         if (wait > 0.0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000.0));
 #endif
     }
-    const AppOptions& o = app_.options();
     return !(o.secondsGiven && app_.world().clock().time >= o.seconds);
 }
 

@@ -13,7 +13,7 @@ class App;
 class GlBackend;
 
 // The game in a window, in real time: SDL's events feed Input, each frame lasts as long as it really took
-// (clamped), the script's steps fire at their game times, the world is drawn by the GL back end, and
+// (clamped; or 1/fps s of game time when --fps was given), the script's steps fire at their game times, the world is drawn by the GL back end, and
 // --seconds of game time (if given) or closing the window ends the run with its dump.
 class WindowedRunner {
 public:

@@ -211,7 +211,7 @@ TEST_P(GamesService, AGameOverPostsTheBestAndUnlocksTheFirstRun) {
         EXPECT_TRUE(service["achievements"]["CgkIcarrotlaneEAIQAQ"]["unlocked"].get<bool>());
         auto* games = dynamic_cast<sdk::SandboxGamesService*>(game::Platform::gamesService());
         ASSERT_NE(games, nullptr);
-        EXPECT_EQ(games->achievementLines().front(), "Unlocked   CgkIcarrotlaneEAIQAQ");
+        EXPECT_EQ(games->achievementLines().front(), "Unlocked   First Points");
         EXPECT_EQ(games->leaderboardLines("CgkIcarrotlaneEAIQ").front(),
                   "1.  Sandbox Player   " + std::to_string(best));
     }

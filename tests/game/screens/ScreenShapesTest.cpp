@@ -8,6 +8,7 @@
 #include "GameSceneFixture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -281,6 +282,79 @@ TEST_P(ScreenShapes, EveryScreenFitsAndTheBackKeyKeepsItsMeaning) {
     frames(3);
     ASSERT_EQ(app->scenes().activeName(), "MainMenuNew");
     check("loading", {});
+}
+
+// The games service greets the player as the start screen comes up: its notice lies over none of the
+// start screen's words and buttons.
+TEST_P(ScreenShapes, TheSignInGreetingCoversNothingOfTheStartScreen) {
+    const Shape& s = GetParam();
+    launch({.ads = "latency=0.5,fill=0", .stored = kReturning, .width = s.width, .height = s.height, .safeArea = s.safeArea,
+            .dpi = s.dpi});
+    seconds(0.5);  // the start panel's show animation
+    ASSERT_EQ(shown(), std::vector<std::string>{"GameStartPanel"});
+    const auto greeting = [&]() -> std::optional<ScreenRect> {
+        const Json texts = app->dump()["layout"]["texts"];
+        for (const Json& j : texts)
+            if (j["canvas"].get<std::string>().find("Sandbox popup") != std::string::npos &&
+                j["text"].get<std::string>().rfind("Signed in as", 0) == 0)
+                return rectOf(j["box"]);  // the label fills its strip
+        return std::nullopt;
+    };
+    ASSERT_TRUE(until([&] { return greeting().has_value(); }, 2.0)) << "no greeting with the start screen";
+    const ScreenRect notice = *greeting();
+    const Json layout = app->dump()["layout"];
+    int looked = 0;
+    for (const Json& j : layout["texts"]) {
+        if (j["canvas"] != "Canvas") continue;
+        ++looked;
+        EXPECT_FALSE(overlap(notice, rectOf(j["ink"]))) << "the greeting " << str(notice) << " covers '" << j["text"].get<std::string>() << "'";
+    }
+    for (const Json& j : layout["buttons"]) {
+        carrot::Object* button = world().find(j["name"].get<std::string>());
+        ASSERT_NE(button, nullptr) << j["name"];
+        ++looked;
+        const ScreenRect face = carrot::UiRect::screenRectOf(*button);
+        EXPECT_FALSE(overlap(notice, face)) << "the greeting " << str(notice) << " covers " << j["name"].get<std::string>() << " " << str(face);
+    }
+    EXPECT_GT(looked, 10);
+}
+
+// At game over a new best's badge takes the BEST caption's place and pulses there: through its pulse it
+// stays clear of every other word of the screen, the CARROTS heading beside it included, by a gap the eye
+// sees (8 reference pixels).
+TEST_P(ScreenShapes, ANewBestStandsClearOfTheHeadingsBesideIt) {
+    const Shape& s = GetParam();
+    launch({.ads = "latency=0.5,fill=0", .stored = kReturning, .width = s.width, .height = s.height, .safeArea = s.safeArea,
+            .dpi = s.dpi});
+    seconds(0.5);
+    startRun();
+    die();
+    ASSERT_TRUE(until([&] { return isShown(screens().GameOverPanel); }, 3.0));
+    seconds(0.5);  // the panel's show animation
+    ASSERT_TRUE(isShown(screens().newBestMark)) << "the first run's score is a new best";
+    const Json layout = app->dump()["layout"];
+    const ScreenRect safe = rectOf(layout["safeArea"]);
+    const float gap = 8.0f * std::min(safe.size().x / 540.0f, safe.size().y / 960.0f);
+    std::vector<std::pair<std::string, ScreenRect>> words;
+    for (const Json& j : layout["texts"])
+        if (j["canvas"] == "Canvas" && j["name"].get<std::string>().find("/NewBest/") == std::string::npos)
+            words.emplace_back(j["text"], rectOf(j["ink"]));
+    ASSERT_GT(words.size(), 4u);
+    float closest = 1e9f;
+    std::string nearest;
+    for (int f = 0; f < 60; ++f) {  // more than one pulse
+        frames(1);
+        for (auto& it : world().ensureSystem<carrot::UiSystem>().collectDrawItems()) {
+            if (it.kind != carrot::UiDrawItem::Kind::Image || !it.source || it.source->name != "NewBest") continue;
+            for (const auto& [text, ink] : words) {
+                const float dx = std::max(ink.min.x - it.rect.max.x, it.rect.min.x - ink.max.x);
+                const float dy = std::max(ink.min.y - it.rect.max.y, it.rect.min.y - ink.max.y);
+                const float apart = std::max(dx, dy);
+                if (apart < closest) closest = apart, nearest = text;
+            }
+        }
+    }
+    EXPECT_GE(closest, gap) << "the badge comes within " << closest << " px of '" << nearest << "'";
 }
 
 INSTANTIATE_TEST_SUITE_P(, ScreenShapes, ::testing::ValuesIn(kShapes),
