@@ -282,6 +282,7 @@ private:
                 const auto t0 = std::chrono::steady_clock::now();
                 for (const Move& m : f.moves) {
                     btCollisionObject* o = objects[m.box].get();
+                    if (o->getWorldTransform() == m.at) continue;  // nothing to tell Bullet, as in the engine
                     const bool inPlace = o->getWorldTransform().getOrigin() == m.at.getOrigin();
                     o->setWorldTransform(m.at);
                     if (!inPlace && !turning[m.box]) {
