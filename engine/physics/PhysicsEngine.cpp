@@ -184,7 +184,6 @@ void Engine::place(ColliderRecord& r) {
     r.parent = r.transform->parent();
     r.root = c.object().root();
     r.handle = Handle{&r, r.body};
-    r.turnReach = -1.0f;
     setBox(r, boxOf(r));
     setHalfExtents(*r.shape, r.box.half);
     if (r.body && !r.trigger) {
@@ -217,6 +216,7 @@ void Engine::place(ColliderRecord& r) {
 
 void Engine::addOwnObject(ColliderRecord& r) {
     r.layer = clampLayer(r.collider->object().layer);
+    r.turnReach = -1.0f;  // Bullet gives it its own bound here
     world_.addCollisionObject(r.object.get(), group(r.layer), mask(r.layer));
 }
 
