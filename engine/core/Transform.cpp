@@ -31,14 +31,26 @@ glm::vec3 Transform::toEuler(const glm::quat& q) {
     return {wrap(x), wrap(y), wrap(z)};
 }
 
+// translate * rotate * scale, built as its columns: the rotation's axes times the scale, then the position.
 glm::mat4 Transform::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
-    m *= glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    return glm::mat4(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
+                     glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
 }
 
 namespace {
 uint64_t gNextVersion = 0;
+uint64_t gParentChanges = 0;
+
+// parent * local for matrices whose last row is (0, 0, 0, 1): the terms the full product would add for that
+// row are zeros, so this gives its values (up to the sign of a zero) with a quarter of the work.
+glm::mat4 composeAffine(const glm::mat4& parent, const glm::mat4& local) {
+    const glm::vec3 a0(parent[0]), a1(parent[1]), a2(parent[2]), a3(parent[3]);
+    glm::mat4 m;
+    for (int j = 0; j < 3; ++j) m[j] = glm::vec4(a0 * local[j][0] + a1 * local[j][1] + a2 * local[j][2], 0.0f);
+    m[3] = glm::vec4(a0 * local[3][0] + a1 * local[3][1] + a2 * local[3][2] + a3, 1.0f);
+    return m;
+}
 
 // Equal to the bit (so -0 differs from 0 and a NaN equals itself), without a call per comparison.
 template <class T>
@@ -84,13 +96,14 @@ const Transform::WorldCache& Transform::cached() const {
     c.stale = false;
     c.version = ++gNextVersion;
     // The same products, in the same order, as walking the ancestors every time would give.
-    c.localToWorld = up ? up->localToWorld * localMatrix() : localMatrix();
+    c.localToWorld = up ? composeAffine(up->localToWorld, localMatrix()) : localMatrix();
     c.worldRotation = up ? up->worldRotation * localRotation_ : localRotation_;
     c.lossyScale = up ? up->lossyScale * localScale_ : localScale_;
     return c;
 }
 
 uint64_t Transform::worldVersion() const { return cached().version; }
+uint64_t Transform::parentChanges() { return gParentChanges; }
 
 glm::mat4 Transform::localToWorld() const { return cached().localToWorld; }
 
@@ -170,6 +183,7 @@ void Transform::setParent(Transform* p, bool keepWorld) {
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
     parent_ = p;
+    ++gParentChanges;
     if (p) {
         makeSpaceForChild(p->children_);
         p->children_.push_back(this);

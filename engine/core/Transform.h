@@ -66,6 +66,8 @@ public:
     // Changes whenever the world placement changes (this transform's local values, its parent, or any
     // ancestor's); equal values mean an unchanged world matrix. Unique across transforms.
     uint64_t worldVersion() const;
+    // Counts every change of parent of any transform: while it stands, every hierarchy is as it was.
+    static uint64_t parentChanges();
 
 private:
     friend class World;

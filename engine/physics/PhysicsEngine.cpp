@@ -34,6 +34,7 @@ Box boxUnder(const glm::mat4& m, const Collider& c, const glm::quat* rotation = 
     glm::vec3 scale(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
     Box b;
     b.position = glm::vec3(m * glm::vec4(c.center, 1.0f));
+    b.pivot = glm::vec3(m[3]);
     if (rotation) {
         b.rotation = glm::normalize(*rotation);
     } else {
@@ -44,6 +45,11 @@ Box boxUnder(const glm::mat4& m, const Collider& c, const glm::quat* rotation = 
     }
     b.half = glm::abs(c.size * scale) * 0.5f;
     return b;
+}
+
+// The box's extents are read from the lengths of its matrix's axes, which a turn changes in the last bits.
+bool sameButForRounding(const glm::vec3& a, const glm::vec3& b) {
+    return glm::all(glm::lessThanEqual(glm::abs(a - b), 1e-5f * glm::max(glm::abs(a), glm::abs(b))));
 }
 
 }  // namespace
@@ -107,6 +113,7 @@ void Engine::addCollider(Collider& c) {
         r->spareObject = std::move(object);
     }
     r->collider = &c;
+    r->transform = &c.transform();
     r->id = nextId_++;
     c.record_ = r.get();
     entries_.push_back({&c, r->id});
@@ -175,9 +182,10 @@ void Engine::place(ColliderRecord& r) {
     Collider& c = *r.collider;
     r.body = findBody(c);
     r.trigger = c.isTrigger;
-    r.parent = c.transform().parent();
+    r.parent = r.transform->parent();
     r.root = c.object().root();
     r.handle = Handle{&r, r.body};
+    r.turnReach = -1.0f;
     setBox(r, boxOf(r));
     setHalfExtents(*r.shape, r.box.half);
     if (r.body && !r.trigger) {
@@ -289,8 +297,8 @@ void Engine::flush(btCollisionObject* o) {
 Box Engine::boxOf(const ColliderRecord& r) const {
     Collider& c = *r.collider;
     if (!r.body || r.trigger) {
-        const glm::quat rotation = c.transform().rotation();
-        return boxUnder(c.transform().localToWorld(), c, &rotation);
+        const glm::quat rotation = r.transform->rotation();
+        return boxUnder(r.transform->localToWorld(), c, &rotation);
     }
     // A compound child: its object's local matrices up to the body's object, so that moving the body does not
     // disturb the child's placement by rounding.
@@ -311,6 +319,8 @@ void Engine::step(float dt) {
 }
 
 void Engine::syncBeforeStep() {
+    reparented_ = Transform::parentChanges() != parentChangesSeen_;
+    parentChangesSeen_ = Transform::parentChanges();
     for (auto& b : bodies_) syncBody(*b);
     for (auto& r : colliders_) syncCollider(*r);
     for (auto& b : bodies_)
@@ -371,15 +381,16 @@ void Engine::syncCollider(ColliderRecord& r) {
     if (!moved && !r.needsResolve && r.placed && c.isTrigger == r.trigger && !filtersDirty_ &&
         (!r.object || clampLayer(c.object().layer) == r.layer))
         return;
-    if (r.needsResolve || !r.placed || c.isTrigger != r.trigger || c.transform().parent() != r.parent ||
-        c.object().root() != r.root) {
+    // Where no transform got another parent, this one's hierarchy (and so its body) is as it was.
+    if (r.needsResolve || !r.placed || c.isTrigger != r.trigger ||
+        (reparented_ && (r.transform->parent() != r.parent || c.object().root() != r.root))) {
         bool kindChanged = r.placed && c.isTrigger != r.trigger;
         if (!r.placed || kindChanged || findBody(c) != r.body) {
             unplace(r);
             if (kindChanged) forgetPairs(r);  // a solid that became a trigger begins anew, as a trigger
             place(r);
         } else {
-            r.parent = c.transform().parent();
+            r.parent = r.transform->parent();
             r.root = c.object().root();
         }
         r.needsResolve = false;
@@ -391,12 +402,20 @@ void Engine::syncCollider(ColliderRecord& r) {
     }
     if (!moved && r.placed) return;  // Bullet hears only of colliders that moved or changed
     Box box = boxOf(r);
+    if (sameButForRounding(box.half, r.box.half)) box.half = r.box.half;  // a turn alone keeps the shape
     if (r.object) {
         if (box == r.box) return setBox(r, box);
         bool resized = box.half != r.box.half;
         if (resized) setHalfExtents(*r.shape, box.half);
         r.object->setWorldTransform(bt(box.position, box.rotation));
-        world_.updateSingleAabb(r.object.get());
+        if (r.body) {
+            // Kinematic, so Bullet refreshes its bound itself at the start of the step.
+        } else if (!resized && (r.turnReach >= 0.0f || (box.pivot == r.box.pivot && box.rotation != r.box.rotation))) {
+            boundForEveryAngle(r, box);
+        } else {
+            r.turnReach = -1.0f;
+            world_.updateSingleAabb(r.object.get());
+        }
         if (resized) flush(r.object.get());
     } else if (r.body) {
         if (box == r.box) return setBox(r, box);
@@ -409,12 +428,37 @@ void Engine::syncCollider(ColliderRecord& r) {
 
 bool Engine::boxMayHaveChanged(const ColliderRecord& r) const {
     const Collider& c = *r.collider;
-    return c.transform().worldVersion() != r.boxVersion || c.center != r.boxCenter || c.size != r.boxSize;
+    return r.transform->worldVersion() != r.boxVersion || c.center != r.boxCenter || c.size != r.boxSize;
+}
+
+// A static collider that turns in place (a spinning pickup) would have its bound rebuilt and the broadphase
+// tree updated at every turn. A bound that holds at every angle is set once instead and moves only with the
+// pivot; the narrow phase still meets the turned box itself, so what it touches is decided as before.
+void Engine::boundForEveryAngle(ColliderRecord& r, const Box& box) {
+    const float reach = glm::length(box.position - box.pivot) + glm::length(box.half);
+    if (r.turnReach >= reach && box.pivot == r.box.pivot) return;  // the bound it has holds this angle too
+    r.turnReach = reach * 1.0001f;  // with room for the rounding of the next turns
+    // The margin Bullet's own bounds get, so that pairs begin and end at the distances they would.
+    const btScalar e = r.turnReach + gContactBreakingThreshold;
+    const btVector3 at = bt(box.pivot);
+    world_.getBroadphase()->setAabb(r.object->getBroadphaseHandle(), at - btVector3(e, e, e), at + btVector3(e, e, e),
+                                    &dispatcher_);
+}
+
+bool Engine::broadphaseBounds(const Collider& c, glm::vec3& lo, glm::vec3& hi) const {
+    const ColliderRecord* r = c.record_;
+    if (!r || !r->placed) return false;
+    const btCollisionObject* o = r->object ? r->object.get() : r->body ? r->body->rigid.get() : nullptr;
+    const btBroadphaseProxy* proxy = o ? o->getBroadphaseHandle() : nullptr;
+    if (!proxy) return false;
+    lo = gl(proxy->m_aabbMin);
+    hi = gl(proxy->m_aabbMax);
+    return true;
 }
 
 void Engine::setBox(ColliderRecord& r, const Box& box) {
     r.box = box;
-    r.boxVersion = r.collider->transform().worldVersion();
+    r.boxVersion = r.transform->worldVersion();
     r.boxCenter = r.collider->center;
     r.boxSize = r.collider->size;
 }

@@ -39,11 +39,13 @@ struct Box {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 half{-1.0f};  // negative: not given yet
+    glm::vec3 pivot{0.0f};  // the origin of its object, which it turns about
     bool operator==(const Box&) const = default;
 };
 
 struct ColliderRecord {
     Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's, kept: it is read for every collider at every step
     uint64_t id = 0;  // registration order: pairs are keyed and reported in a stable order
     bool needsResolve = true;
     bool placed = false;
@@ -62,6 +64,9 @@ struct ColliderRecord {
     uint64_t boxVersion = 0;
     glm::vec3 boxCenter{0.0f};
     glm::vec3 boxSize{0.0f};
+    // A static collider that turned in place has a broadphase bound that holds at every angle: a ball of this
+    // radius about the pivot (negative: the box's own bound). Its turns then only set its pose.
+    float turnReach = -1.0f;
 };
 
 struct BodyRecord {
@@ -122,6 +127,7 @@ public:
     void filtersChanged() { filtersDirty_ = true; }
     size_t touchingCount() const { return touching_.size(); }
     const std::vector<PhysicsWorld::ColliderEntry>& entries() const { return entries_; }
+    bool broadphaseBounds(const Collider& c, glm::vec3& lo, glm::vec3& hi) const;
 
 private:
     static void onTick(btDynamicsWorld* w, btScalar dt);
@@ -145,6 +151,7 @@ private:
     Box boxOf(const ColliderRecord& r) const;
     bool boxMayHaveChanged(const ColliderRecord& r) const;
     void setBox(ColliderRecord& r, const Box& box);
+    void boundForEveryAngle(ColliderRecord& r, const Box& box);
     int group(int layer) const;
     int mask(int layer) const;
 
@@ -162,6 +169,8 @@ private:
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     uint64_t nextId_ = 1;
     bool filtersDirty_ = false;
+    bool reparented_ = true;           // some transform got another parent since the last step
+    uint64_t parentChangesSeen_ = 0;   // Transform::parentChanges() as of the last step
 
     // Reused every step: no allocation once the capacities have grown.
     std::vector<Pair> touching_;

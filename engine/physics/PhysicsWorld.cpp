@@ -41,5 +41,8 @@ void PhysicsWorld::removeBody(RigidBody& b) { engine_->removeBody(b); }
 
 size_t PhysicsWorld::touchingPairCount() const { return engine_->touchingCount(); }
 const std::vector<PhysicsWorld::ColliderEntry>& PhysicsWorld::colliders() const { return engine_->entries(); }
+bool PhysicsWorld::broadphaseBounds(const Collider& c, glm::vec3& lo, glm::vec3& hi) const {
+    return engine_->broadphaseBounds(c, lo, hi);
+}
 
 }  // namespace carrot

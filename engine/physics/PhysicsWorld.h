@@ -59,6 +59,9 @@ public:
     // Every enabled collider, by serial: what a look at the scene's solids and triggers needs to walk.
     const std::vector<ColliderEntry>& colliders() const;
     uint64_t steps() const { return steps_; }  // physics steps taken
+    // The world-axis box the broadphase holds for a collider (its body's, for a body's solid): pairs are
+    // looked for only where these meet. False for a collider not placed yet (before its first step).
+    bool broadphaseBounds(const Collider& c, glm::vec3& lo, glm::vec3& hi) const;
 
 private:
     friend class physics_detail::Engine;
