@@ -13,11 +13,15 @@ public:
     float orignalY = 0.0f;
 
     static constexpr float kSpin = 6.5f;         // degrees per physics step
+    static constexpr int kSpunSteps = 8192;      // steps of spin read from the rotations made once
     static constexpr float kMagnetRadius = 5.0f;
     static constexpr float kPull = 0.5f;         // per physics step
 
     void start() override;
     void fixedUpdate() override;
+
+private:
+    int spinStep_ = -1;  // the steps since upright while the rotation is one of those made once, else -1
 };
 
 }  // namespace game

@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -23,6 +25,13 @@ public:
     void lateUpdate() override;
 
     void ResetValue();
+
+private:
+    void tilt(carrot::Transform& cam);
+
+    // The rotation (world and local) at which easing the tilt last changed nothing.
+    bool settled_ = false;
+    glm::quat settledWorld_{1.0f, 0.0f, 0.0f, 0.0f}, settledLocal_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace game

@@ -5,12 +5,13 @@
 #include "engine/core/World.h"
 #include "game/progress/RunTally.h"
 #include "game/run/gamemanager.h"
+#include "game/shared/PlayerObject.h"
 #include "game/shared/PowerUpFlags.h"
 
 namespace game {
 
 void HurdlePass::start() {
-    carrot::Object* p = world().findWithTag("Player");
+    carrot::Object* p = playerObject(world());
     player = p ? p->ref() : carrot::Ref<carrot::Object>();
 }
 
@@ -19,7 +20,7 @@ void HurdlePass::update() {
     carrot::Object* p = player.get();
     if (!p) return;
     const glm::vec3 runner = p->transform().position();
-    const glm::vec3 here = transform().position();
+    const glm::vec3 here = at_.of(transform());
     if (runner.z <= here.z + kPast) return;
     passed_ = true;
     // Flying over it on the glider is neither a jump nor a roll.

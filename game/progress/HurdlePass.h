@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/shared/KeptPosition.h"
 
 namespace game {
 
@@ -22,6 +23,7 @@ public:
 private:
     carrot::Ref<carrot::Object> player;
     bool passed_ = false;
+    KeptPosition at_;
 };
 
 }  // namespace game

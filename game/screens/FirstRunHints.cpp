@@ -1,5 +1,6 @@
 #include "game/screens/FirstRunHints.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/animation/Animation.h"
@@ -107,19 +108,27 @@ bool FirstRunHints::watchRoad(BunnyScript& runner) {
     const Box* ahead = nullptr;
     std::vector<Box>& near = near_;
     near.clear();
-    const carrot::PhysicsWorld* physics = world().system<carrot::PhysicsWorld>();
-    if (!physics) return false;
-    // The enabled colliders are a few dozen where the objects are a thousand or more: each hurdle's first
-    // box is found among them.
-    for (const carrot::PhysicsWorld::ColliderEntry& e : physics->colliders()) {
-        const carrot::Collider& any = *e.collider;
+    if (!world().system<carrot::PhysicsWorld>()) return false;
+    tellHurdles();
+    // Each hurdle's first box, in the order of the physics world's list.
+    for (HurdleCollider& h : hurdles_) {
+        const carrot::Collider& any = *h.collider;
         if (any.isTrigger || any.destroyed() || !any.isActiveAndEnabled()) continue;
         const carrot::Object& o = any.object();
-        if (o.destroyed() || o.name.find("Hurdle") == std::string::npos) continue;
-        const carrot::BoxCollider* c = o.getComponent<carrot::BoxCollider>();
-        if (c != &any) continue;
-        Box b;
-        c->worldBounds(b.lo, b.hi);
+        if (o.destroyed()) continue;
+        if (h.componentsVersion != o.componentsVersion()) {
+            h.componentsVersion = o.componentsVersion();
+            h.firstBox = o.getComponent<carrot::BoxCollider>() == &any;
+        }
+        if (!h.firstBox) continue;
+        const uint64_t version = any.transform().worldVersion();
+        if (version != h.boxVersion || any.center != h.boxCenter || any.size != h.boxSize) {
+            any.worldBounds(h.box.lo, h.box.hi);
+            h.boxVersion = version;
+            h.boxCenter = any.center;
+            h.boxSize = any.size;
+        }
+        const Box& b = h.box;
         if (b.hi.z < self.lo.z || b.lo.z - self.hi.z > lead + 3.0f) continue;
         near.push_back(b);
     }
@@ -145,6 +154,32 @@ bool FirstRunHints::watchRoad(BunnyScript& runner) {
     }
     show(need, left, right);
     return true;
+}
+
+void FirstRunHints::tellHurdles() {
+    // The enabled colliders are a few dozen where the objects are a thousand or more, and a serial is never
+    // given twice: one walk of both lists, by serial, drops the hurdles gone and adds those new.
+    const std::vector<carrot::PhysicsWorld::ColliderEntry>& live = world().system<carrot::PhysicsWorld>()->colliders();
+    auto entry = live.begin();
+    size_t kept = 0;
+    for (const HurdleCollider& h : hurdles_) {
+        while (entry != live.end() && entry->serial < h.serial) ++entry;
+        if (entry == live.end()) break;
+        if (entry->serial == h.serial) hurdles_[kept++] = h;
+    }
+    hurdles_.resize(kept);
+    auto fresh = std::partition_point(live.begin(), live.end(),
+                                      [this](const carrot::PhysicsWorld::ColliderEntry& e) { return e.serial <= toldUpTo_; });
+    for (; fresh != live.end(); ++fresh) {
+        toldUpTo_ = fresh->serial;
+        const carrot::Object& o = fresh->collider->object();
+        if (o.name.find("Hurdle") == std::string::npos) continue;
+        HurdleCollider& h = hurdles_.emplace_back();
+        h.serial = fresh->serial;
+        h.collider = fresh->collider;
+        h.componentsVersion = o.componentsVersion();
+        h.firstBox = o.getComponent<carrot::BoxCollider>() == fresh->collider;
+    }
 }
 
 void FirstRunHints::show(Gesture g, bool left, bool right) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -43,6 +44,7 @@ public:
 
 private:
     bool watchRoad(BunnyScript& runner);
+    void tellHurdles();
     void show(Gesture g, bool left, bool right);
     void resume();
 
@@ -51,8 +53,23 @@ private:
     };
     static bool inLane(const Box& b, float x);
 
+    // A collider whose object's name holds "Hurdle", told once when it is first seen among the physics
+    // world's enabled colliders; whether it is its object's first box is told again only when the
+    // object's components change, and its box only when it has moved or changed shape (most stand still).
+    struct HurdleCollider {
+        uint64_t serial = 0;
+        const carrot::Collider* collider = nullptr;
+        uint32_t componentsVersion = 0;
+        bool firstBox = false;
+        uint64_t boxVersion = 0;  // the world version of its transform that `box` was made for
+        glm::vec3 boxCenter{0.0f}, boxSize{0.0f};
+        Box box;
+    };
+
     carrot::Ref<BunnyScript> runner_;
     std::vector<Box> near_;  // kept: the road is looked at every frame until the hints are given
+    std::vector<HurdleCollider> hurdles_;  // by serial, as the physics world lists its colliders
+    uint64_t toldUpTo_ = 0;               // every collider up to this serial has been told
     bool teaching_ = false;  // this run shows hints
     int given_ = 0;          // the gestures taught in this run
     Gesture waiting_ = Gesture::None;

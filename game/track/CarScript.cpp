@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "game/run/gamemanager.h"
+#include "game/shared/PlayerObject.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ CarScript::Band CarScript::bandOf(float x) {
 
 void CarScript::start() {
     speedChanger = carrot::Random::range(1, 4);
-    carrot::Object* p = world().findWithTag("Player");
+    carrot::Object* p = playerObject(world());
     player = p ? p->ref() : carrot::Ref<carrot::Object>();
     if (carrot::Animator* a = anim.get()) a->setBool("onAnim", false);
 }

@@ -5,19 +5,20 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/run/gamemanager.h"
+#include "game/shared/PlayerObject.h"
 #include "game/shared/SoundEffectSource.h"
 
 namespace game {
 
 void HurdleDestory::start() {
-    carrot::Object* p = world().findWithTag("Player");
+    carrot::Object* p = playerObject(world());
     player = p ? p->ref() : carrot::Ref<carrot::Object>();
 }
 
 void HurdleDestory::update() {
     carrot::Object* p = player.get();
     if (!p) return;
-    if (p->transform().position().z - transform().position().z >= kBehind) world().destroy(object());
+    if (p->transform().position().z - at_.of(transform()).z >= kBehind) world().destroy(object());
 }
 
 const char* HurdleDestory::impactSound(char digit) {

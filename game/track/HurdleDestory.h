@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/shared/KeptPosition.h"
 
 namespace game {
 
@@ -19,6 +20,9 @@ public:
 
     // The impact sound for a type digit, or nullptr for none.
     static const char* impactSound(char digit);
+
+private:
+    KeptPosition at_;
 };
 
 }  // namespace game

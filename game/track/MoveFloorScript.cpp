@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/pickups/InstantiatePowerUps.h"
+#include "game/shared/PlayerObject.h"
 #include "game/track/FloorManager.h"
 #include "game/track/HurdleGenerator.h"
 
@@ -13,7 +14,7 @@ uint64_t freeings = 0;
 void MoveFloorScript::start() {
     carrot::Object* fm = world().find("FloorManager");
     floorManager = carrot::Ref<FloorManager>(fm ? fm->getComponent<FloorManager>() : nullptr);
-    carrot::Object* p = world().findWithTag("Player");
+    carrot::Object* p = playerObject(world());
     player = p ? p->ref() : carrot::Ref<carrot::Object>();
 }
 

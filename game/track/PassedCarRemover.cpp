@@ -4,11 +4,12 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "game/shared/PlayerObject.h"
 
 namespace game {
 
 void PassedCarRemover::start() {
-    carrot::Object* p = world().findWithTag("Player");
+    carrot::Object* p = playerObject(world());
     player = p ? p->ref() : carrot::Ref<carrot::Object>();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -65,6 +66,32 @@ TEST_F(Carrots, SpinAboutTheirOwnVerticalAxisEveryPhysicsStep) {
         << "about the carrot's own axis, not the world's";
     app.frames(3, 0.0f);  // frames without a physics step do not spin
     EXPECT_NEAR(std::abs(glm::dot(upright.transform().localRotation(), yaw65)), 1.0f, 1e-5f);
+}
+
+// A carrot lives for thousands of steps: step for step, its spin is the turn of 6.5 degrees about its own
+// vertical axis, however long it spins, whichever way it stands and after a turn given from outside.
+TEST_F(Carrots, ALongSpinIsTheStepsTurnEveryStep) {
+    CoinsRotate& upright = carrot({0.0f, 0.3f, 20.0f});
+    CoinsRotate& lying = carrot({0.0f, 0.3f, 30.0f});
+    lying.transform().setLocalRotation(carrot::Transform::fromEuler({0.0f, 0.0f, 90.0f}));
+    carrot::Object& byHand = app.world().createObject("Reference");
+    carrot::Object& lyingByHand = app.world().createObject("Reference");
+    lyingByHand.transform().setLocalRotation(lying.transform().localRotation());
+    const glm::quat turn = carrot::Transform::fromEuler({0.0f, CoinsRotate::kSpin, 0.0f});
+    auto sameBits = [](const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const glm::quat outside = carrot::Transform::fromEuler({0.0f, 30.0f, 0.0f});
+    for (int n = 1; n <= CoinsRotate::kSpunSteps + 20; ++n) {
+        if (n == CoinsRotate::kSpunSteps / 2) {
+            upright.transform().setLocalRotation(outside);
+            byHand.transform().setLocalRotation(outside);
+        }
+        step();
+        byHand.transform().rotate(turn);
+        lyingByHand.transform().rotate(turn);
+        if (!sameBits(upright.transform().localRotation(), byHand.transform().localRotation()) ||
+            !sameBits(lying.transform().localRotation(), lyingByHand.transform().localRotation()))
+            FAIL() << "differs at step " << n;
+    }
 }
 
 struct CatchCase {

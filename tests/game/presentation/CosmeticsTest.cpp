@@ -157,6 +157,38 @@ TEST_F(Cosmetics, AMergedGroupUnderAMovedPieceStaysOnThePiece) {
     expectNear(drawnCentre(), {-2.5f, 0.5f, 740.0f});
 }
 
+// The road's pieces are copies of a few templates, laid out again at every load of the game scene: a group
+// made of the same parts standing alike is merged once and its mesh shared; one part elsewhere makes another.
+TEST_F(Cosmetics, CopiesOfOneGroupShareOneMergedMesh) {
+    auto group = [&](float treeX) -> carrot::Object& {
+        carrot::Object& g = world().createObject("Trees");
+        g.transform().setLocalScale(glm::vec3(10.0f));
+        for (float x : {-1.0f, treeX}) {
+            carrot::Object& tree = world().createObject("Tree", &g);
+            tree.transform().setLocalPosition({x, 0.5f, 4.0f});
+            part(tree, carrot::PrimitiveType::Box, glm::vec3(0.2f));
+        }
+        part(g, carrot::PrimitiveType::None, glm::vec3(1.0f));
+        g.addComponent<MeshCombine>();
+        return g;
+    };
+    carrot::Object& first = group(1.0f);
+    carrot::Object& copy = group(1.0f);
+    carrot::Object& other = group(2.0f);
+    app.frames(1);
+    auto meshOf = [](carrot::Object& g) { return g.getComponent<carrot::MeshFilter>()->sharedMesh(); };
+    EXPECT_EQ(meshOf(first), meshOf(copy));
+    EXPECT_NE(meshOf(first), meshOf(other));
+    expectNear(meshOf(first)->bounds().max, {11.0f, 6.0f, 41.0f});
+    expectNear(meshOf(other)->bounds().max, {21.0f, 6.0f, 41.0f});
+    // A later load of the same group gets the same mesh again.
+    app.loadSceneJson(R"({ "objects": [ { "name": "Empty" } ] })");
+    carrot::Object& again = group(1.0f);
+    app.frames(1);
+    EXPECT_EQ(meshOf(again)->vertexCount(), 2 * carrot::primitives::box(glm::vec3(1.0f), glm::vec4(1.0f)).vertexCount());
+    expectNear(meshOf(again)->bounds().max, {11.0f, 6.0f, 41.0f});
+}
+
 TEST_F(Cosmetics, MergeCountOutlivesASceneLoad) {
     const int before = MeshCombine::count;
     for (int i = 0; i < 2; ++i) {

@@ -44,6 +44,21 @@ TEST_F(Obstacles, RemovedOnceTheRunnerIsTwentyPast) {
     }
 }
 
+// An obstacle stands on its row's slot: the piece it rides on may be moved, and it is judged where it
+// stands now, not where it was when last looked at.
+TEST_F(Obstacles, IsJudgedWhereItStandsAfterItsPieceMoved) {
+    player(25.0f);
+    carrot::Object& piece = world().createObject("Floor");
+    HurdleDestory& h = obstacle("Hurdle1_cone", 10.0f);
+    h.transform().setParent(&piece.transform(), true);
+    carrot::Ref<carrot::Object> o = h.object().ref();
+    frameOnly();
+    ASSERT_TRUE(o) << "15 behind";
+    piece.transform().setPosition(glm::vec3(0.0f, 0.0f, -10.0f));
+    frameOnly();
+    EXPECT_FALSE(o) << "25 behind once its piece moved back";
+}
+
 TEST_F(Obstacles, StaysWithoutARunner) {
     carrot::Ref<carrot::Object> o = obstacle("Hurdle1_cone", -100.0f).object().ref();
     frameOnly();
