@@ -125,7 +125,9 @@ double statusMiB(const char* key) {
 // dynamic body at the runner's velocity), and then, frame by frame, which of those the game moved and to
 // where. A bare Bullet world with the engine's solver settings is built from each second's record and
 // replays it: each of the frame's physics steps sets every moved collider's pose, refreshes its bounds and
-// steps. The floor is the median of those steps.
+// steps. A box that only turned about its centre (a spinning pickup) is given, once, a bound that holds at
+// every angle, as the engine gives it: refreshing its bound at every turn is work the engine does not do,
+// and counting it would raise the floor. The floor is the median of those steps.
 class FloorRecord {
 public:
     void begin(carrot::World& w) {
@@ -274,13 +276,24 @@ private:
             body->setLinearVelocity(s.velocity);
             world.addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         }
+        std::vector<char> turning(objects.size(), 0);  // has its bound for every angle
         for (const Frame& f : s.frames)
             for (int step = 0; step < f.steps; ++step) {
                 const auto t0 = std::chrono::steady_clock::now();
                 for (const Move& m : f.moves) {
                     btCollisionObject* o = objects[m.box].get();
+                    if (o->getWorldTransform() == m.at) continue;  // nothing to tell Bullet, as in the engine
+                    const bool inPlace = o->getWorldTransform().getOrigin() == m.at.getOrigin();
                     o->setWorldTransform(m.at);
-                    world.updateSingleAabb(o);
+                    if (!inPlace && !turning[m.box]) {
+                        world.updateSingleAabb(o);
+                    } else if (!inPlace || !turning[m.box]) {
+                        turning[m.box] = 1;
+                        const btScalar r = s.boxes[m.box].half.length() + gContactBreakingThreshold;
+                        const btVector3 reach(r, r, r);
+                        world.getBroadphase()->setAabb(o->getBroadphaseHandle(), m.at.getOrigin() - reach,
+                                                       m.at.getOrigin() + reach, world.getDispatcher());
+                    }
                 }
                 world.stepSimulation(0.02f, 0);
                 us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());

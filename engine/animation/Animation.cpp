@@ -56,6 +56,7 @@ void Animation::setSpeed(std::string_view name, float speed) {
 }
 
 void Animation::start() {
+    bindings_.makeRoom(clips);
     if (playAutomatically && current_ < 0 && !defaultClip.empty()) play(defaultClip);
 }
 

@@ -140,6 +140,7 @@ void Animator::enter(int state) const {
     current_ = state;
     stateTime_ = 0.0;
     fresh_ = true;
+    mayLeave_ = true;
 }
 
 const AnimationClip* Animator::stateClip(int state) const {
@@ -159,8 +160,8 @@ float Animator::normalizedTime() const {
     return static_cast<float>(stateTime_ / c->duration());
 }
 
-bool Animator::holds(const Transition& t) const {
-    if (t.hasExitTime && normalizedTime() < t.exitTime) return false;
+bool Animator::holds(const Transition& t, float stateTime) const {
+    if (t.hasExitTime && stateTime < t.exitTime) return false;
     for (const Condition& c : t.conditions) {
         bool ok = false;
         if (c.isBool) {
@@ -185,7 +186,9 @@ void Animator::setInteger(std::string_view name, int value) {
     prepare();
     int i = findInteger(name);
     if (i < 0) return warnOnce(name, "no integer parameter");
+    if (intValues_[i] == value) return;
     intValues_[i] = value;
+    mayLeave_ = true;
 }
 
 int Animator::getInteger(std::string_view name) const {
@@ -202,7 +205,9 @@ void Animator::setBool(std::string_view name, bool value) {
     prepare();
     int i = findBool(name);
     if (i < 0) return warnOnce(name, "no boolean parameter");
+    if ((boolValues_[i] != 0) == value) return;
     boolValues_[i] = value ? 1 : 0;
+    mayLeave_ = true;
 }
 
 bool Animator::getBool(std::string_view name) const {
@@ -215,22 +220,36 @@ bool Animator::getBool(std::string_view name) const {
     return boolValues_[i] != 0;
 }
 
+void Animator::start() { bindings_.makeRoom(clips); }
+
 void Animator::lateUpdate() {
     prepare();
     if (current_ < 0) return;
-    int next = -1;
-    for (const Transition& t : compiled_)
-        if (t.from < 0 && t.to != current_ && holds(t)) {
-            next = t.to;
-            break;
-        }
-    if (next < 0)
+    if (const float now = normalizedTime(); mayLeave_ || now >= quietUntil_) {
+        int next = -1;
+        float firstExit = std::numeric_limits<float>::infinity();
+        auto takes = [&](const Transition& t) {
+            if (t.hasExitTime && t.exitTime > now) firstExit = std::min(firstExit, t.exitTime);
+            return holds(t, now);
+        };
         for (const Transition& t : compiled_)
-            if (t.from == current_ && holds(t)) {
+            if (t.from < 0 && t.to != current_ && takes(t)) {
                 next = t.to;
                 break;
             }
-    if (next >= 0) enter(next);
+        if (next < 0)
+            for (const Transition& t : compiled_)
+                if (t.from == current_ && takes(t)) {
+                    next = t.to;
+                    break;
+                }
+        if (next >= 0) {
+            enter(next);
+        } else {
+            mayLeave_ = false;
+            quietUntil_ = firstExit;
+        }
+    }
 
     const AnimatorState& s = states[current_];
     const AnimationClip* c = stateClip(current_);

@@ -76,6 +76,7 @@ public:
     void rebuild();
 
     ~Animator() override;
+    void start() override;
     void lateUpdate() override;
 
 private:
@@ -99,7 +100,7 @@ private:
     int findInteger(std::string_view name) const;
     int findBool(std::string_view name) const;
     void warnOnce(std::string_view name, const char* what) const;
-    bool holds(const Transition& t) const;
+    bool holds(const Transition& t, float normalizedTime) const;  // at that time in the state
     const AnimationClip* stateClip(int state) const;
 
     // Built from the data on first use (the data is set after the component is created).
@@ -111,6 +112,10 @@ private:
     mutable int current_ = -1;
     mutable double stateTime_ = 0.0;
     mutable bool fresh_ = false;
+    // When the transitions were last looked at and none held, they cannot until a parameter changes, the
+    // state changes, or the state's time reaches the earliest exit time among them.
+    mutable bool mayLeave_ = true;
+    mutable float quietUntil_ = 0.0f;  // normalized time
     mutable std::vector<std::string> warned_;
     ClipSet bindings_;
 

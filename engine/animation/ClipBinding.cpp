@@ -86,6 +86,12 @@ ClipSet::~ClipSet() {
     spareSets().give(std::move(bindings_));
 }
 
+void ClipSet::makeRoom(const std::vector<AnimationClip>& clips) {
+    if (bindings_.empty()) spareSets().take(bindings_);
+    if (bindings_.size() < clips.size()) bindings_.resize(clips.size());
+    for (std::size_t i = 0; i < clips.size(); ++i) bindings_[i].reserve(clips[i].tracks.size());
+}
+
 void ClipSet::pose(Object& root, const AnimationClip& clip, std::size_t index, float t, const char* kind) {
     if (bindings_.empty()) spareSets().take(bindings_);
     if (bindings_.size() <= index) bindings_.resize(index + 1);

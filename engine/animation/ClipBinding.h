@@ -21,6 +21,7 @@ public:
         return clip_ == &clip && trackCount_ == clip.tracks.size();
     }
     void apply(const AnimationClip& clip, float t) const;
+    void reserve(std::size_t tracks) { targets_.reserve(tracks); }
     // Bound to nothing, its room kept.
     void forget() {
         targets_.clear();
@@ -47,6 +48,9 @@ public:
     ClipSet& operator=(const ClipSet&) = delete;
     ~ClipSet();  // its bindings' room goes to the next set that binds
 
+    // Room for a binding of each clip of the list, taken when the player starts: a clip first played later,
+    // mid-run, binds into memory that is there.
+    void makeRoom(const std::vector<AnimationClip>& clips);
     void pose(Object& root, const AnimationClip& clip, std::size_t index, float t, const char* kind);
     void reset() {
         for (ClipBinding& b : bindings_) b.forget();

@@ -73,6 +73,18 @@ void makeSpaceForChild(std::vector<Transform*>& children) {
     giveSpare(spares, spare);
 }
 
+void keepSpareChildLists(size_t n) {
+    // Roomier than the families a run makes (hurdle groups, cars: a dozen children at most), so that a full
+    // list finds a roomier one among them.
+    constexpr size_t kSpareListCapacity = 16;
+    SpareCapacity<std::vector<Transform*>>& spares = spareParts().children;
+    while (spares.size() < n) {
+        std::vector<Transform*> list;
+        list.reserve(kSpareListCapacity);
+        if (!spares.give(std::move(list))) return;  // at the store's bound
+    }
+}
+
 Object::~Object() {
     SpareObjectParts& parts = spareParts();
     for (auto& c : components_) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -110,6 +111,7 @@ private:
     bool destroyed_ = false;
     bool keep_ = false;
     bool gone_ = false;  // deleted at this frame's end
+    std::size_t slot_ = 0;  // its place in the world's list of objects
 };
 
 }  // namespace carrot

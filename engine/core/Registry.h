@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -120,7 +121,9 @@ public:
 private:
     ComponentTypeInfo& add(std::unique_ptr<ComponentTypeInfo> info);
     std::map<std::string, std::unique_ptr<ComponentTypeInfo>> byName_;
-    std::map<std::type_index, ComponentTypeInfo*> byType_;
+    // Hashed: every deleted object asks for each of its components' type (a tree of names compared would
+    // compare a few mangled names per lookup).
+    std::unordered_map<std::type_index, ComponentTypeInfo*> byType_;
 };
 
 }  // namespace carrot

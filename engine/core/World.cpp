@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ChildLists.h"
 #include "engine/core/Pool.h"
 
 namespace carrot {
@@ -13,7 +14,7 @@ World::World() { gCurrent = this; }
 
 World::~World() {
     for (auto& o : objects_)
-        if (!o->parent() && !o->destroyed_) destroy(*o);
+        if (o && !o->parent() && !o->destroyed_) destroy(*o);
     flushDestroyed();
     scheduler_.clear();
     systems_.clear();
@@ -26,6 +27,7 @@ World* World::current() { return gCurrent; }
 Object& World::createObject(std::string name, Object* parent) {
     auto o = makePooled<Object>(*this, std::move(name));
     Object& ref = *o;
+    ref.slot_ = objects_.size();
     objects_.push_back(std::move(o));
     if (parent) ref.transform().setParent(&parent->transform(), false);
     return ref;
@@ -106,7 +108,7 @@ Object* World::find(std::string_view name) const {
     size_t slash = name.find('/');
     std::string_view first = name.substr(0, slash);
     for (auto& o : objects_) {
-        if (o->destroyed_ || !o->activeInHierarchy_ || o->name != first) continue;
+        if (!o || o->destroyed_ || !o->activeInHierarchy_ || o->name != first) continue;
         if (slash == std::string_view::npos) return o.get();
         if (o->parent()) continue;
         Transform* t = o->transform().find(name.substr(slash + 1));
@@ -117,19 +119,35 @@ Object* World::find(std::string_view name) const {
 
 Object* World::findWithTag(std::string_view tag) const {
     for (auto& o : objects_)
-        if (!o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
+        if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
     return nullptr;
 }
 
 std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
     std::vector<Object*> out;
     for (auto& o : objects_)
-        if (!o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+        if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
     return out;
 }
 
 size_t World::liveObjectCount() const {
-    return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->destroyed_; }));
+    return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](auto& o) { return o && !o->destroyed_; }));
+}
+
+const std::vector<std::shared_ptr<Object>>& World::objects() const {
+    if (emptyObjectSlots_ > 0) compactObjects();
+    return objects_;
+}
+
+void World::compactObjects() const {
+    size_t kept = 0;
+    for (auto& o : objects_) {
+        if (!o) continue;
+        o->slot_ = kept;
+        objects_[kept++] = std::move(o);
+    }
+    objects_.resize(kept);
+    emptyObjectSlots_ = 0;
 }
 
 void World::startPending() {
@@ -156,17 +174,38 @@ void World::list(Component& c) {
         const uint8_t bit = passBit(p);
         if ((c.listed_ & bit) || (c.lacks_ & bit)) continue;
         c.listed_ |= bit;
-        std::vector<Component*>& l = passes_[p];
-        if (l.empty() || l.back()->order_ < c.order_) {
-            l.push_back(&c);
+        std::vector<PassEntry>& l = passes_[p];
+        if (l.empty() || l.back().order < c.order_) {
+            l.push_back({&c, c.order_});
             continue;
         }
-        // Enabled again after it left: back in its place, and the active pass keeps its position.
+        // Enabled again after it left: back in its place (the entry it left, if not yet swept out), and the
+        // active pass keeps its position.
         auto at = std::lower_bound(l.begin(), l.end(), c.order_,
-                                   [](const Component* x, uint64_t order) { return x->order_ < order; });
+                                   [](const PassEntry& e, uint64_t order) { return e.order < order; });
+        if (at != l.end() && at->order == c.order_) {
+            at->component = &c;
+            --emptyPassEntries_[p];
+            continue;
+        }
         const size_t index = static_cast<size_t>(at - l.begin());
-        l.insert(at, &c);
+        l.insert(at, {&c, c.order_});
         if (activePass_ == p && index <= passCursor_) ++passCursor_;
+    }
+}
+
+void World::unlist(Component& c) {
+    for (int p = 0; p < kPasses; ++p) {
+        const uint8_t bit = passBit(p);
+        if (!(c.listed_ & bit)) continue;
+        c.listed_ &= static_cast<uint8_t>(~bit);
+        std::vector<PassEntry>& l = passes_[p];
+        auto at = std::lower_bound(l.begin(), l.end(), c.order_,
+                                   [](const PassEntry& e, uint64_t order) { return e.order < order; });
+        if (at != l.end() && at->component == &c) {
+            at->component = nullptr;
+            ++emptyPassEntries_[p];
+        }
     }
 }
 
@@ -176,32 +215,34 @@ void World::dispatch(Pass pass, F&& f) {
     // a component enabled again during the pass goes back into this list at its place.
     const uint8_t bit = passBit(pass);
     const uint64_t last = nextOrder_;
-    std::vector<Component*>& l = passes_[pass];
+    std::vector<PassEntry>& l = passes_[pass];
     activePass_ = pass;
+    // Leaves the list (its entry kept empty, in place, as the pass goes on).
+    auto leave = [&](Component& c) {
+        l[passCursor_].component = nullptr;
+        ++emptyPassEntries_[pass];
+        c.listed_ &= static_cast<uint8_t>(~bit);
+    };
     for (passCursor_ = 0; passCursor_ < l.size(); ++passCursor_) {
-        Component* c = l[passCursor_];
-        if (c->order_ > last) break;
+        if (l[passCursor_].order > last) break;
+        Component* c = l[passCursor_].component;
+        if (!c) continue;
         if (!c->live_ || c->destroyed_ || (c->lacks_ & bit)) {
-            passNeedsCompacting_[pass] = true;
+            leave(*c);
             continue;
         }
         if (!c->started_) continue;
         f(*c);
-        if (c->lacks_ & bit) passNeedsCompacting_[pass] = true;
+        if (c->lacks_ & bit) leave(*c);  // it has no such call (it said so by running the default one)
     }
     activePass_ = -1;
 }
 
 void World::compactPasses() {
     for (int p = 0; p < kPasses; ++p) {
-        if (!passNeedsCompacting_[p]) continue;
-        passNeedsCompacting_[p] = false;
-        const uint8_t bit = passBit(p);
-        std::erase_if(passes_[p], [bit](Component* c) {
-            if (c->live_ && !c->destroyed_ && !(c->lacks_ & bit)) return false;
-            c->listed_ &= static_cast<uint8_t>(~bit);
-            return true;
-        });
+        if (emptyPassEntries_[p] * 4 <= passes_[p].size()) continue;
+        std::erase_if(passes_[p], [](const PassEntry& e) { return !e.component; });
+        emptyPassEntries_[p] = 0;
     }
 }
 
@@ -246,6 +287,7 @@ void World::destroyComponentNow(Component& c) {
     }
     if (c.awoken_) c.onDestroy();
     scheduler_.cancelAll(&c);
+    unlist(c);
     c.gone_ = true;
 }
 
@@ -253,6 +295,7 @@ void World::destroyNow(Object& o) {
     o.visit([this](Object& d) {
         for (size_t i = 0; i < d.components_.size(); ++i) destroyComponentNow(*d.components_[i]);
         d.gone_ = true;
+        deleted_.push_back(&d);
     });
     if (Object* p = o.parent(); p && !p->gone_) {
         auto& kids = p->transform_.children_;
@@ -264,7 +307,6 @@ void World::destroyNow(Object& o) {
 
 void World::flushDestroyed() {
     if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
-    bool objectsGone = false;
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         // The queues keep their room for the next frame, unless something was destroyed meanwhile.
         std::vector<Component*> comps;
@@ -277,14 +319,12 @@ void World::flushDestroyed() {
         if (componentDestroyQueue_.empty()) componentDestroyQueue_.swap(comps);
         std::vector<Object*> objs;
         objs.swap(destroyQueue_);
-        objectsGone = objectsGone || !objs.empty();
         for (Object* o : objs)
             if (!o->gone_) destroyNow(*o);
         objs.clear();
         if (destroyQueue_.empty()) destroyQueue_.swap(objs);
     }
     auto gone = [](Component* c) { return c->gone_; };
-    for (auto& list : passes_) std::erase_if(list, gone);
     toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(), gone), toStart_.end());
     for (Object* o : holdersOfGone_) {
         if (o->gone_) continue;
@@ -292,16 +332,28 @@ void World::flushDestroyed() {
         ++o->componentsVersion_;
     }
     holdersOfGone_.clear();
-    if (objectsGone) std::erase_if(objects_, [](auto& o) { return o->gone_; });
+    if (deleted_.empty()) return;
+    // Deleted in the order of the list, as a sweep of it would.
+    std::sort(deleted_.begin(), deleted_.end(), [](Object* a, Object* b) { return a->slot_ < b->slot_; });
+    for (Object* o : deleted_) objects_[o->slot_].reset();
+    emptyObjectSlots_ += deleted_.size();
+    deleted_.clear();
+    if (emptyObjectSlots_ * 4 > objects_.size()) compactObjects();
 }
 
 void World::unloadScene() {
     for (auto& o : objects_)
-        if (!o->parent() && !o->keep_ && !o->destroyed_) destroy(*o);
+        if (o && !o->parent() && !o->keep_ && !o->destroyed_) destroy(*o);
     flushDestroyed();
     clock_.levelLoadTime = clock_.time;
 }
 
-void World::markLevelLoaded() { clock_.levelLoadTime = clock_.time; }
+void World::markLevelLoaded() {
+    clock_.levelLoadTime = clock_.time;
+    // A run holds about as many objects as its level starts with: a spare list of children for each, so
+    // that objects made mid-run with children (a level's parents come and go in the hundreds) take one
+    // that is there.
+    keepSpareChildLists(liveObjectCount());
+}
 
 }  // namespace carrot

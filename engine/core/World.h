@@ -48,7 +48,7 @@ public:
     template <class T>
     T* findComponent(bool includeInactive = false) const {
         for (auto& o : objects_)
-            if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_))
+            if (o && !o->destroyed_ && (includeInactive || o->activeInHierarchy_))
                 if (T* t = o->getComponent<T>()) return t;
         return nullptr;
     }
@@ -56,11 +56,12 @@ public:
     std::vector<T*> findComponents(bool includeInactive = false) const {
         std::vector<T*> out;
         for (auto& o : objects_)
-            if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_))
+            if (o && !o->destroyed_ && (includeInactive || o->activeInHierarchy_))
                 for (T* t : o->getComponents<T>()) out.push_back(t);
         return out;
     }
-    const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }
+    // Every object not yet deleted (destroyed ones until the end of their frame), in creation order.
+    const std::vector<std::shared_ptr<Object>>& objects() const;
     size_t liveObjectCount() const;
 
     // One frame in the engine's order: input calls, physics steps, per-frame, delayed calls and sequences,
@@ -121,18 +122,30 @@ private:
     static constexpr uint8_t passBit(int pass) { return static_cast<uint8_t>(1u << pass); }  // as Component's lacks_
     template <class F>
     void dispatch(Pass pass, F&& f);
-    void list(Component& c);  // into the lists of the passes it may take part in
+    void list(Component& c);    // into the lists of the passes it may take part in
+    void unlist(Component& c);  // out of every pass list that holds it
     void compactPasses();
+    void compactObjects() const;
     void flushDestroyed();
     void destroyNow(Object& o);
     void destroyComponentNow(Component& c);
 
-    std::vector<std::shared_ptr<Object>> objects_;
+    // In creation order. A deleted object leaves an empty slot behind, so that deleting costs what was
+    // deleted rather than a sweep of every object; the empty slots are swept out together once they are a
+    // quarter of the list (and whenever the list is handed out).
+    mutable std::vector<std::shared_ptr<Object>> objects_;
+    mutable size_t emptyObjectSlots_ = 0;
+    std::vector<Object*> deleted_;  // the objects the flush under way deletes, roots and descendants
     // For each pass, the live components that may have that call, in registration order: one enters when
-    // it becomes live, and those no longer live or without the call leave at the end of the frame. A pass
-    // calls the entries registered before it began, so one created during it waits for the next.
-    std::vector<Component*> passes_[kPasses];
-    bool passNeedsCompacting_[kPasses] = {};
+    // it becomes live; one no longer live or without the call leaves an empty entry that keeps its order
+    // (found again by it, by that order, when it comes back), swept out once a quarter of the list is empty.
+    // A pass calls the entries registered before it began, so one created during it waits for the next.
+    struct PassEntry {
+        Component* component;  // nullptr: left
+        uint64_t order;
+    };
+    std::vector<PassEntry> passes_[kPasses];
+    size_t emptyPassEntries_[kPasses] = {};
     int activePass_ = -1;
     size_t passCursor_ = 0;  // the entry the active pass is at
     std::vector<Component*> toStart_;  // live and not started, by the time they became live

@@ -97,13 +97,11 @@ int Engine::mask(int layer) const { return static_cast<int>(owner_.layerMasks_[c
 
 void Engine::addCollider(Collider& c) {
     std::unique_ptr<ColliderRecord> r;
-    if (spareColliders_.empty()) {
+    if (!spareColliders_.take(r)) {
         r = std::make_unique<ColliderRecord>();
         r->shape = std::make_unique<btBoxShape>(kUnitHalf);
     } else {
         // A removed collider's record, its shape and Bullet object made afresh in the same memory.
-        r = std::move(spareColliders_.back());
-        spareColliders_.pop_back();
         std::unique_ptr<btBoxShape> shape = std::move(r->shape);
         std::unique_ptr<btCollisionObject> object = std::move(r->spareObject);
         *r = ColliderRecord{};
@@ -128,8 +126,9 @@ void Engine::removeCollider(Collider& c) {
     c.record_ = nullptr;
     auto at = std::find_if(colliders_.begin(), colliders_.end(), [r](auto& p) { return p.get() == r; });
     entries_.erase(entries_.begin() + (at - colliders_.begin()));
-    spareColliders_.push_back(std::move(*at));
+    std::unique_ptr<ColliderRecord> gone = std::move(*at);
     colliders_.erase(at);
+    spareColliders_.give(std::move(gone));  // when the store is full, the record goes here
 }
 
 void Engine::addBody(RigidBody& rb) {
@@ -185,7 +184,6 @@ void Engine::place(ColliderRecord& r) {
     r.parent = r.transform->parent();
     r.root = c.object().root();
     r.handle = Handle{&r, r.body};
-    r.turnReach = -1.0f;
     setBox(r, boxOf(r));
     setHalfExtents(*r.shape, r.box.half);
     if (r.body && !r.trigger) {
@@ -218,6 +216,7 @@ void Engine::place(ColliderRecord& r) {
 
 void Engine::addOwnObject(ColliderRecord& r) {
     r.layer = clampLayer(r.collider->object().layer);
+    r.turnReach = -1.0f;  // Bullet gives it its own bound here
     world_.addCollisionObject(r.object.get(), group(r.layer), mask(r.layer));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/SpareCapacity.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace carrot {
@@ -165,7 +166,9 @@ private:
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
     std::vector<PhysicsWorld::ColliderEntry> entries_;  // colliders_ as the world shows them, index for index
-    std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;  // of removed colliders, with their Bullet parts
+    // Records of removed colliders, with their Bullet parts: pickups come and go all through a run.
+    static constexpr size_t kMostSpareColliders = 512;
+    SpareCapacity<std::unique_ptr<ColliderRecord>> spareColliders_{kMostSpareColliders};
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     uint64_t nextId_ = 1;
     bool filtersDirty_ = false;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/Random.h"
+#include "engine/core/SpareCapacity.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
@@ -55,32 +57,30 @@ void ParticleSystem::playSelf() {
 namespace {
 // The particle stores of systems that have gone, for the next ones: the effects made and destroyed at
 // every pickup take a store that is there instead of allocating their own.
-std::vector<std::vector<Particle>>& spareStores() {
-    static auto* stores = new std::vector<std::vector<Particle>>;  // never deleted: systems may outlive any static
+SpareCapacity<std::vector<Particle>>& spareStores() {
+    constexpr std::size_t kMostKept = 64;  // more than the effects alive at once; beyond it a store is freed
+    static auto* stores = new SpareCapacity<std::vector<Particle>>(kMostKept);  // never deleted: systems may outlive any static
     return *stores;
 }
 }  // namespace
 
 ParticleSystem::~ParticleSystem() {
-    if (pool_.capacity() == 0) return;
     pool_.clear();
-    spareStores().push_back(std::move(pool_));
+    spareStores().give(std::move(pool_));
 }
 
 void ParticleSystem::ensurePool() {
     size_t want = static_cast<size_t>(std::max(0, maxParticles));
     if (pool_.size() == want) return;
-    auto& spares = spareStores();
-    if (pool_.capacity() < want)
-        for (size_t i = 0; i < spares.size(); ++i)
-            if (spares[i].capacity() >= want) {
-                pool_.swap(spares[i]);  // the store this system had, if any, stays behind as a spare
-                if (spares[i].capacity() == 0) {
-                    spares[i].swap(spares.back());
-                    spares.pop_back();
-                }
-                break;
-            }
+    if (std::vector<Particle> spare; pool_.capacity() < want && spareStores().take(spare)) {
+        // The roomiest store kept: this system's own, if roomier, stays behind for the next one.
+        if (spare.capacity() > pool_.capacity()) {
+            std::copy_n(pool_.begin(), std::min(count_, pool_.size()), std::back_inserter(spare));
+            pool_.swap(spare);
+        }
+        spare.clear();
+        spareStores().give(std::move(spare));
+    }
     pool_.resize(want);
     count_ = std::min(count_, want);
 }

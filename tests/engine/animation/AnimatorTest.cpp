@@ -220,6 +220,37 @@ TEST(Animator, ExitTimeAndConditionMustBothHold) {
     EXPECT_EQ(b.currentStateName(), "Done");
 }
 
+TEST(Animator, AStateWaitsForEachExitTimeAndHearsAParameterSetMeanwhile) {
+    testing_support::TestApp app;
+    Object& o = app.world().createObject("Cam");
+    auto& a = o.addComponent<Animator>();
+    AnimationClip move;
+    move.name = "move";
+    move.length = 1.0f;
+    a.clips = {move};
+    a.integers = {{"go", 0}};
+    a.states = {{"Move", "move", 1.0f, false}, {"Early", "", 1.0f, false}, {"Late", "", 1.0f, false}};
+    a.transitions = {{"Move", "Early", {{"go", ConditionMode::Equals, 1}}, true, 0.5f}, {"Move", "Late", {}, true, 1.0f}};
+    // "go" stays 0: the early exit time passes, and the state leaves at the late one.
+    for (int frame = 0; frame < 20 && a.currentStateName() == "Move"; ++frame) {
+        const float t = a.normalizedTime();
+        app.frames(1, kDt);
+        EXPECT_EQ(a.currentStateName(), t >= 1.0f ? "Late" : "Move") << "at " << t;
+    }
+    EXPECT_EQ(a.currentStateName(), "Late");
+
+    // "go" set once the early exit time has passed: the state leaves for "Early" in that frame.
+    a.rebuild();
+    app.frames(7, kDt);
+    ASSERT_EQ(a.currentStateName(), "Move");
+    ASSERT_GT(a.normalizedTime(), 0.5f);
+    app.frames(1, kDt);
+    EXPECT_EQ(a.currentStateName(), "Move");
+    a.setInteger("go", 1);
+    app.frames(1, kDt);
+    EXPECT_EQ(a.currentStateName(), "Early");
+}
+
 TEST(Animator, TransitionNamingAMissingStateIsLeftOutAndNamed) {
     testing_support::TestApp app;
     Object& o = app.world().createObject("Cam");

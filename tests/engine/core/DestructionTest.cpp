@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Fixtures.h"
 #include "engine/core/World.h"
 
@@ -122,6 +126,66 @@ TEST_F(Destruction, FindSkipsDestroyedObjects) {
     EXPECT_EQ(world().find("Gone"), nullptr);
     EXPECT_EQ(world().findWithTag("Hurdle"), nullptr);
     EXPECT_EQ(world().findComponent<coretest::Piece>(), nullptr);
+}
+
+// Objects go a few at a time over many frames (past the points where the list is tidied) and new ones come:
+// the others keep their creation order in the list, in the finds and in the per-frame calls.
+TEST_F(Destruction, OthersKeepTheirOrderInTheListTheFindsAndTheCallsAsObjectsComeAndGo) {
+    std::vector<carrot::Object*> alive;  // in creation order
+    std::vector<carrot::Ref<carrot::Object>> gone;
+    int made = 0;
+    auto make = [&] {
+        carrot::Object& o = world().createObject("O" + std::to_string(made));
+        o.tag = "T" + std::to_string(made % 4);
+        o.addComponent<Probe>();
+        alive.push_back(&o);
+        ++made;
+    };
+    for (int i = 0; i < 40; ++i) make();
+    app.frames(1);
+    // Each frame: the places (in the list of those alive) to destroy, and how many to make.
+    const std::vector<std::pair<std::vector<size_t>, int>> frames = {
+        {{5}, 0},          {{0, 38}, 1},  {{12, 13, 14}, 0},     {{1, 2, 3, 4, 6, 7}, 2}, {{}, 1},
+        {{20, 21, 22, 23, 24, 25, 26, 27}, 0}, {{9}, 3}, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0}, {{2}, 1},
+    };
+    for (size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const auto& [places, newOnes] = frames[f];
+        for (size_t k = places.size(); k-- > 0;) {  // from the back, so that the places stay put
+            gone.push_back(alive[places[k]]->ref());
+            world().destroy(*alive[places[k]]);
+            alive.erase(alive.begin() + static_cast<long>(places[k]));
+        }
+        for (int n = 0; n < newOnes; ++n) make();
+        events().clear();
+        app.frames(1);
+        app.frames(1);  // the new ones have started
+
+        std::vector<carrot::Object*> listed;
+        for (auto& o : world().objects()) listed.push_back(o.get());
+        EXPECT_EQ(listed, alive);
+        EXPECT_EQ(world().liveObjectCount(), alive.size());
+        for (auto& r : gone) EXPECT_FALSE(r);
+        events().clear();
+        app.frames(1, 0.001f);
+        Events updates;
+        for (auto* o : alive) updates.push_back(o->name + ":update");
+        for (auto* o : alive) updates.push_back(o->name + ":late");
+        Events called;
+        for (auto& e : events())
+            if (e.ends_with(":update") || e.ends_with(":late")) called.push_back(e);
+        EXPECT_EQ(called, updates);
+        for (int t = 0; t < 4; ++t) {
+            const std::string tag = "T" + std::to_string(t);
+            std::vector<carrot::Object*> tagged;
+            for (auto* o : alive)
+                if (o->tag == tag) tagged.push_back(o);
+            EXPECT_EQ(world().findAllWithTag(tag), tagged) << tag;
+            EXPECT_EQ(world().findWithTag(tag), tagged.empty() ? nullptr : tagged.front()) << tag;
+        }
+        EXPECT_EQ(world().find(alive.back()->name), alive.back());
+        EXPECT_EQ(world().findComponents<Probe>().size(), alive.size());
+    }
 }
 
 }  // namespace

@@ -152,4 +152,18 @@ TEST(SpareCapacity, ADeletedObjectsNameMemoryGoesToTheNextObject) {
     EXPECT_EQ(next.name.data(), memory);
 }
 
+TEST(SpareCapacity, ALoadedLevelKeepsAListOfChildrenWaitingForEachOfItsObjects) {
+    carrot::World world;
+    // The level's parents take every spare list earlier users left (the store holds 4096 at most), so the
+    // lists waiting after the load are the ones it keeps.
+    for (int i = 0; i < 4200; ++i) world.createObject("Child", &world.createObject("Level"));
+    world.markLevelLoaded();
+    // Made mid-run: the first child of each finds a roomy list kept up front, not one grown for it.
+    for (int i = 0; i < 50; ++i) {
+        carrot::Object& parent = world.createObject("Made");
+        for (int k = 0; k < 12; ++k) world.createObject("Child", &parent);
+        EXPECT_GE(parent.transform().children().capacity(), 16u) << "parent " << i;
+    }
+}
+
 }  // namespace

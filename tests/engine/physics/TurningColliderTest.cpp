@@ -71,7 +71,7 @@ TEST_F(Turning, ATurningTriggerMeetsWhatItsTurnedBoxMeetsWithOneBoundForEveryAng
 }
 
 // What a turning collider's bound does when it is more than turned.
-TEST_F(Turning, ATurningBoundMovesWithItsColliderAndFitsTheBoxAgainWhenResized) {
+TEST_F(Turning, ATurningBoundFollowsAMoveAResizeAndALayerChange) {
     Object& plank = box({.name = "Plank", .size = {4, 1, 0.2f}, .trigger = true});
     Object& crate = box({.name = "Crate", .position = {1.5f, 0, -0.5f}, .size = {0.2f, 0.2f, 0.2f},
                          .body = Body::Kinematic, .gravity = false});
@@ -105,6 +105,20 @@ TEST_F(Turning, ATurningBoundMovesWithItsColliderAndFitsTheBoxAgainWhenResized) 
     t.setLocalPosition({10, 0, -0.5f});
     steps(1);
     EXPECT_EQ(rec(crate).count("enter"), 2);
+
+    // Put on another layer after a turn (its Bullet object is added again, with its own bound): the next
+    // turns get a bound for every angle again.
+    t.setLocalRotation(carrot::Transform::fromEuler({0, 10, 0}));
+    steps(1);
+    plank.layer = 3;
+    steps(1);
+    for (float angle : {60.0f, 90.0f, 150.0f}) {
+        t.setLocalRotation(carrot::Transform::fromEuler({0, angle, 0}));
+        steps(1);
+        ASSERT_TRUE(p.broadphaseBounds(collider(plank), lo, hi));
+        collider(plank).worldBounds(lo2, hi2);
+        EXPECT_TRUE(contains(lo, hi, lo2, hi2)) << "at " << angle;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/render/ParticleSystem.h"
@@ -272,6 +273,44 @@ TEST(ParticleSystemTest, TheSteadyStateReusesThePool) {
     EXPECT_EQ(ps.particles().data(), pool);
     EXPECT_GT(ps.particleCount(), 0u);
     EXPECT_LE(ps.particleCount(), 100u);
+}
+
+TEST(ParticleSystemTest, AGoneSystemsStoreServesTheNextAndAGrownSystemKeepsItsLiveParticles) {
+    testing_support::TestApp app;
+    auto setup = [](int most) {
+        return [most](ParticleSystem& p) {
+            p.burstCount = 5;
+            p.startLifetime = 10.0f;
+            p.maxParticles = most;
+        };
+    };
+    auto& small = makeSystem(app.world(), setup(8));
+    small.play();
+    // Larger than any other store of this program, so that it is the roomiest spare once its system goes.
+    auto& large = makeSystem(app.world(), setup(100000));
+    large.play();
+    const Particle* store = large.particles().data();
+    app.world().destroy(large.object());
+    app.frames(1);
+
+    auto& next = makeSystem(app.world(), setup(50000));
+    next.play();
+    EXPECT_EQ(next.particles().data(), store) << "the gone system's store, not a new one";
+
+    // Grown past its store while its particles live: it takes the next store kept, with its particles in it.
+    ASSERT_EQ(small.particleCount(), 5u);
+    const std::vector<Particle> alive(small.particles().begin(), small.particles().end());
+    app.world().destroy(next.object());
+    app.frames(1);
+    small.maxParticles = 50000;
+    small.stop();
+    small.play();
+    EXPECT_EQ(small.particles().data(), store);
+    ASSERT_EQ(small.particleCount(), 10u) << "the five alive and a new burst";
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(small.particles()[i].velocity, alive[i].velocity) << i;
+        EXPECT_GT(small.particles()[i].age, 0.0f) << i;
+    }
 }
 
 }  // namespace
