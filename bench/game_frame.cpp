@@ -8,9 +8,12 @@
 //   playerUs        the median time the built-in player took to look and act before it, not in frameUs
 //                   (it plans once a physics step and rests after a calm plan: playerMeanUs is its cost)
 //   bareStepUs      the physics floor: the median step of a bare Bullet world holding the same active colliders
-//                   and moving those the game moved, each second of the window replayed (FloorRecord below)
+//                   and moving those the game moved, each second of the window replayed (FloorRecord below);
+//                   each moved collider's bound is refreshed
+//   leanStepUs      the same replay doing the least Bullet needs: a box that only turned in place keeps one bound
+//                   for every angle, as the engine does, and a pose that came out the same is not set again
 //   movedPerStep    colliders the game moved in a step, on the mean
-//   frameOverBare   frameUs / bareStepUs
+//   frameOverBare   frameUs / bareStepUs; frameOverLean frameUs / leanStepUs
 //   allocsPerFrame  calls of operator new per frame (counted by this program's own operator new)
 //   liveObjects     the mean number of live objects
 //   rssMiB          resident memory at the end of the window; peakRssMiB the highest so far
@@ -125,9 +128,9 @@ double statusMiB(const char* key) {
 // dynamic body at the runner's velocity), and then, frame by frame, which of those the game moved and to
 // where. A bare Bullet world with the engine's solver settings is built from each second's record and
 // replays it: each of the frame's physics steps sets every moved collider's pose, refreshes its bounds and
-// steps. A box that only turned about its centre (a spinning pickup) is given, once, a bound that holds at
-// every angle, as the engine gives it: refreshing its bound at every turn is work the engine does not do,
-// and counting it would raise the floor. The floor is the median of those steps.
+// steps. The floor is the median of those steps. The lean replay does only what Bullet needs: a box that only
+// turned about its centre (a spinning pickup) is given, once, a bound that holds at every angle, as the engine
+// gives it, and then only its pose.
 class FloorRecord {
 public:
     void begin(carrot::World& w) {
@@ -186,9 +189,9 @@ public:
     }
 
     // The microseconds of every replayed step.
-    std::vector<double> replay() const {
+    std::vector<double> replay(bool lean) const {
         std::vector<double> us;
-        for (const Second& s : seconds_) replaySecond(s, us);
+        for (const Second& s : seconds_) replaySecond(s, lean, us);
         return us;
     }
 
@@ -237,7 +240,7 @@ private:
         return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(worldPosition(c)));
     }
 
-    static void replaySecond(const Second& s, std::vector<double>& us) {
+    static void replaySecond(const Second& s, bool lean, std::vector<double>& us) {
         btDefaultCollisionConfiguration config;
         btCollisionDispatcher dispatcher(&config);
         btDbvtBroadphase broadphase;
@@ -282,6 +285,11 @@ private:
                 const auto t0 = std::chrono::steady_clock::now();
                 for (const Move& m : f.moves) {
                     btCollisionObject* o = objects[m.box].get();
+                    if (!lean) {
+                        o->setWorldTransform(m.at);
+                        world.updateSingleAabb(o);
+                        continue;
+                    }
                     if (o->getWorldTransform() == m.at) continue;  // nothing to tell Bullet, as in the engine
                     const bool inPlace = o->getWorldTransform().getOrigin() == m.at.getOrigin();
                     o->setWorldTransform(m.at);
@@ -410,12 +418,14 @@ void BM_GameFrame(benchmark::State& state) {
             allocs0 = gAllocs.load();
         }
     }
-    const std::vector<double> floorUs = floor.replay();
-    const double bareUs = medianOf(floorUs);
+    const double bareUs = medianOf(floor.replay(false));
+    const double leanUs = medianOf(floor.replay(true));
     const double frame = medianOf(frameUs);
     state.counters["frameUs"] = frame;
     state.counters["bareStepUs"] = bareUs;
     state.counters["frameOverBare"] = bareUs > 0.0 ? frame / bareUs : 0.0;
+    state.counters["leanStepUs"] = leanUs;
+    state.counters["frameOverLean"] = leanUs > 0.0 ? frame / leanUs : 0.0;
     state.counters["allocsPerFrame"] = static_cast<double>(allocs) / kWindowFrames;
     state.counters["liveObjects"] = objects / kWindowFrames;
     state.counters["colliders"] = static_cast<double>(floor.colliders());
