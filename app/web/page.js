@@ -7,7 +7,11 @@
   const $ = (id) => document.getElementById(id);
   const query = new URLSearchParams(location.search);
 
+  // What the page waits for until the game runs (the test hook's answer before then).
+  let waiting = 'downloading';
+
   function problem(text) {
+    waiting = 'stopped: ' + text;
     $('loading').hidden = true;
     $('problemText').textContent = text;
     $('problem').hidden = false;
@@ -102,6 +106,16 @@
     if (!/^[0-9]{1,19}$/.test(seed)) { problem('The address asks for seed "' + seed + '", which is no whole number.'); return; }
     args.push('--seed', seed);
   }
+  // ?fps=N: every frame is 1/N s of game time, however long the browser took to draw it, as the
+  // desktop's --fps N.
+  const fps = query.get('fps');
+  if (fps !== null) {
+    if (!/^[0-9]{1,4}$/.test(fps) || +fps < 1 || +fps > 1000) {
+      problem('The address asks for ' + fps + ' frames a second; that is a whole number from 1 to 1000.');
+      return;
+    }
+    args.push('--fps', fps);
+  }
   // ?autoplay: the built-in player plays, as the desktop's --autoplay (for a demo, or to measure a run).
   if (query.has('autoplay')) args.push('--autoplay');
 
@@ -161,6 +175,7 @@
     carrotPersist: persist,
     carrotStorage: storage,
     carrotStarted() {
+      Module.carrotRunning = true;
       $('loading').hidden = true;
       canvas.focus();
     },
@@ -168,8 +183,12 @@
       Module.carrotExitStatus = status;
       if (status !== 0) problem('Carrot Lane stopped (status ' + status + '). Reload the page to play again.');
     },
-    // The browser tests' hook: the game's harness dump.
-    carrotDump: () => JSON.parse(UTF8ToString(Module._carrot_dump())),
+    // The browser tests' hook: the game's harness dump with `ready: true`; until the game runs (the
+    // program downloading or starting, or stopped before it ran), `ready: false` and what it waits for.
+    carrotRunning: false,
+    carrotDump: () => (Module.carrotRunning
+      ? Object.assign(JSON.parse(UTF8ToString(Module._carrot_dump())), { ready: true })
+      : { ready: false, waiting }),
     onAbort: (what) => problem('Carrot Lane could not run: ' + what),
   };
 
@@ -179,6 +198,7 @@
   });
 
   Promise.all([download('carrot-lane.wasm'), download('carrot-lane.data')]).then(([wasm, data]) => {
+    waiting = 'starting';
     $('status').textContent = 'Starting…';
     Module.wasmBinary = wasm;
     Module.getPreloadedPackage = (name) => (name.endsWith('carrot-lane.data') ? data : null);

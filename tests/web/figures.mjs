@@ -36,7 +36,7 @@ async function open(query, viewport) {
   await page.goto(origin + query);
   // Polled at each animation frame: the time is the first frame with the start screen up.
   await page.waitForFunction(() => document.getElementById('loading').hidden && window.Module && Module.carrotDump &&
-    Module.carrotDump().buttons.GameStartBtn, { polling: 'raf', timeout: 120000 });
+    Module.carrotDump().ready && Module.carrotDump().buttons.GameStartBtn, { polling: 'raf', timeout: 120000 });
   const ms = await page.evaluate(() => performance.now());
   return { context, page, ms };
 }

@@ -51,7 +51,7 @@ async function open(query = kNoAds, { width = 540, height = 960, context = brows
 
 async function started(page) {
   await page.waitForFunction(() => document.getElementById('loading').hidden &&
-    window.Module && Module.carrotDump && Module.carrotDump().scene.name === 'Game', { timeout: kWait });
+    window.Module && Module.carrotDump && Module.carrotDump().ready && Module.carrotDump().scene.name === 'Game', { timeout: kWait });
 }
 
 const dump = (page) => page.evaluate(() => Module.carrotDump());
@@ -124,36 +124,78 @@ test('a tap on PLAY starts the run and swipes move the runner to either side', a
     paint(bunny);
     FS.writeFile(file, JSON.stringify(bunny));
   }`;
-  const { page, errors } = await open(kNoAds + '&seed=11', { beforeStart: paint });
-  // In a lane once it stands where it heads; a run that ends on the way (a hurdle met at a slow
-  // machine's pace) is played again from a reload, a few times at most.
+  // The swipes come at the test's pace, the road at the game's: on a road whose rows lay only carrots and
+  // with no traffic nothing can end the run, however the two meet on a slow or a fast machine.
+  const clearRoad = `(FS) => {
+    const edit = (file, change) => FS.writeFile(file, JSON.stringify(change(JSON.parse(FS.readFile(file, { encoding: 'utf8' })))));
+    edit('/content/templates/road/hurdle_row.json', (row) => {
+      for (const c of row.components) if (c.type === 'HurdleGenerator') c.hurdles = ['templates/hurdles/carrot_group'];
+      return row;
+    });
+    edit('/content/scenes/game.json', (scene) => {
+      for (const o of scene.objects) if (o.components) o.components = o.components.filter((c) => c.type !== 'SingleLineTraffic');
+      return scene;
+    });
+  }`;
+  const { page, errors } = await open(kNoAds + '&seed=11', { beforeStart: `(FS) => { (${paint})(FS); (${clearRoad})(FS); }` });
+  // In a lane once it stands where it heads (or the run is over, which fails the test below).
   const inLane = (d) => Math.abs(d.runner.position[0] - d.runner.targetx) < 0.05;
   const inLaneOrOver = (side) => (d) => d.run.gamefailed || (Math.sign(d.runner.targetx) === side && Math.abs(d.runner.targetx) > 0.5 && inLane(d));
-  let left, right, leftPng, rightPng;
-  for (let attempt = 1; ; attempt++) {
-    if (attempt > 1) {
-      await page.reload();
-      await started(page);
-    }
-    await startRun(page);
-    // Past the opening camera move, so that the runner is in the follow camera's view.
-    await until(page, (d) => d.time > 6, 'six seconds of game');
-    await swipe(page, -120);
-    left = await until(page, inLaneOrOver(-1), 'the runner in the left lane');
-    leftPng = decodePng(await page.screenshot({ path: path.join(shots, 'swiped-left.png') }));
-    await swipe(page, 120);
-    await swipe(page, 120);
-    right = await until(page, inLaneOrOver(1), 'the runner in the right lane');
-    rightPng = decodePng(await page.screenshot({ path: path.join(shots, 'swiped-right.png') }));
-    if (!left.run.gamefailed && !right.run.gamefailed) break;
-    assert.ok(attempt < 3, `each of ${attempt} runs met a hurdle before the runner stood in both lanes`);
-  }
+  await startRun(page);
+  // Past the opening camera move, so that the runner is in the follow camera's view.
+  await until(page, (d) => d.time > 6, 'six seconds of game');
+  await swipe(page, -120);
+  const left = await until(page, inLaneOrOver(-1), 'the runner in the left lane');
+  assert.ok(running(left), 'running in the left lane');
+  const leftPng = decodePng(await page.screenshot({ path: path.join(shots, 'swiped-left.png') }));
+  await swipe(page, 120);
+  await swipe(page, 120);
+  const right = await until(page, inLaneOrOver(1), 'the runner in the right lane');
+  const rightPng = decodePng(await page.screenshot({ path: path.join(shots, 'swiped-right.png') }));
   assert.ok(running(right), 'still running');
+  assert.deepEqual(Object.keys(right.objects).filter((name) => name.includes('Hurdle')), [], 'a road with nothing to run into');
   assert.ok(left.runner.targetx < right.runner.targetx);
   const l = runnerColumn(leftPng), r = runnerColumn(rightPng);
   assert.ok(l.count > 300 && r.count > 300, `the runner is in both pictures (${l.count}, ${r.count} pixels)`);
   assert.ok(r.x > l.x + 30, `further right after the right swipes (${r.x} against ${l.x})`);
   assert.ok(r.x > rightPng.width / 2 && l.x < leftPng.width / 2, 'on either side of the middle');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the test hook says the game is not ready until it runs', async () => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  // The program's download held back, then its start: the hook is asked at each.
+  await page.setRequestInterception(true);
+  const held = {};
+  const arrived = (name) => new Promise((resolve) => { held[name] = resolve; });
+  const wasm = arrived('carrot-lane.wasm'), js = arrived('carrot-lane.js');
+  page.on('request', (r) => {
+    const name = new URL(r.url()).pathname.slice(1);
+    if (held[name]) held[name](r);
+    else r.continue();
+  });
+  await page.goto(origin + kNoAds, { waitUntil: 'domcontentloaded' });
+  const downloading = await wasm;
+  assert.deepEqual(await page.evaluate(() => Module.carrotDump()), { ready: false, waiting: 'downloading' });
+  await downloading.continue();
+  const starting = await js;
+  assert.deepEqual(await page.evaluate(() => Module.carrotDump()), { ready: false, waiting: 'starting' });
+  await starting.continue();
+  await started(page);
+  const d = await dump(page);
+  assert.equal(d.ready, true);
+  assert.equal(d.scene.name, 'Game');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the address\'s fps makes every frame that much game time', async () => {
+  const { page, errors } = await open(kNoAds + '&fps=20');
+  const d = await until(page, (x) => x.time > 2, 'two seconds of game');
+  assert.ok(Math.abs(d.time - d.frames / 20) < 1e-3, `${d.frames} frames make ${d.time} s`);
   assert.deepEqual(errors, []);
   await page.close();
 });
