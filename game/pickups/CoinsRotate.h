@@ -22,8 +22,8 @@ public:
     void fixedUpdate() override;
 
 private:
-    int spinStep_ = -1;
-    KeptPosition at_;  // the steps since upright while the rotation is one of those made once, else -1
+    int spinStep_ = -1;  // the steps since upright while the rotation is one of those made once, else -1
+    KeptPosition at_;
 };
 
 }  // namespace game
