@@ -89,6 +89,7 @@ bool sandboxSettingsFor(carrot::App& app, SandboxSettings& out, std::string& err
 Sandbox& setupSandbox(carrot::App& app, const SandboxSettings& settings) {
     Sandbox& s = Sandbox::install(app.world(), app.dataDir(), settings, carrot::Random::currentSeed(),
                                   app.dataInMemoryOnly());
+    s.core().holdsDataFolder = [&app] { return app.holdsDataFolder(); };
     // The dump may be taken after the world has gone; the sections then read as empty.
     std::weak_ptr<Core> core = s.core().shared_from_this();
     Sandbox* raw = &s;

@@ -312,4 +312,38 @@ TEST_F(HeadlessScreenshot, AFileThatCannotBeWrittenIsRefusedBeforeTheRun) {
     }
 }
 
+// A font the game ships that is cut short or not a font at all is said once in the log, as a missing one
+// is, and the game starts and draws: headless, and with a picture taken.
+TEST_F(HeadlessScreenshot, AFontCutShortOrOfGarbageIsSaidAndTheGameStillDraws) {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), {});
+    const fs::path content = dir.path / "content";
+    fs::copy(fs::path(CARROT_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+    fs::create_directories(content / "Font");
+    const std::pair<const char*, std::string> cases[] = {
+        {"cut at 20,000 bytes", font.substr(0, 20000)},
+        {"cut at 1,000 bytes", font.substr(0, 1000)},
+        {"garbage", std::string(50000, '\x11')},
+    };
+    for (auto& [what, bytes] : cases) {
+        std::ofstream(content / "Font/DejaVuSans.ttf", std::ios::binary | std::ios::trunc) << bytes;
+        const std::string said = "Font: cannot read " + (content / "Font/DejaVuSans.ttf").string();
+        Shot shot = take("cut-font", kStart, "--content " + content.string(), 2.0);
+        EXPECT_EQ(shot.status, 0) << what;
+        EXPECT_EQ(shot.picture.width, 540) << what;
+        ASSERT_TRUE(shot.dump.contains("log")) << what;
+        int says = 0;
+        for (auto& l : shot.dump["log"]) says += l.get<std::string>() == said;
+        EXPECT_EQ(says, 1) << what << ": " << shot.dump["log"].dump();
+        fs::path dump = dir.path / "plain.json";
+        const std::string cmd = std::string(CARROT_BINARY) + " --headless --seconds 2 --seed 2 --content " + content.string() +
+                                " --data-dir " + (dir.path / "plain-data").string() + " --dump " + dump.string() +
+                                " 2>" + (dir.path / "plain.err").string();
+        int r = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(r) ? WEXITSTATUS(r) : -1, 0) << what << ": headless";
+        ASSERT_TRUE(fs::exists(dump)) << what;
+        EXPECT_NE(Json::parse(std::ifstream(dump))["log"].dump().find(said), std::string::npos) << what;
+    }
+}
+
 }  // namespace
