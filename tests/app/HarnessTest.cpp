@@ -497,6 +497,36 @@ TEST_F(Harness, StoreOfRandomBytesNeverSpoilsTheDump) {
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
 }
 
+// Values a tampered store holds at the top of their range are shown one up as far as a stored value goes,
+// never wrapped round, and stay in the store as they were.
+TEST_F(Harness, StoredValuesAtTheTopOfTheirRangeAreNeverWrappedRound) {
+    struct Case {
+        const char* store;
+        const char* label;
+        const char* text;
+    };
+    const Case cases[] = {
+        {R"({"NotFirstTime": 1, "ScoreMulti": 5})", "Missions/Reward", "All done: x 6"},
+        {R"({"NotFirstTime": 1, "ScoreMulti": 2147483647})", "Missions/Reward", "All done: x 2147483647"},
+        {R"({"NotFirstTime": 1, "MissionSet": 2147483647})", "Missions/Title", "MISSIONS - LEVEL 2147483647"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(path("data"));
+        fs::create_directories(path("data"));
+        std::ofstream(path("data/prefs.json")) << c.store;
+        Outcome r = run(common() + " --seconds 1");
+        ASSERT_EQ(r.status, 0) << c.store << ": " << r.err;
+        std::string shown = "(none)";
+        for (auto& t : r.dump["layout"]["texts"])
+            if (t["name"].get<std::string>().ends_with(c.label)) shown = t["text"];
+        EXPECT_EQ(shown, c.text) << c.store;
+        const Json stored = Json::parse(readFile(path("data/prefs.json")));
+        const Json written = Json::parse(c.store);
+        for (const char* key : {"ScoreMulti", "MissionSet"})
+            EXPECT_EQ(stored.value(key, 0), written.value(key, 0)) << c.store << ": " << key;
+    }
+}
+
 // A small content folder of its own, told apart from the game's by its one scene.
 struct ContentLocation : Harness {
     void SetUp() override { makeContent(path("mine")); }
