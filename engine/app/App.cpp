@@ -191,7 +191,9 @@ App::App(AppOptions options) : options_(std::move(options)) {
             for (const UiSystem::PlacedButton& b : ui->placedButtons()) {
                 const Object& o = b.button->object();
                 j["buttons"].push_back({{"operation", b.button->operation}, {"name", path(&o)}, {"canvas", canvasOf(&o)},
-                                        {"rect", rect(b.touch)}, {"reachable", ui->buttonAt(b.touch.center()) == b.button}});
+                                        {"rect", rect(b.touch)},
+                                        {"reachable", Canvas::screenRect().contains(b.touch.center()) &&
+                                                          ui->buttonAt(b.touch.center()) == b.button}});
             }
             for (const UiSystem::PlacedText& t : ui->visibleTexts())
                 j["texts"].push_back({{"name", path(t.object)}, {"canvas", canvasOf(t.object)}, {"text", t.text},

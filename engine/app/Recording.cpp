@@ -198,6 +198,7 @@ bool Recording::parse(const std::string& text, Recording& out, std::string& erro
                         return fail("\"safeArea\" needs four edges in pixels");
                     out.safeArea[k] = a[k].get<int>();
                 }
+                if (!safeAreaFits(out.safeArea, out.width, out.height)) return fail("\"safeArea\" leaves no screen");
             }
             if (j.contains("dpi")) {
                 if (!j["dpi"].is_number() || !(j["dpi"].get<double>() >= 50 && j["dpi"].get<double>() <= 2000))

@@ -196,7 +196,14 @@ TEST_F(Harness, ArgumentsAreCheckedBeforeAnythingIsTouched) {
     std::ofstream(path("wrapping-fps.jsonl")) << "{\"recording\":1,\"seed\":3,\"fps\":4294967356,\"ads\":\"\",\"screen\":[540,960]}\n";
     std::ofstream(path("no-screen.jsonl")) << "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[0,0]}\n";
     std::ofstream(path("short.jsonl")) << header << "{\"frames\":30}\n";
+    std::ofstream(path("no-safe-screen.jsonl"))
+        << "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960],\"safeArea\":[8192,8192,8192,8192]}\n";
     const std::pair<std::string, std::string> cases[] = {
+        {"--safe-area 8192,8192,8192,8192", "--safe-area leaves no screen"},
+        {"--safe-area 270,0,270,0", "left + right must be less than the width (540)"},
+        {"--safe-area 0,480,0,480", "top + bottom less than the height (960)"},
+        {"--size 100x200 --safe-area 60,0,40,0", "--safe-area leaves no screen"},
+        {"--replay " + path("no-safe-screen.jsonl").string(), "\"safeArea\" leaves no screen"},
         {"--ads nonsense", "--ads"},
         {"--ads fill=2", "--ads"},
         {"--script " + path("folder").string(), "a folder"},
