@@ -136,6 +136,8 @@ bool SandboxGamesService::save() {
     return false;
 }
 
+void SandboxGamesService::flush() { flushes_->flush(); }
+
 void SandboxGamesService::activate() {
     core_->request(Net::Games, "", "activate");
     active_ = true;

@@ -50,6 +50,8 @@ public:
     // The name the service lists an achievement under; empty for an id it does not list.
     std::string achievementName(const std::string& achievementId) const;
     carrot::Json state() const;  // for the dump
+    // Returns once every change so far is on the disk (going to the background); never in play.
+    void flush();
 
     // The text of the two screens, one line each.
     std::vector<std::string> leaderboardLines(const std::string& leaderboardId) const;

@@ -249,7 +249,10 @@ void App::step(float dt) {
         autoplay();
     }
     // Going to the background may be the last the process sees: what was written goes to the disk now.
-    if (Input::focusLost()) prefs_->flush();
+    if (Input::focusLost()) {
+        prefs_->flush();
+        for (auto& fn : focusLossFlushes_) fn();
+    }
     world_->frame(dt);
     for (auto& fn : frameEnds_) fn();
 }

@@ -56,6 +56,9 @@ public:
     void setRecordedAds(const std::string& ads) {
         if (unwrittenHeader_) unwrittenHeader_->ads = ads;
     }
+    // Called when the window loses focus, after the store's own flush: whatever else keeps files in the data
+    // folder (the games service's) gets them onto the disk, as going to the background may be the last of it.
+    void addFocusLossFlush(std::function<void()> fn) { focusLossFlushes_.push_back(std::move(fn)); }
     // Called after every frame, in the order added (the headless screenshot waits for its time there).
     void addFrameEnd(std::function<void()> fn) { frameEnds_.push_back(std::move(fn)); }
 
@@ -86,6 +89,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::map<std::string, std::function<Json()>> dumpSections_;
     std::vector<std::function<void()>> frameEnds_;
+    std::vector<std::function<void()>> focusLossFlushes_;
     std::vector<ScriptStep> script_;
     size_t nextStep_ = 0;
     struct Pending {

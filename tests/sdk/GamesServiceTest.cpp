@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "engine/app/App.h"
+#include "engine/input/Input.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
@@ -294,6 +296,24 @@ TEST(GamesService, AScoreIsInPlaceAtOnceAndFlushedOffTheGamesThread) {
     }
     EXPECT_FALSE(onGameThread.load());
     EXPECT_EQ(flushes.load(), 2) << "the file, then its folder, before the service is gone";
+}
+
+// Losing the focus (going to the background, perhaps the last the process sees) puts the games data on
+// the disk before the frame goes on, as it does the preferences.
+TEST(GamesService, LosingTheFocusPutsTheDataOnTheDisk) {
+    testing_support::TempDir dir;
+    std::atomic<int> flushes{0};
+    Session s(dir.path, true, [&](int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a slow disk
+        ++flushes;
+        return 0;
+    });
+    ASSERT_TRUE(s.signIn());
+    ASSERT_EQ(s.score(42), 1);
+    carrot::Input::setFocus(false);
+    s.app->step(1.0f / 60.0f);
+    EXPECT_EQ(flushes.load(), 2) << "the file, then its folder, before the frame went on";
+    carrot::Input::setFocus(true);
 }
 
 // The second copy of the game on one data folder answers as usual but writes nothing there, so the first
