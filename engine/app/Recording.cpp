@@ -102,8 +102,16 @@ std::string parseEntry(const json& j, Recording::Entry& e) {
 
 }  // namespace
 
+const char* Recording::thisBuild() {
+#ifdef __EMSCRIPTEN__
+    return "wasm";
+#else
+    return "native";
+#endif
+}
+
 std::string Recording::headerLine() const {
-    json j{{"recording", 1}, {"seed", seed}, {"fps", fps}, {"ads", ads}, {"screen", {width, height}}};
+    json j{{"recording", 1}, {"seed", seed}, {"fps", fps}, {"ads", ads}, {"screen", {width, height}}, {"build", build}};
     if (store) j["store"] = *store;
     if (window) j["window"] = true;
     if (safeArea != std::array<int, 4>{0, 0, 0, 0}) j["safeArea"] = safeArea;
@@ -178,6 +186,9 @@ bool Recording::parse(const std::string& text, Recording& out, std::string& erro
             if (j.contains("store")) out.store = j["store"].get<uint64_t>();
             if (j.contains("window") && !j["window"].is_boolean()) return fail("a bad \"window\"");
             out.window = j.value("window", false);
+            // Older recordings say nothing of their build: the desktop's was the only one that recorded.
+            if (j.contains("build") && !j["build"].is_string()) return fail("a bad \"build\"");
+            out.build = j.value("build", std::string("native"));
             if (j.contains("safeArea")) {
                 const json& a = j["safeArea"];
                 if (!a.is_array() || a.size() != 4) return fail("\"safeArea\" needs four edges in pixels");

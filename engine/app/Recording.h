@@ -32,10 +32,14 @@ struct Recording {
     bool window = false;  // recorded in the window, whose frames last as long as they really took
     std::array<int, 4> safeArea{0, 0, 0, 0};  // written only when some edge is inset
     std::optional<float> dpi;                 // written only when the run was given one
+    // Which build played it ("native", or "wasm" in the browser): a run replays bit for bit on its own
+    // build, which is the one that verifies it.
+    std::string build = thisBuild();
     std::vector<Entry> entries;   // in the order they were fed
     std::optional<long> frames;   // none when the run did not end cleanly
     int cutLine = 0;  // a last line cut off mid-way (a write that never finished) and left out; 0: none
 
+    static const char* thisBuild();
     std::string headerLine() const;
     static std::string entryLine(const Entry& e);
     static std::string endLine(long frames);

@@ -239,6 +239,14 @@ TEST_P(BoardServer, ScoresARunByItsReplayAndRanksIt) {
     EXPECT_EQ(ach[0]["id"], "Milestone1");
     EXPECT_EQ(call("POST", "/v1/achievements/Milestone1", "", ann["token"]).status, 200);
     EXPECT_EQ(call("POST", "/v1/achievements/Milestone4", "", ann["token"]).status, 409);
+    // A run of the browser's build is verified only by that build, which this server was not given.
+    std::string wasm = record(7, 3);
+    const std::string native = R"("build":"native")";
+    ASSERT_NE(wasm.find(native), std::string::npos);
+    wasm.replace(wasm.find(native), native.size(), R"("build":"wasm")");
+    Answer w = submit(bob["token"], wasm);
+    EXPECT_EQ(w.body["accepted"], false);
+    EXPECT_EQ(w.body["reason"], "runs of the build \"wasm\" cannot be verified here");
 }
 
 TEST_P(BoardServer, ForgedRunsAreRefusedOrRescoredAsTheReplaySays) {
