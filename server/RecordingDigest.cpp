@@ -10,7 +10,8 @@ namespace board {
 std::string RecordingDigest::check(const std::string& text, ParsedRecording& out) {
     std::string why;
     if (!carrot::Recording::parse(text, out.recording, why)) return "not a recording: " + why;
-    out.build = out.recording.build;
+    // Recordings from before builds were named are the desktop's, the only one that recorded then.
+    out.build = out.recording.platform.empty() ? "native" : out.recording.platform;
     // Each line once more as JSON in one spelling (keys in order, no spaces), so that a copy with other
     // spacing or key order is the same recording.
     std::istringstream in(text);

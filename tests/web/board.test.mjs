@@ -56,7 +56,7 @@ async function call(method, route, body, token) {
 
 test('a run of the browser\'s build is verified by that build under Node to its exact score', async () => {
   const run = play(nodeGame, 12, 40);
-  assert.equal(JSON.parse(run.recording.split('\n')[0]).build, 'wasm');
+  assert.equal(JSON.parse(run.recording.split('\n')[0]).build.platform, 'wasm');
   assert.ok(run.score > 0);
   const player = (await call('POST', '/players', '{}')).body;
   const a = await call('POST', '/runs?claimed=' + run.score, run.recording, player.token);
