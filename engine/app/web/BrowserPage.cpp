@@ -69,3 +69,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void carrot_page_hidden() {
     carrot::Input::setFocus(false);
     carrot::frame();
 }
+
+// Called by the page when the browser gives back the drawing context it took away: the back end's
+// objects are made again, and the page has the player back (the run stays paused until resumed).
+extern "C" EMSCRIPTEN_KEEPALIVE void carrot_drawing_restored() {
+    if (!carrot::gPage) return;
+    std::string error;
+    if (!carrot::gPage->window->restoreDrawing(error)) {
+        std::fprintf(stderr, "carrot-lane: the drawing could not be made again: %s\n", error.c_str());
+        return;
+    }
+    carrot::Input::setFocus(true);
+}
