@@ -180,3 +180,25 @@ test('a second tab says it keeps its values in memory', async () => {
   assert.deepEqual([...first.errors, ...second.errors], []);
   await context.close();
 });
+
+test('a lost drawing context pauses the run, and the game draws again when the browser gives it back', async () => {
+  const { page, errors } = await open(kNoAds + '&seed=11');
+  await startRun(page);
+  await until(page, (d) => d.time > 3, 'three seconds of game');
+  await page.evaluate(() => { window.lose = Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context'); window.lose.loseContext(); });
+  const paused = await until(page, (d) => d.run.gamepaused, 'the run pauses');
+  assert.ok(!paused.run.gamefailed);
+  await sleep(3000);  // the road would have ended a run left to go on unseen
+  const later = await dump(page);
+  assert.ok(later.run.gamepaused && !later.run.gamefailed, 'still paused, not over');
+  assert.equal(later.runner.position[2], paused.runner.position[2], 'the runner has not moved on');
+  await page.evaluate(() => window.lose.restoreContext());
+  const drawn = (await dump(page)).window.framesDrawn;
+  const back = await until(page, (d) => d.window.framesDrawn > drawn + 5 && d.panels.PausePanel, 'frames drawn again, the pause screen up');
+  const png = decodePng(await page.screenshot({ path: path.join(shots, 'context-restored.png') }));
+  assert.ok(colourCount(png) > 200, 'a picture, not a blank');
+  await tap(page, 'ResumeBtn');
+  await until(page, (d) => running(d) && d.runner.position[2] > back.runner.position[2], 'the run goes on');
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -122,3 +122,11 @@ export async function toggleSound(page) {
   await until(page, (x) => x.buttons.GameStartBtn, 'the start screen again');
   return d.prefs.SoundManager;
 }
+
+// From the game-over screen, through the menu, to the settings and back: the new sound setting.
+export async function toggleSoundFromGameOver(page) {
+  await until(page, (d) => d.buttons.MenuBtn, 'the game-over screen');
+  await tap(page, 'MenuBtn');
+  await until(page, (d) => d.buttons.GameStartBtn, 'the start screen');
+  return toggleSound(page);
+}
