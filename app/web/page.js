@@ -323,6 +323,54 @@
     }, (e) => console.warn('carrot-lane: the game is not kept for playing offline: ' + e.message));
   }
 
+  // The screen stays on while a run goes (the game says when), where the browser has Screen Wake Lock.
+  // The browser lets go of it when the page is hidden; shown again during a run, it is taken again.
+  const wake = { wanted: false, held: false, asking: false, sentinel: null };
+  function keepAwake(on) {
+    wake.wanted = on;
+    if (!on) {
+      if (wake.sentinel) wake.sentinel.release().catch(() => {});
+      wake.sentinel = null;
+      wake.held = false;
+      return;
+    }
+    if (wake.sentinel || wake.asking || !navigator.wakeLock || document.hidden) return;
+    wake.asking = true;
+    navigator.wakeLock.request('screen').then((sentinel) => {
+      wake.asking = false;
+      if (!wake.wanted) { sentinel.release().catch(() => {}); return; }  // no longer wanted
+      wake.sentinel = sentinel;
+      wake.held = true;
+      sentinel.addEventListener('release', () => {
+        if (wake.sentinel === sentinel) { wake.sentinel = null; wake.held = false; }
+      });
+    }, () => { wake.asking = false; });
+  }
+  document.addEventListener('visibilitychange', () => { if (!document.hidden && wake.wanted) keepAwake(true); });
+
+  // The phone's back gesture (and the browser's back button) is the game's back key: one history entry
+  // of the page's own takes it, and is put back after each use. Where the key does nothing, nothing
+  // happens; the player leaves through the browser's own controls.
+  function armBack() {
+    history.pushState({ carrotBack: true }, '');
+  }
+  addEventListener('popstate', () => {
+    if (!Module._carrot_back_key) return;
+    Module._carrot_back_key();
+    armBack();
+  });
+
+  // Full screen at the first tap where the browser allows it (a phone's browser; an installed app is
+  // full screen already).
+  function fullScreenOnce() {
+    removeEventListener('pointerup', fullScreenOnce, true);
+    const el = document.documentElement;
+    if (document.fullscreenElement || !el.requestFullscreen || !matchMedia('(pointer: coarse)').matches) return;
+    if (matchMedia('(display-mode: fullscreen), (display-mode: standalone)').matches) return;
+    el.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+  }
+  addEventListener('pointerup', fullScreenOnce, true);
+
   window.Module = {
     canvas,
     arguments: args,
@@ -332,12 +380,15 @@
     printErr: (line) => (line.startsWith('carrot-lane: ') ? console.error : console.log)(line),
     carrotSecondTab: false,
     carrotUpdateReady: false,
+    carrotKeepAwake: keepAwake,
+    carrotWakeLock: wake,
     carrotPersist: persist,
     carrotStorage: storage,
     carrotStarted() {
       Module.carrotRunning = true;
       $('loading').hidden = true;
       canvas.focus();
+      armBack();
       keepOffline();
     },
     carrotEnded(status) {

@@ -40,7 +40,10 @@ export const phone = { width: 540, height: 960, hasTouch: true, isMobile: true, 
 export async function open(origin, query = kNoAds, { viewport = phone, context, beforeStart, beforeLoad, wait = true } = {}) {
   const page = await context.newPage();
   const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  // Chromium's note that a touch could not be cancelled while the page went full screen (at the first
+  // tap) is the browser's, not a fault of the page: touch-action keeps the browser's gestures off anyway.
+  const kIntervention = /^Ignored attempt to cancel a touch\w+ event with cancelable=false/;
+  page.on('console', (m) => { if (m.type() === 'error' && !kIntervention.test(m.text())) errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
   if (viewport) await page.setViewport(viewport);
   if (beforeLoad) await page.evaluateOnNewDocument(`(${beforeLoad})()`);
