@@ -122,6 +122,7 @@ void SandboxGamesService::load() {
 }
 
 bool SandboxGamesService::save() {
+    if (!core_->dataInMemoryOnly && core_->holdsDataFolder && !core_->holdsDataFolder()) core_->dataInMemoryOnly = true;
     if (core_->dataInMemoryOnly) return true;  // kept in memory, as this copy of the game keeps everything
     if (readOnly_) return false;
     std::string error;

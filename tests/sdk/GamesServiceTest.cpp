@@ -336,6 +336,21 @@ TEST(GamesService, ASecondCopyOnOneDataFolderKeepsItsDataInMemory) {
     EXPECT_EQ(stored(), (std::vector<int64_t>{200, 100}));
 }
 
+// A copy whose data folder is removed under it keeps the games data in memory and never makes the folder again.
+TEST(GamesService, ACopyThatLosesItsDataFolderKeepsItsDataInMemory) {
+    testing_support::TempDir dir;
+    const fs::path data = dir.path / "data";
+    Session first(data);
+    ASSERT_TRUE(first.signIn());
+    ASSERT_EQ(first.score(100), 1);
+    ASSERT_TRUE(fs::exists(data / SandboxGamesService::kFileName));
+    fs::remove_all(data);
+    EXPECT_EQ(first.score(300), 1) << "kept in memory, so the game carries on as usual";
+    EXPECT_EQ(first.games().scores("board"), (std::vector<int64_t>{300, 100}));
+    EXPECT_FALSE(fs::exists(data)) << "the folder is not made again";
+    EXPECT_TRUE(first.app->dataInMemoryOnly());
+}
+
 TEST(GamesService, AWriteCutShortLeavesTheStoredDataAsItWas) {
     testing_support::TempDir dir;
     fs::path file = dir.path / SandboxGamesService::kFileName;

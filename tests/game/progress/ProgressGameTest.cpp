@@ -139,8 +139,13 @@ TEST_F(Progress, TryingOnDressesTheRunnerUntilTheShopCloses) {
     tap("ShopNext");
     EXPECT_EQ(fur(), wardrobe().characters[1].fur);
     tap("ShopHats");
+    EXPECT_EQ(fur(), own) << "the hats are shown on the bunny that is worn, not the one tried on";
     tap("ShopNext");
     EXPECT_EQ(hat(), "HatCap (Clone)") << "the cap is tried on";
+    tap("ShopCharacters");
+    EXPECT_EQ(hat(), "") << "and the bunnies in the hat that is worn";
+    tap("ShopNext");
+    EXPECT_EQ(fur(), wardrobe().characters[1].fur);
     tap("CancelBtn");
     ASSERT_TRUE(until([&] { return isShown(screens().gameStartPanel); }, 2.0));
     EXPECT_EQ(fur(), own);
