@@ -41,3 +41,13 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/carrot-lane.files.json ${CMAKE_BIN
   DEPENDS carrot-lane ${web_file_paths} ${CMAKE_CURRENT_LIST_DIR}/FileList.cmake ${CMAKE_CURRENT_LIST_DIR}/service-worker.js.in
   COMMENT "the page's file list and service worker")
 add_custom_target(web-file-list ALL DEPENDS ${CMAKE_BINARY_DIR}/carrot-lane.files.json)
+
+# The same game for Node, headless only, reading and writing the machine's own files: the games server
+# replays the browser's recordings with it, bit for bit as the page played them.
+add_executable(carrot-lane-node ${app_srcs})
+target_compile_definitions(carrot-lane-node PRIVATE CARROT_NODE)
+target_link_libraries(carrot-lane-node PRIVATE carrot_sdk carrot_game ${backend} carrot_engine)
+set_target_properties(carrot-lane-node PROPERTIES SUFFIX ".js")
+# The wasm inside the .js: this emscripten fetches a separate one with Node's fetch, which takes no file path.
+target_link_options(carrot-lane-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)
