@@ -92,11 +92,11 @@ Sandbox& setupSandbox(carrot::App& app, const SandboxSettings& settings) {
     // The dump may be taken after the world has gone; the sections then read as empty.
     std::weak_ptr<Core> core = s.core().shared_from_this();
     Sandbox* raw = &s;
-    app.addDumpSection("ads", [core] {
+    app.harness().addDumpSection("ads", [core] {
         auto c = core.lock();
         return c ? c->adsRecord() : carrot::Json::array();
     });
-    app.addDumpSection("gamesService", [core, raw] {
+    app.harness().addDumpSection("gamesService", [core, raw] {
         auto c = core.lock();
         return c && c->hostObject() ? raw->gamesState() : carrot::Json::object();
     });

@@ -377,7 +377,7 @@ TEST(GamesService, TheDumpSaysWhatItKeeps) {
     Session s(dir.path);
     ASSERT_TRUE(s.signIn());
     s.score(-3);
-    carrot::Json d = s.app->dump()["gamesService"];
+    carrot::Json d = s.app->harness().dump()["gamesService"];
     EXPECT_TRUE(d["signedIn"].get<bool>());
     EXPECT_EQ(d["leaderboards"]["board"][0]["score"].get<int64_t>(), -3);
     ASSERT_GE(d["requests"].size(), 3u);

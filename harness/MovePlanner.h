@@ -1,5 +1,5 @@
 #pragma once
-#include "game/autoplay/RoadSight.h"
+#include "harness/RoadSight.h"
 #include "game/run/SwipeDirection.h"
 
 namespace game {

@@ -1,3 +1,5 @@
+#include "app/Program.h"
+
 #include <cstdio>
 #include <exception>
 #include <sstream>
@@ -12,13 +14,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
+#include "harness/GameHarness.h"
 #include "sdk/Sandbox.h"
 
-#ifdef __EMSCRIPTEN__
-#include "engine/app/web/BrowserPage.h"
-#else
-#include "engine/app/sdl/ScreenshotRun.h"
-#endif
+namespace program {
 
 namespace {
 // Every line of a message, each as the program's own.
@@ -28,7 +27,7 @@ void say(const std::string& message) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int start(int argc, char** argv, const Platform& platform) {
     carrot::AppOptions options;
     std::string error;
     if (!carrot::parseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -66,15 +65,9 @@ int main(int argc, char** argv) {
         // The window is heard: the first sound source opens the device (or says once that there is none).
         if (!options.headless) carrot::AudioSystem::useDevice(carrot::MixerDevice::opener());
         if (!options.headless) carrot::Log::setEcho(true);
-#ifdef __EMSCRIPTEN__
-        carrot::BrowserPage::connect();
-#endif
+        if (platform.beforeApp) platform.beforeApp();
         auto app = std::make_unique<carrot::App>(options);
-#ifdef __EMSCRIPTEN__
-        if (options.headless) throw carrot::ArgumentError("--headless: the page always draws");
-#else
-        if (!options.screenshot.empty()) carrot::attachScreenshotRun(*app);
-#endif
+        if (platform.withApp) platform.withApp(*app);
         if (!sdk::setupSandbox(*app, error)) {
             std::fprintf(stderr, "carrot-lane: --ads: %s\n%s", error.c_str(), carrot::usage().c_str());
             return 2;
@@ -87,12 +80,7 @@ int main(int argc, char** argv) {
         }
         app->scenes().loadList();
         app->scenes().switchTo(0);
-#ifdef __EMSCRIPTEN__
-        carrot::BrowserPage::run(std::move(app), std::move(window));  // the browser's loop takes it from here
-        return 0;
-#else
-        return window ? window->run() : app->runHeadless();
-#endif
+        return platform.run(std::move(app), std::move(window));
     } catch (const carrot::ArgumentError& e) {
         say(e.what());
         return 2;
@@ -104,3 +92,5 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace program

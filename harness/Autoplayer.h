@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "game/autoplay/MovePlanner.h"
-#include "game/autoplay/RoadSight.h"
-#include "game/autoplay/Shopper.h"
+#include "harness/MovePlanner.h"
+#include "harness/RoadSight.h"
+#include "harness/Shopper.h"
 #include "game/screens/FirstRunHints.h"
 
 namespace carrot {
