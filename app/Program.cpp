@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/app/App.h"
+#include "engine/app/BuildInfo.h"
 #include "engine/app/ContentLocation.h"
 #include "engine/app/EngineTypes.h"
 #include "engine/app/Recording.h"
@@ -36,6 +37,10 @@ int start(int argc, char** argv, const Platform& platform) {
     }
     if (options.help) {
         std::printf("%s", carrot::usage().c_str());
+        return 0;
+    }
+    if (options.version) {
+        std::printf("carrot-lane %s %s\n", carrot::buildPlatform(), carrot::buildId());
         return 0;
     }
     // Every argument is checked before anything is touched: these here, the rest as the app starts.

@@ -106,6 +106,8 @@ Sandbox& setupSandbox(carrot::App& app, const SandboxSettings& settings) {
 bool setupSandbox(carrot::App& app, std::string& error) {
     SandboxSettings s;
     if (!sandboxSettingsFor(app, s, error)) return false;
+    // The window's come from its own defaults and file, which a headless replay lacks.
+    if (!app.options().headless) app.harness().setRecordedAds(toAdsSpec(s));
     setupSandbox(app, s);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "sdk/SandboxSettings.h"
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -130,6 +131,23 @@ bool parseAdsSpec(const std::string& text, SandboxSettings& out, std::string& er
     }
     out = s;
     return true;
+}
+
+std::string toAdsSpec(const SandboxSettings& s) {
+    auto num = [](double d) {
+        char b[40];
+        std::snprintf(b, sizeof b, "%.17g", d);  // a double read back is the same double
+        return std::string(b);
+    };
+    const char* reward = s.reward == RewardEnd::Finish ? "finish" : s.reward == RewardEnd::Skip ? "skip" : "fail";
+    std::string out = "fill=" + num(s.fill) + ",latency=" + num(s.latency) + ",reward=" + reward +
+                      ",autoclose=" + num(s.autoclose) + ",signin=" + (s.signIn ? "ok" : "fail");
+    for (int i = 0; i < static_cast<int>(Net::Count); ++i) {
+        const std::string net = netName(static_cast<Net>(i));
+        if (s.fillOf[i]) out += "," + net + ".fill=" + num(*s.fillOf[i]);
+        if (s.latencyOf[i]) out += "," + net + ".latency=" + num(*s.latencyOf[i]);
+    }
+    return out;
 }
 
 bool readSettingsFile(const std::filesystem::path& file, SandboxSettings& out, std::string& error) {

@@ -40,6 +40,10 @@ struct SandboxSettings {
 // Applies the settings of a --ads text on top of `out`. False with a message naming the bad part.
 bool parseAdsSpec(const std::string& text, SandboxSettings& out, std::string& error);
 
+// Every setting as a --ads text that gives them back whatever the defaults it is applied to (a recording
+// holds the settings its run was played with: the window's come from its defaults and its file).
+std::string toAdsSpec(const SandboxSettings& s);
+
 // The windowed game's settings file: a JSON object with the keys of the --ads text
 // ({"fill": 0.5, "reward": "skip", "video.fill": 0}). A missing file changes nothing (true).
 bool readSettingsFile(const std::filesystem::path& file, SandboxSettings& out, std::string& error);

@@ -27,6 +27,8 @@ forbid game '(sdk|harness|app)/|engine/[a-z_]+/(sdl|gl|web)/' \
   "the game reaches neither the sandboxes, the harness, the program nor a back end"
 forbid sdk '(harness|app)/' "the sandboxes know nothing of the harness or the program"
 forbid harness '(sdk|app)/' "the harness knows nothing of the sandboxes or the program"
+forbid server '(game|sdk|harness|app)/|engine/[a-z_]+/(sdl|gl|web)/' "the games server stands on the engine's headless core alone"
+forbid engine 'server/' "the engine knows nothing of the games server"
 forbid tests/engine '(game|sdk|app)/' "the engine's tests run on the engine alone"
 # Inside the game, bottom up: each folder includes only itself and the folders before it. A new folder goes
 # into this list where its includes put it.

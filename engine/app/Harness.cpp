@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/app/App.h"
+#include "engine/app/BuildInfo.h"
 #include "engine/audio/AudioLog.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Excerpt.h"
@@ -99,7 +100,7 @@ void Harness::start() {
         auto [l, t, rt, b] = r.safeArea;
         Display::setInsets({static_cast<float>(l), static_cast<float>(t), static_cast<float>(rt), static_cast<float>(b)});
         Display::setDpi(r.dpi.value_or(Display::kUnknownDpi));
-        replayer_ = std::make_unique<Replayer>(r.entries);
+        replayer_ = std::make_unique<Replayer>(r);
         const std::string name = "--replay " + options_.replay;
         if (r.cutLine)
             Log::write(name + ": line " + std::to_string(r.cutLine) +
@@ -107,9 +108,9 @@ void Harness::start() {
         if (!r.frames)
             Log::write(name + ": the recorded run did not end cleanly: replaying to its last recorded frame (" +
                        std::to_string(r.length()) + " frames)");
-        if (r.window)
-            Log::write(name + ": recorded in the window, whose frames are not recorded: the replay in game time "
-                              "may go otherwise");
+        if (!r.platform.empty() && (r.platform != buildPlatform() || r.build != buildId()))
+            Log::write(name + ": recorded by the " + excerpt(r.platform) + " build " + excerpt(r.build) + ", replayed by the " +
+                       buildPlatform() + " build " + buildId() + ": the replay may go otherwise");
         if (r.store && *r.store != Recording::fingerprint(app_.prefs().all()))
             Log::write(name + ": the data folder's preferences are not those the recorded run started with: "
                        "the replay may go otherwise");
@@ -119,14 +120,15 @@ void Harness::start() {
         header.seed = Random::currentSeed();
         header.fps = options_.fps;
         header.ads = options_.ads;
-        header.width = Input::screenWidth();
-        header.height = Input::screenHeight();
         header.store = Recording::fingerprint(app_.prefs().all());
         header.window = !options_.headless;
+        header.platform = buildPlatform();
+        header.build = buildId();
         header.safeArea = options_.safeArea;
         header.dpi = options_.dpi;
         recorder_ = std::make_unique<Recorder>();
-        recorder_->open(options_.record, header);
+        // Written as the first frame starts: the window has its size and its display's density by then.
+        unwrittenHeader_ = std::make_unique<Recording>(std::move(header));
         Input::setListener([this](const InputEvent& e) { recorder_->add({app_.world().clock().frameCount, e, {}}); });
     }
     click = [this](const std::string& op) { return Button::pressByOperation(app_.world(), op); };
@@ -183,6 +185,14 @@ void Harness::addLayoutSections() {
 Harness::~Harness() { endRecording(); }
 
 void Harness::frameStart(float dt) {
+    if (unwrittenHeader_) {
+        unwrittenHeader_->width = Input::screenWidth();
+        unwrittenHeader_->height = Input::screenHeight();
+        if (!unwrittenHeader_->dpi && !options_.headless) unwrittenHeader_->dpi = Display::dpi();
+        recorder_->open(options_.record, *unwrittenHeader_);
+        unwrittenHeader_.reset();
+    }
+    if (recorder_) recorder_->frameLength(app_.world().clock().frameCount, dt);
     feedScript(dt);
     if (replayer_) {
         replayer_->feed(app_.world().clock().frameCount, [this](const std::string& op) { return pressOperation(op); });
@@ -300,7 +310,7 @@ int Harness::finish() {
 int Harness::runHeadless() {
     float dt = 1.0f / static_cast<float>(options_.fps);
     long frames = std::lround(options_.seconds * options_.fps);
-    for (long f = 0; f < frames; ++f) app_.step(dt);
+    for (long f = 0; f < frames; ++f) app_.step(replayer_ ? replayer_->frameLength(f) : dt);
     return finish();
 }
 

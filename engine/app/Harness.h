@@ -32,6 +32,11 @@ public:
     std::function<bool(const std::string& operation)> click;  // false: no active button bound to it
     std::function<void()> autoplay;                          // called at the start of every frame
     void addDumpSection(const std::string& name, std::function<Json()> fn) { dumpSections_[name] = std::move(fn); }
+    // The ads a recording says the run was played with, as --ads text, when the services made them from
+    // more than --ads (before the first frame).
+    void setRecordedAds(const std::string& ads) {
+        if (unwrittenHeader_) unwrittenHeader_->ads = ads;
+    }
     // Called after every frame, in the order added (the headless screenshot waits for its time there).
     void addFrameEnd(std::function<void()> fn) { frameEnds_.push_back(std::move(fn)); }
 
@@ -66,6 +71,7 @@ private:
     std::vector<Pending> pending_;
     int scriptFailures_ = 0;
     std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<Recording> unwrittenHeader_;
     bool recordingEnded_ = false;
     std::unique_ptr<Replayer> replayer_;
 };

@@ -13,7 +13,7 @@ std::string usage() {
     return "usage: carrot-lane [--headless] [--seed N] [--seconds S] [--fps N] [--script FILE] [--autoplay]\n"
            "                   [--ads SPEC] [--data-dir DIR] [--content DIR] [--dump FILE] [--record FILE]\n"
            "                   [--replay FILE] [--screenshot FILE --at T] [--size WxH] [--safe-area L,T,R,B]\n"
-           "                   [--dpi N]\n"
+           "                   [--dpi N] [--version]\n"
            "  --headless      run with no window and no sound (the test harness)\n"
            "  --seed N        random seed (default: from the clock)\n"
            "  --seconds S     game time to run (headless default 10, at most 604800: a week; the window runs\n"
@@ -27,15 +27,16 @@ std::string usage() {
            "  --data-dir DIR  where the preference store and sandbox data live\n"
            "  --content DIR   the content folder to load (default: found beside the program)\n"
            "  --dump FILE     write the final state as JSON\n"
-           "  --record FILE   write the seed and every input with its frame\n"
-           "  --replay FILE   play a recording back: its seed, frame rate, ads, length and inputs\n"
+           "  --record FILE   write the seed and every input with its frame (in a window, every frame's length)\n"
+           "  --replay FILE   play a recording back: its seed, frame rate, frame lengths, ads, length and inputs\n"
            "  --screenshot FILE --at T   headless: draw the frame at game time T offscreen and write it as PNG\n"
            "                  (the run lasts until T unless --seconds says longer)\n"
            "  --size WxH      the headless screen in pixels (default 540x960)\n"
            "  --safe-area L,T,R,B  pixels a notch or system bar takes off the left, top, right and bottom\n"
            "                  edges; buttons and labels stay clear of them (default 0,0,0,0)\n"
            "  --dpi N         the screen's density in dots per inch, which sizes touch targets (default: the\n"
-           "                  display's, 160 when unknown or headless)\n";
+           "                  display's, 160 when unknown or headless)\n"
+           "  --version       say which build this is (native or wasm, and its id), as a recording names it\n";
 }
 
 bool checkSeconds(double s, std::string& error) {
@@ -74,6 +75,8 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             o.autoplay = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             uint64_t n = 0;

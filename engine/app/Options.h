@@ -34,6 +34,7 @@ struct AppOptions {
     std::array<int, 4> safeArea{0, 0, 0, 0};  // pixels off the left, top, right and bottom edges
     std::optional<float> dpi;  // none: the display's (160 headless)
     bool help = false;
+    bool version = false;  // say which build this is (a recording's "build") and stop
 };
 
 // An option that cannot be used, found after the command line was read (exit status 2).

@@ -106,6 +106,7 @@ std::string Recording::headerLine() const {
     json j{{"recording", 1}, {"seed", seed}, {"fps", fps}, {"ads", ads}, {"screen", {width, height}}};
     if (store) j["store"] = *store;
     if (window) j["window"] = true;
+    if (!platform.empty()) j["build"] = {{"platform", platform}, {"id", build}};
     if (safeArea != std::array<int, 4>{0, 0, 0, 0}) j["safeArea"] = safeArea;
     if (dpi) j["dpi"] = *dpi;
     return j.dump();
@@ -136,6 +137,9 @@ std::string Recording::entryLine(const Entry& e) {
 }
 
 std::string Recording::endLine(long frames) { return json{{"frames", frames}}.dump(); }
+
+// A float goes into JSON as the double it is and comes back as the same float.
+std::string Recording::lengthLine(const FrameLength& l) { return json{{"frame", l.frame}, {"dt", l.dt}}.dump(); }
 
 bool Recording::parse(const std::string& text, Recording& out, std::string& error) {
     std::istringstream in(text);
@@ -178,6 +182,14 @@ bool Recording::parse(const std::string& text, Recording& out, std::string& erro
             if (j.contains("store")) out.store = j["store"].get<uint64_t>();
             if (j.contains("window") && !j["window"].is_boolean()) return fail("a bad \"window\"");
             out.window = j.value("window", false);
+            if (j.contains("build")) {
+                const json& b = j["build"];
+                if (!b.is_object() || !b.contains("platform") || !b["platform"].is_string() || !b.contains("id") ||
+                    !b["id"].is_string())
+                    return fail("\"build\" needs its \"platform\" and \"id\"");
+                out.platform = b["platform"].get<std::string>();
+                out.build = b["id"].get<std::string>();
+            }
             if (j.contains("safeArea")) {
                 const json& a = j["safeArea"];
                 if (!a.is_array() || a.size() != 4) return fail("\"safeArea\" needs four edges in pixels");
@@ -200,6 +212,18 @@ bool Recording::parse(const std::string& text, Recording& out, std::string& erro
             if (!wholeIn(j["frames"], 0, static_cast<uint64_t>(kMaxSeconds) * static_cast<uint64_t>(out.fps)))
                 return fail("a bad number of frames (a run lasts at most " + std::to_string(long(kMaxSeconds)) + " s)");
             out.frames = j["frames"].get<long>();
+            continue;
+        }
+        if (j.contains("dt")) {
+            if (j.size() != 2 || !j.contains("frame") || !wholeIn(j["frame"], 0, kMaxFrame))
+                return fail("a frame's length needs \"frame\", a whole number, and nothing else");
+            const json& dt = j["dt"];
+            // As long as a window's frame may be, and a float.
+            if (!dt.is_number() || !(dt.get<double>() > 0.0 && dt.get<double>() <= kMaxFrameLength))
+                return fail("a frame's \"dt\" is a number of seconds over 0, at most " + std::to_string(kMaxFrameLength));
+            FrameLength l{j["frame"].get<long>(), dt.get<float>()};
+            if (!out.lengths.empty() && l.frame <= out.lengths.back().frame) return fail("frame lengths go backwards");
+            out.lengths.push_back(l);
             continue;
         }
         Entry e;
@@ -245,7 +269,11 @@ void Recorder::open(const std::filesystem::path& file, const Recording& header) 
         Log::write(failure_);
         return;
     }
+    lastLength_ = 1.0f / static_cast<float>(header.fps);
+    opened_ = true;
     write(header.headerLine());
+    for (const std::string& line : early_) write(line);
+    early_.clear();
 }
 
 void Recorder::write(const std::string& line) {
@@ -270,7 +298,18 @@ void Recorder::write(const std::string& line) {
     ++lines_;
 }
 
-void Recorder::add(const Recording::Entry& e) { write(Recording::entryLine(e)); }
+void Recorder::add(const Recording::Entry& e) {
+    if (!opened_)
+        early_.push_back(Recording::entryLine(e));
+    else
+        write(Recording::entryLine(e));
+}
+
+void Recorder::frameLength(long frame, float dt) {
+    if (dt == lastLength_) return;
+    lastLength_ = dt;
+    write(Recording::lengthLine({frame, dt}));
+}
 
 void Recorder::finish(long frames) {
     write(Recording::endLine(frames));
@@ -279,6 +318,11 @@ void Recorder::finish(long frames) {
         Log::write(failure_);
     }
     fd_ = -1;
+}
+
+float Replayer::frameLength(long frame) {
+    while (nextLength_ < lengths_.size() && lengths_[nextLength_].frame <= frame) dt_ = lengths_[nextLength_++].dt;
+    return dt_;
 }
 
 void Replayer::feed(long frame, const std::function<bool(const std::string&)>& click) {

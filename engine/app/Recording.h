@@ -30,6 +30,15 @@ struct Recording {
     int width = 540, height = 960;
     std::optional<uint64_t> store;  // the fingerprint of the preference store the run started with
     bool window = false;  // recorded in the window, whose frames last as long as they really took
+    // The build that played it: "native" or "wasm", and its id; a replay is exact on the build that made it.
+    std::string platform, build;
+    // The length of every frame from `frame` on, until the next one's: a window's frames as they really
+    // were. A frame before the first lasts 1/fps s.
+    struct FrameLength {
+        long frame = 0;
+        float dt = 0.0f;
+    };
+    std::vector<FrameLength> lengths;
     std::array<int, 4> safeArea{0, 0, 0, 0};  // written only when some edge is inset
     std::optional<float> dpi;                 // written only when the run was given one
     std::vector<Entry> entries;   // in the order they were fed
@@ -39,6 +48,7 @@ struct Recording {
     std::string headerLine() const;
     static std::string entryLine(const Entry& e);
     static std::string endLine(long frames);
+    static std::string lengthLine(const FrameLength& l);
     // False with the line and the reason when the text is not a recording.
     static bool parse(const std::string& text, Recording& out, std::string& error);
     // The frames a replay runs: the recorded length, else (a run that did not end cleanly) up to and
@@ -48,6 +58,7 @@ struct Recording {
     static uint64_t fingerprint(const std::map<std::string, int32_t>& values);
 
     static constexpr size_t kMaxFileBytes = 256 * 1024 * 1024;  // an hour of autoplay is some 2 MB
+    static constexpr double kMaxFrameLength = 1.0;  // seconds; the window clamps its frames far shorter
 };
 
 // Appends a run's inputs to its file as they come. A write that fails stops the recording there and is
@@ -55,8 +66,11 @@ struct Recording {
 class Recorder {
 public:
     ~Recorder();
+    // Inputs added before it are written after its header.
     void open(const std::filesystem::path& file, const Recording& header);
     void add(const Recording::Entry& e);
+    // The length of the frame about to run, written when it differs from the last one's.
+    void frameLength(long frame, float dt);
     void finish(long frames);  // the clean end of the run
     const std::string& failure() const { return failure_; }
 
@@ -65,13 +79,18 @@ private:
     std::string file_;
     int fd_ = -1;
     long lines_ = 0;
+    float lastLength_ = 0.0f;
+    bool opened_ = false;
+    std::vector<std::string> early_;  // inputs heard before the header could be written
     std::string failure_;
 };
 
 // Feeds a recording's inputs back at the frames they were recorded in.
 class Replayer {
 public:
-    explicit Replayer(std::vector<Recording::Entry> entries) : entries_(std::move(entries)) {}
+    explicit Replayer(const Recording& r) : entries_(r.entries), lengths_(r.lengths), dt_(1.0f / static_cast<float>(r.fps)) {}
+    // How long `frame` lasted when it was recorded; frames are asked for in order.
+    float frameLength(long frame);
     // Every entry of `frame`: inputs into Input, clicks through `click` (false: it could not be carried out).
     void feed(long frame, const std::function<bool(const std::string&)>& click);
     // What could not be carried out, each named by its line and frame, and (once the run ended after
@@ -80,7 +99,9 @@ public:
 
 private:
     std::vector<Recording::Entry> entries_;
-    size_t next_ = 0;
+    std::vector<Recording::FrameLength> lengths_;
+    size_t next_ = 0, nextLength_ = 0;
+    float dt_;
     std::vector<std::string> failed_;
 };
 

@@ -64,17 +64,12 @@ void FirstRunHints::update() {
     BunnyScript* r = runner_.get();
     if (!r) return;
     if (waiting_ != Gesture::None) {
-        // The swipe stays in its detector for the runner to read once the run goes on; one that does not
-        // answer the hint is dropped, so that the resumed run does only what was shown.
-        bool answered = false;
-        for (SwipeDetector* d : {static_cast<SwipeDetector*>(r->swpc.get()), static_cast<SwipeDetector*>(r->swpc2.get())}) {
-            if (!d || d->sSwipeDirection == SwipeDirection::Null) continue;
-            if (answers(d->sSwipeDirection))
-                answered = true;
-            else
-                d->getSwipeDirection();
-        }
-        if (answered) resume();
+        // Looked at, never read: every swipe waits in its detector for the runner (or the next press).
+        for (SwipeDetector* d : {static_cast<SwipeDetector*>(r->swpc.get()), static_cast<SwipeDetector*>(r->swpc2.get())})
+            if (d && answers(d->sSwipeDirection)) {
+                resume();
+                break;
+            }
         return;
     }
     constexpr int kAll = static_cast<int>(Gesture::Lane) | static_cast<int>(Gesture::Jump) | static_cast<int>(Gesture::Roll);
@@ -86,13 +81,6 @@ void FirstRunHints::update() {
     // A gesture asked for in the air could not be made: the landing during the wait would not count.
     if (!BunnyScript::onGround || PowerUpFlags::glider) return;
     watchRoad(*r);
-}
-
-void FirstRunHints::lateUpdate() {
-    // The pause screen's resume clears the pause flag; a hint still waiting holds the run again.
-    if (waiting_ == Gesture::None) return;
-    gamemanager::gamepaused = true;
-    if (BunnyScript* r = runner_.get()) freezeRunner(*r, true);
 }
 
 bool FirstRunHints::watchRoad(BunnyScript& runner) {
@@ -188,8 +176,7 @@ void FirstRunHints::tellHurdles(const std::vector<carrot::PhysicsWorld::Collider
 }
 
 void FirstRunHints::show(Gesture g, bool left, bool right) {
-    if (given_ == 0) carrot::Prefs::setInt(kKey, 1);  // written at once: a crash from here on does not bring them back
-    given_ |= static_cast<int>(g);
+    if (carrot::Prefs::getInt(kKey) == 0) carrot::Prefs::setInt(kKey, 1);  // written at once: a crash from here on does not bring them back
     waiting_ = g;
     leftOk_ = left;
     rightOk_ = right;
@@ -200,11 +187,23 @@ void FirstRunHints::show(Gesture g, bool left, bool right) {
     if (BunnyScript* r = runner_.get()) freezeRunner(*r, true);
 }
 
-void FirstRunHints::resume() {
+void FirstRunHints::hideCards() {
     for (auto* h : {&laneHint, &jumpHint, &rollHint}) setActive(*h, false);
+}
+
+void FirstRunHints::resume() {
+    hideCards();
+    given_ |= static_cast<int>(waiting_);
     waiting_ = Gesture::None;
     gamemanager::gamepaused = false;
     if (BunnyScript* r = runner_.get()) freezeRunner(*r, false);
+}
+
+void FirstRunHints::yieldToPause() {
+    if (waiting_ == Gesture::None) return;
+    // Not taught: the same hint is shown again when the run goes on in front of that row.
+    hideCards();
+    waiting_ = Gesture::None;
 }
 
 }  // namespace game

@@ -19,8 +19,11 @@ class BunnyScript;
 // The first run ever teaches the three gestures, each once, just before the first row that needs it: a
 // row that blocks the runner's lane (swipe sideways to a free lane), one low enough to jump (swipe up)
 // and one high enough to roll under (swipe down). The run waits for the gesture by its pause flag alone
-// (no pause screen, no ad); the gesture made then waits in its swipe detector and acts on the resumed
-// run. The stored "HintsShown" turns 1 with the first hint shown, so no later run (after a restart, a
+// (no pause screen, no ad): the hint holds the run and lowers only that hold of its own. It reads the
+// swipe detectors without consuming anything, so the answer (and any other swipe of the same press)
+// acts on the resumed run as the runner reads it. A pause taken while a hint waits ends the hint's hold
+// and leaves the run paused as any pause does; the hint comes back once the run goes on.
+// The stored "HintsShown" turns 1 with the first hint shown, so no later run (after a restart, a
 // crash or a kill) shows them again; the settings entry clears it to have them once more.
 class FirstRunHints : public carrot::Component {
 public:
@@ -39,7 +42,9 @@ public:
 
     void start() override;
     void update() override;
-    void lateUpdate() override;
+
+    // A pause taken while a hint waits: the hint goes and the run stays paused by the pause that took it.
+    void yieldToPause();
 
     // The hint on screen and the swipes that answer it (None: no hint waits).
     Gesture waitingFor() const { return waiting_; }
@@ -51,6 +56,7 @@ private:
     bool watchRoad(BunnyScript& runner);
     void tellHurdles(const std::vector<carrot::PhysicsWorld::ColliderEntry>& live);
     void show(Gesture g, bool left, bool right);
+    void hideCards();
     void resume();
 
     struct Box {

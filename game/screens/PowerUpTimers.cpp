@@ -1,15 +1,19 @@
 #include "game/screens/PowerUpTimers.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/core/World.h"
 #include "engine/ui/UiRect.h"
 
 namespace game {
 
 std::array<PowerUpTimers::Slot, 4> PowerUpTimers::slots() {
-    return {{{PowerUp::magnet, &magnetSlot, &magnetBar},
-             {PowerUp::coinDoubler, &coinDoublerSlot, &coinDoublerBar},
-             {PowerUp::shield, &shieldSlot, &shieldBar},
-             {PowerUp::glider, &gliderSlot, &gliderBar}}};
+    return {{{PowerUp::magnet, &magnetSlot, &magnetBar, &magnetSeconds},
+             {PowerUp::coinDoubler, &coinDoublerSlot, &coinDoublerBar, &coinDoublerSeconds},
+             {PowerUp::shield, &shieldSlot, &shieldBar, &shieldSeconds},
+             {PowerUp::glider, &gliderSlot, &gliderBar, &gliderSeconds}}};
 }
 
 void PowerUpTimers::start() {
@@ -29,7 +33,13 @@ void PowerUpTimers::update() {
         if (slot->activeSelf() != time.has_value()) slot->setActive(time.has_value());
         if (!time) continue;
         if (carrot::Image* bar = s.bar->get()) bar->setFillAmount(time->left(now));
-        if (carrot::UiRect* r = slot->getComponent<carrot::UiRect>()) r->anchoredPosition.x = spacing * static_cast<float>(shown);
+        if (carrot::Text* secs = s.seconds->get()) {
+            // Whole seconds rounded up: "1s" until the very end, never "0s" on a power-up still on.
+            const int left = static_cast<int>(std::ceil(std::max(0.0, time->endsAt - now)));
+            const std::string shownText = std::to_string(left) + "s";
+            if (secs->text != shownText) secs->text = shownText;
+        }
+        if (carrot::UiRect* r = slot->getComponent<carrot::UiRect>()) r->anchoredPosition.y = -spacing * static_cast<float>(shown);
         ++shown;
     }
 }

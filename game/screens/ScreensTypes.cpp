@@ -77,6 +77,10 @@ void registerScreensTypes(carrot::Registry& r) {
         .field("shieldBar", &PowerUpTimers::shieldBar)
         .field("gliderSlot", &PowerUpTimers::gliderSlot)
         .field("gliderBar", &PowerUpTimers::gliderBar)
+        .field("magnetSeconds", &PowerUpTimers::magnetSeconds)
+        .field("coinDoublerSeconds", &PowerUpTimers::coinDoublerSeconds)
+        .field("shieldSeconds", &PowerUpTimers::shieldSeconds)
+        .field("gliderSeconds", &PowerUpTimers::gliderSeconds)
         .field("spacing", &PowerUpTimers::spacing);
 
     r.component<FirstRunHints>("FirstRunHints")

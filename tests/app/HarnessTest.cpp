@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 
+#include "engine/app/Recording.h"
 #include "engine/prefs/PrefStore.h"
 #include "support/TestApp.h"
 
@@ -28,7 +29,7 @@ bool logHas(const Json& dump, const std::string& text) {
 // The real program, run headless in a temporary folder.
 struct Outcome {
     int status = -1;
-    std::string err;
+    std::string err, out;
     Json dump;
     bool dumped = false;
 };
@@ -45,6 +46,7 @@ struct Harness : ::testing::Test {
         int s = std::system(cmd.c_str());
         r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
         r.err = readFile(path("stderr.txt"));
+        r.out = readFile(path("stdout.txt"));
         if (fs::exists(path("out.json"))) {
             r.dump = Json::parse(readFile(path("out.json")));
             r.dumped = true;
@@ -294,9 +296,9 @@ TEST_F(Harness, ARecordingIsReplayedAsFarAsItGoesAndWhatFailsIsSaid) {
         {"another store", "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960],\"store\":1}\n"
                           "{\"frames\":10}\n",
          0, 10, "preferences are not those the recorded run started with"},
-        {"a windowed recording", "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960],\"window\":true}\n"
-                                 "{\"frames\":10}\n",
-         0, 10, "recorded in the window"},
+        {"another build's", "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960],\"window\":true,"
+                            "\"build\":{\"platform\":\"wasm\",\"id\":\"0123abcd\"}}\n{\"frames\":10}\n",
+         0, 10, "recorded by the wasm build 0123abcd, replayed by the native build"},
     };
     for (const Case& c : cases) {
         std::ofstream(path("r.jsonl"), std::ios::binary) << c.text;
@@ -306,7 +308,7 @@ TEST_F(Harness, ARecordingIsReplayedAsFarAsItGoesAndWhatFailsIsSaid) {
         ASSERT_TRUE(r.dumped) << c.what;
         EXPECT_EQ(r.dump["frames"], c.frames) << c.what;
         if (c.said.empty()) {
-            for (const char* none : {"cut off", "did not end", "recording line", "preferences are not", "in the window"})
+            for (const char* none : {"cut off", "did not end", "recording line", "preferences are not", "recorded by"})
                 EXPECT_FALSE(logHas(r.dump, none)) << c.what << ": " << r.dump["log"].dump();
         } else {
             EXPECT_TRUE(logHas(r.dump, c.said)) << c.what << ": " << r.dump["log"].dump();
@@ -321,6 +323,41 @@ TEST_F(Harness, ARecordingIsReplayedAsFarAsItGoesAndWhatFailsIsSaid) {
                            "SDL_VIDEODRIVER=offscreen");
     EXPECT_EQ(windowed.status, 2) << windowed.err;
     EXPECT_NE(windowed.err.find("--replay plays a recording in game time: add --headless"), std::string::npos) << windowed.err;
+}
+
+// A window's frames last as long as they really took: its recording says so, and the replay plays each
+// frame for as long as it was recorded, the first ones 1/fps s until a length is given.
+TEST_F(Harness, AReplayPlaysEachFrameForItsRecordedLength) {
+    const std::string header = "{\"recording\":1,\"seed\":3,\"fps\":50,\"ads\":\"\",\"screen\":[540,960],\"window\":true}\n";
+    std::ofstream(path("r.jsonl")) << header << "{\"frame\":2,\"dt\":0.125}\n{\"frame\":5,\"dt\":0.0078125}\n{\"frames\":9}\n";
+    Outcome r = run(common() + " --replay " + path("r.jsonl").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.dump["frames"], 9);
+    EXPECT_NEAR(r.dump["time"].get<double>(), 2 * 0.02 + 3 * 0.125 + 4 * 0.0078125, 1e-6);
+    // A frame's length is a number of seconds above 0 and at most one, in frame order.
+    for (const char* bad : {"{\"frame\":2,\"dt\":0}", "{\"frame\":2,\"dt\":-0.1}", "{\"frame\":2,\"dt\":1.5}",
+                            "{\"frame\":2,\"dt\":\"0.1\"}", "{\"frame\":2,\"dt\":0.1,\"swipe\":\"up\"}",
+                            "{\"frame\":4,\"dt\":0.1}\n{\"frame\":4,\"dt\":0.2}"}) {
+        std::ofstream(path("bad.jsonl")) << header << bad << "\n{\"frames\":9}\n";
+        Outcome b = run(common() + " --replay " + path("bad.jsonl").string());
+        EXPECT_EQ(b.status, 2) << bad;
+        EXPECT_NE(b.err.find("line "), std::string::npos) << bad << ": " << b.err;
+    }
+}
+
+// A recording says which build played it, as --version says which build this is.
+TEST_F(Harness, ARecordingNamesTheBuildThatPlayedIt) {
+    Outcome v = run("--version");
+    ASSERT_EQ(v.status, 0) << v.err;
+    Outcome r = run(common() + " --seconds 0.5 --record " + path("r.jsonl").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    carrot::Recording rec;
+    std::string error;
+    ASSERT_TRUE(carrot::Recording::parse(readFile(path("r.jsonl")), rec, error)) << error;
+    EXPECT_EQ(rec.platform, "native");
+    EXPECT_FALSE(rec.build.empty());
+    EXPECT_EQ(v.out, "carrot-lane native " + rec.build + "\n");
+    EXPECT_TRUE(rec.lengths.empty()) << "a headless run's frames are all 1/fps s: no length is written";
 }
 
 // A recording that cannot be written fails the run, said once, instead of leaving a cut file behind an exit 0.

@@ -8,6 +8,7 @@
 
 #include "GameRuns.h"
 #include "Process.h"
+#include "engine/app/Recording.h"
 #include "engine/core/Content.h"
 #include "support/Picture.h"
 #include "support/TestApp.h"
@@ -333,6 +334,38 @@ TEST_F(RealWindow, AGivenFrameRateIsTheGameTimeOfEveryFrame) {
     const long frames = out["frames"].get<long>();
     EXPECT_NEAR(static_cast<double>(frames), 2 * kFps, 1.0) << "the frames that make 2 s of game time";
     EXPECT_NEAR(out["time"].get<double>(), static_cast<double>(frames) / kFps, 1e-4);
+}
+
+// A window's run, each frame as long as it really took, replays headless to the same run: its recording
+// holds every frame's length and the settings the window played with, and the replay plays those.
+TEST_F(RealWindow, ItsRecordingReplaysHeadlessToTheSameRun) {
+    constexpr double kSeconds = 16.0;
+    ASSERT_NO_FATAL_FAILURE(launch(kSeconds, {"--autoplay"}));
+    // Real keys among the autoplayer's inputs: an arrow key is a swipe.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    for (const char* key : {"Left", "Right", "Up"}) {
+        EXPECT_TRUE(x("key --window " + window + " " + key)) << key;
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    const Json played = finish(kSeconds);
+    carrot::Recording rec;
+    std::string error;
+    ASSERT_TRUE(carrot::Recording::parse(readText(path("inputs.jsonl")), rec, error)) << error;
+    EXPECT_TRUE(rec.window);
+    EXPECT_EQ(rec.platform, "native");
+    EXPECT_GT(rec.lengths.size(), 20u) << "a window's frames are not all 1/60 s long";
+    EXPECT_GE(inputsRead("swipe", "up"), 1) << "the arrow key was read";
+    ASSERT_GE(played["games"]["started"].get<int>(), 1) << "the autoplayer started a run";
+    ASSERT_GT(played["runner"]["position"][2].get<double>(), 10.0) << "the runner ran";
+
+    apptest::hintsSeen(path("fresh"));
+    const std::string cmd = std::string(CARROT_BINARY) + " --headless --replay " + path("inputs.jsonl").string() +
+                            " --data-dir " + path("fresh").string() + " --dump " + path("replayed.json").string() +
+                            " >" + path("replay.log").string() + " 2>&1";
+    ASSERT_EQ(apptest::run(cmd), 0) << readText(path("replay.log"));
+    const Json replayed = readJson(path("replayed.json"));
+    for (const char* key : {"frames", "time", "run", "runner", "powerups", "games", "panels", "scene", "prefs"})
+        EXPECT_EQ(played[key], replayed[key]) << key;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // needs it, the run held by its pause flag alone, the gesture acting on the resumed run; never again.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 
 #include "GameSceneFixture.h"
 #include "engine/animation/Animation.h"
@@ -164,23 +166,110 @@ TEST_F(Hints, TheAutoplayerAnswersThem) {
     EXPECT_FALSE(gamemanager::gamepaused);
 }
 
-// The pause screen's resume would let the run go on under a waiting hint: the hint holds it again.
-TEST_F(Hints, AHintOutlastsThePauseScreen) {
-    launch({.seed = 2, .stored = kNew, .hintsSeen = false});
-    startRun();
-    ASSERT_TRUE(until([&] { return waiting() != Gesture::None; }, 60.0));
-    const Gesture g = waiting();
-    ASSERT_TRUE(press("PauseBtn"));
-    seconds(1.0);
-    EXPECT_FALSE(card(g)->activeInHierarchy()) << "under the pause screen";
-    ASSERT_TRUE(press("ResumeBtn"));
-    seconds(1.0);
-    EXPECT_TRUE(card(g)->activeInHierarchy());
-    EXPECT_TRUE(gamemanager::gamepaused) << "still waiting for the gesture";
-    const float z = runnerZ();
-    seconds(1.0);
-    EXPECT_FLOAT_EQ(runnerZ(), z);
+// A first run through the harness, fresh data folder, seed 3: the lane hint holds the run from before
+// 8 s. What a pause (its button, a lost focus) and the swipes around it leave behind at the end.
+struct PauseCase {
+    const char* name;
+    std::vector<std::string> steps;  // script lines after the start click
+    double seconds;
+    bool paused;
+    const char* panel;  // the one panel shown at the end
+    enum Where { AtTheHint, PastTheRow, Anywhere } where;
+    float targetx;
+    std::optional<bool> airborne = {};
+    const char* waiting = nullptr;  // the hint on screen at the end
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
+
+std::string step(double t, const std::string& what) {
+    std::ostringstream s;
+    s << "{\"t\":" << t << "," << what << "}";
+    return s.str();
 }
+// One press: up by 80 pixels, then right by 100 while still held.
+std::vector<std::string> lShaped(double t) {
+    return {step(t, R"("pointer":"down","x":270,"y":480)"), step(t + 0.05, R"("pointer":"move","x":270,"y":560)"),
+            step(t + 0.1, R"("pointer":"move","x":370,"y":560)"), step(t + 0.15, R"("pointer":"up","x":370,"y":560)")};
+}
+
+class PauseAndHints : public Hints, public ::testing::WithParamInterface<PauseCase> {
+protected:
+    static std::string script(const std::vector<std::string>& steps) {
+        std::string s = R"({"t":1.0,"click":"GameStartBtn"})" "\n";
+        for (const std::string& l : steps) s += l + "\n";
+        return s;
+    }
+    void play(const std::vector<std::string>& steps, double secs) {
+        launch({.ads = "fill=0", .seed = 3, .script = script(steps), .seconds = secs, .hintsSeen = false});
+        ASSERT_EQ(run(), 0);
+    }
+};
+
+TEST_P(PauseAndHints, LeaveTheRunAsTheirOwnRulesSay) {
+    const PauseCase& c = GetParam();
+    // Where the hint holds the runner, on a fresh folder again.
+    play({}, 8.0);
+    ASSERT_EQ(dump["hints"]["waiting"], "lane");
+    const float heldZ = dump["runner"]["position"][2].get<float>();
+    const float heldScore = dump["run"]["score"].get<float>();
+    std::filesystem::remove_all(dir.path / "data");
+
+    play(c.steps, c.seconds);
+    EXPECT_EQ(dump["run"]["gamepaused"].get<bool>(), c.paused);
+    EXPECT_FALSE(dump["run"]["gamefailed"].get<bool>());
+    std::vector<std::string> shownNow;
+    for (auto& [name, on] : dump["panels"].items())
+        if (on.get<bool>()) shownNow.push_back(name);
+    EXPECT_EQ(shownNow, std::vector<std::string>{c.panel});
+    const float z = dump["runner"]["position"][2].get<float>();
+    if (c.where == PauseCase::AtTheHint) {
+        EXPECT_FLOAT_EQ(z, heldZ);
+        EXPECT_FLOAT_EQ(dump["run"]["score"].get<float>(), heldScore);
+    } else if (c.where == PauseCase::PastTheRow) {
+        EXPECT_GT(z, heldZ + 8.0f);
+    }
+    EXPECT_FLOAT_EQ(dump["runner"]["targetx"].get<float>(), c.targetx);
+    if (c.airborne) {
+        EXPECT_EQ(dump["runner"]["position"][1].get<float>() > 0.2f, *c.airborne);
+    }
+    if (c.waiting)
+        EXPECT_EQ(dump["hints"]["waiting"], c.waiting);
+    else
+        EXPECT_TRUE(dump["hints"]["waiting"].is_null());
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::string kPause = R"({"t":8.0,"click":"PauseBtn"})", kLost = R"({"t":8.0,"focus":"lost"})",
+                  kRight = R"({"t":8.1,"swipe":"right"})", kLeft = R"({"t":9.0,"swipe":"left"})",
+                  kResume = R"({"t":20.0,"click":"ResumeBtn"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Hints, PauseAndHints,
+    ::testing::Values(
+        PauseCase{"TheHintHolds", {}, 11.0, true, "InGamePanel", PauseCase::AtTheHint, 0.0f, {}, "lane"},
+        PauseCase{"PauseButtonTakesTheHoldOver", {kPause, kRight}, 11.0, true, "PausePanel", PauseCase::AtTheHint, 0.0f},
+        PauseCase{"NothingDiesBehindThePauseScreen", {kPause, kRight, kLeft}, 11.0, true, "PausePanel", PauseCase::AtTheHint, 0.0f},
+        PauseCase{"ResumedTheLastSwipeActs", {kPause, kRight, kLeft, kResume}, 24.0, false, "InGamePanel", PauseCase::PastTheRow, -0.75f},
+        PauseCase{"LostFocusTakesTheHoldOver", {kLost, kRight, kLeft}, 11.0, true, "PausePanel", PauseCase::AtTheHint, 0.0f},
+        PauseCase{"LostFocusThenResumed",
+                  {kLost, kRight, R"({"t":9.0,"focus":"gained"})", R"({"t":10.0,"click":"ResumeBtn"})"},
+                  14.0, false, "InGamePanel", PauseCase::PastTheRow, 0.75f},
+        // Every swipe waits in its detector: one press up then right answers with both.
+        PauseCase{"OnePressUpThenRight", lShaped(8.0), 8.4, false, "InGamePanel", PauseCase::Anywhere, 0.75f, true},
+        PauseCase{"UpThenRightApart", {R"({"t":8.0,"swipe":"up"})", kRight}, 8.4, false, "InGamePanel", PauseCase::Anywhere,
+                  0.75f, false},
+        // The same two gestures through the pause screen.
+        PauseCase{"OnePressDuringAPause", std::vector<std::string>{kPause} + lShaped(8.2) + std::vector<std::string>{R"({"t":9.0,"click":"ResumeBtn"})"},
+                  9.7, false, "InGamePanel", PauseCase::Anywhere, 0.75f, true},
+        PauseCase{"ApartDuringAPause",
+                  {kPause, R"({"t":8.2,"swipe":"up"})", R"({"t":8.4,"swipe":"right"})", R"({"t":9.0,"click":"ResumeBtn"})"},
+                  9.7, false, "InGamePanel", PauseCase::Anywhere, 0.75f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Later {
     const char* name;
@@ -264,7 +353,7 @@ TEST_F(Hints, ThroughTheHarnessOnceEver) {
     launch({.seed = 2, .script = start, .seconds = 40.0, .stored = kNew, .hintsSeen = false});
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(dump["hints"]["waiting"], "roll");
-    EXPECT_EQ(dump["hints"]["taught"], carrot::Json::array({"roll"}));
+    EXPECT_TRUE(dump["hints"]["taught"].empty()) << "not taught until answered";
     EXPECT_EQ(dump["prefs"]["HintsShown"], 1);
     EXPECT_TRUE(dump["run"]["gamepaused"].get<bool>());
     EXPECT_FALSE(dump["panels"]["PausePanel"].get<bool>());

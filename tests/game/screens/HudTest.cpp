@@ -1,5 +1,7 @@
-// The in-game display of the content data: the power-up row's timers on the game clock, the carrot count
-// in the top bar with the doubler's mark, and the best score on the game-over screen.
+// The in-game display of the content data: the power-up column's timers on the game clock, the score,
+// carrot count and pause button in one slim row with the doubler's mark, and the best score on the
+// game-over screen.
+#include <cmath>
 #include <optional>
 
 #include "GameSceneFixture.h"
@@ -47,6 +49,15 @@ protected:
         case PowerUp::glider: break;
         }
         return timers->gliderSlot;
+    }
+    carrot::Text& secondsLabel(PowerUp p) {
+        switch (p) {
+        case PowerUp::magnet: return *timers->magnetSeconds.get();
+        case PowerUp::coinDoubler: return *timers->coinDoublerSeconds.get();
+        case PowerUp::shield: return *timers->shieldSeconds.get();
+        case PowerUp::glider: break;
+        }
+        return *timers->gliderSeconds.get();
     }
     carrot::Image& bar(PowerUp p) {
         switch (p) {
@@ -101,6 +112,9 @@ TEST_P(PowerUpRow, DrainsFromThePickupToTheFirstPendingEnd) {
         ASSERT_EQ(got.has_value(), want.has_value()) << "flag " << PowerUpsTrigger::isOn(c.powerUp);
         if (want) {
             EXPECT_NEAR(*got, *want, 0.02f);
+            // Every end here is 10 s after its pickup: the seconds left, rounded up, read beside the icon.
+            const int secondsLeft = static_cast<int>(std::ceil(*want * 10.0f));
+            EXPECT_EQ(secondsLabel(c.powerUp).text, std::to_string(secondsLeft) + "s");
         }
     }
 }
@@ -140,7 +154,7 @@ TEST_F(Hud, AShieldHitTakesTheShieldSlotAwayWithItsFlag) {
     EXPECT_FALSE(shownLeft(PowerUp::shield).has_value());
 }
 
-TEST_F(Hud, ShownPowerUpsStandSideBySideFromTheLeft) {
+TEST_F(Hud, ShownPowerUpsStandOneUnderAnotherFromTheTop) {
     play();
     take("Shield");
     take("Magnet");
@@ -149,8 +163,9 @@ TEST_F(Hud, ShownPowerUpsStandSideBySideFromTheLeft) {
     const carrot::ScreenRect magnet = carrot::UiRect::screenRectOf(*slot(PowerUp::magnet).get());
     const carrot::ScreenRect shield = carrot::UiRect::screenRectOf(*slot(PowerUp::shield).get());
     const carrot::ScreenRect row = carrot::UiRect::screenRectOf(timers->object());
-    EXPECT_NEAR(magnet.min.x, row.min.x, 0.5f) << "the first shown takes the first place";
-    EXPECT_GE(shield.min.x, magnet.max.x) << "the next stands beside it, not over it";
+    EXPECT_NEAR(magnet.max.y, row.max.y, 0.5f) << "the first shown takes the first place";
+    EXPECT_NEAR(shield.min.x, magnet.min.x, 0.5f) << "along the same edge";
+    EXPECT_LE(shield.max.y, magnet.min.y) << "the next stands under it, not over it";
     EXPECT_FALSE(isShown(slot(PowerUp::glider)));
 }
 
@@ -176,6 +191,7 @@ TEST_F(Hud, ThePicture) {
     hold();
     seconds(kAt - now() - 0.5 / 60.0);
     const float part = timers->magnetBar.get()->fillAmount();
+    const std::string secondsShown = timers->magnetSeconds.get()->text;
     frames(1);
     const testing_support::Picture pic = testing_support::readPng(dir.path / "hud.png");
     std::error_code ec;  // kept in the build folder for a person to look at
@@ -184,12 +200,30 @@ TEST_F(Hud, ThePicture) {
     ASSERT_EQ(pic.width, 540);
     auto onPicture = [&](glm::vec2 screen) { return glm::vec2(screen.x, static_cast<float>(pic.height) - screen.y); };
 
-    const carrot::Object* carrots = world().find("Canvas/Screens/InGamePanel/Carrots");
-    const carrot::Object* bar = world().find("Canvas/Screens/InGamePanel/TopBar");
-    ASSERT_TRUE(carrots && bar);
-    const carrot::ScreenRect c = carrot::UiRect::screenRectOf(*carrots), b = carrot::UiRect::screenRectOf(*bar);
-    EXPECT_GE(c.min.y, b.min.y) << "inside the top bar";
-    EXPECT_LE(c.max.y, b.max.y);
+    // Score, carrots and the pause button share one row at the top, at most 7 % of the screen high.
+    const carrot::Object* pause = world().find("Canvas/Screens/InGamePanel/PauseButton");
+    ASSERT_NE(pause, nullptr);
+    const carrot::ScreenRect p = carrot::UiRect::screenRectOf(*pause);
+    for (const char* name : {"ScoreText", "Carrots", "PauseButton"}) {
+        const carrot::Object* o = world().find(std::string("Canvas/Screens/InGamePanel/") + name);
+        ASSERT_NE(o, nullptr) << name;
+        const carrot::ScreenRect r = carrot::UiRect::screenRectOf(*o);
+        EXPECT_GE(r.min.y, static_cast<float>(pic.height) * 0.93f) << name << " hangs below the top row";
+        EXPECT_LT(r.max.y - r.min.y, 0.07f * static_cast<float>(pic.height)) << name;
+        EXPECT_LT(std::abs(r.center().y - p.center().y), 2.0f) << name << " is not in the pause button's row";
+    }
+    // The pause button is solid: its face is its own colour whatever the world behind, and its mark reads.
+    const glm::vec4 face = pause->getComponent<carrot::Image>()->color;
+    EXPECT_EQ(face.a, 1.0f);
+    EXPECT_LT(glm::length(pic.at(onPicture({p.min.x + 3.0f, p.min.y + 3.0f})) - glm::vec3(face)), 0.05f) << "drawn solid";
+    const carrot::Object* mark = world().find("Canvas/Screens/InGamePanel/PauseButton/Label");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_GE(contrast(glm::vec3(mark->getComponent<carrot::Text>()->color), glm::vec3(face)), 7.0f);
+
+    // The power-up's seconds are written large enough to read at a glance.
+    const carrot::Object* secs = &timers->magnetSeconds.get()->object();
+    EXPECT_EQ(secondsShown, std::to_string(static_cast<int>(std::ceil(part * 10.0f))) + "s");
+    EXPECT_GE(carrot::UiRect::screenRectOf(*secs).size().y, 30.0f);
 
     // The bar's left part is its colour, the part gone shows the backing.
     const carrot::ScreenRect m = carrot::UiRect::screenRectOf(*timers->magnetBar.get()->object().parent());

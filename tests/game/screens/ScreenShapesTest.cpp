@@ -105,6 +105,40 @@ protected:
         EXPECT_EQ(shown(), panels) << "after the back key on " << on;
     }
 
+    // The in-game display is one slim row inside the safe area's top: score, carrots and the pause button
+    // no lower than 7 % of the safe area's height, and nothing of it over the middle, where the road meets
+    // the horizon.
+    void checkHudRow() {
+        SCOPED_TRACE(std::string(GetParam().name) + ": the in-game row");
+        const ScreenRect safe = rectOf(app->harness().dump()["layout"]["safeArea"]);
+        const float bottom = safe.max.y - 0.07f * safe.size().y;
+        for (const char* name : {"ScoreText", "Carrots", "PauseButton"}) {
+            carrot::Object* o = world().find(std::string("Canvas/Screens/InGamePanel/") + name);
+            ASSERT_NE(o, nullptr) << name;
+            const ScreenRect r = carrot::UiRect::screenRectOf(*o);
+            EXPECT_TRUE(inside(r, safe)) << name << " " << str(r);
+            EXPECT_GE(r.min.y, bottom - 0.5f) << name << " " << str(r) << " hangs below the row";
+        }
+        const carrot::Object* panel = world().find("Canvas/Screens/InGamePanel");
+        const carrot::Object* hints = world().find("Canvas/Screens/InGamePanel/Hints");
+        auto under = [](const carrot::Object* o, const carrot::Object* top) {
+            for (; o; o = o->parent())
+                if (o == top) return true;
+            return false;
+        };
+        const float middle = safe.center().x;
+        int drawn = 0;
+        for (auto& it : world().ensureSystem<carrot::UiSystem>().collectDrawItems()) {
+            if (!it.source || !under(it.source, panel) || under(it.source, hints)) continue;
+            ++drawn;
+            if (it.rect.max.y > bottom + 0.5f) {
+                EXPECT_FALSE(it.rect.min.x < middle && it.rect.max.x > middle)
+                    << it.source->name << " " << str(it.rect) << " lies over the road's far end";
+            }
+        }
+        EXPECT_GE(drawn, 4) << "the row is drawn";
+    }
+
     // The rules, on the layout the dump reports for what is on screen now.
     void check(const std::string& screen, const std::vector<std::string>& mustReach) {
         SCOPED_TRACE(std::string(GetParam().name) + ": " + screen);
@@ -246,6 +280,7 @@ TEST_P(ScreenShapes, EveryScreenFitsAndTheBackKeyKeepsItsMeaning) {
     startRun();
     seconds(1.2);
     check("in-game", {"PauseBtn"});
+    checkHudRow();
     backKey({"InGamePanel"}, "the run");
     EXPECT_FALSE(gamemanager::gamepaused) << "the back key does not pause";
 

@@ -425,7 +425,10 @@ TEST_F(Layout, EveryPanelFitsAPhoneScreen) {
                 EXPECT_GE(text->fontSize, 28.0f) << o.name;
             }
             if (button) {
-                EXPECT_GE(std::min(r.size().x, r.size().y), 80.0f) << o.name << " is too small for a thumb";
+                // The in-game row stays slim over the world: its pause button's face is smaller, and
+                // its touch area grows to the touch target round it.
+                const float thumb = panel == screens().inGamePanel.get() ? 56.0f : 80.0f;
+                EXPECT_GE(std::min(r.size().x, r.size().y), thumb) << o.name << " is too small for a thumb";
             }
             if (!button && !(text && !inButton(o))) return;
             EXPECT_GE(r.min.x, 0.0f) << o.name;
