@@ -35,6 +35,7 @@ void registerUiTypes(Registry& r) {
         .field("color", &Text::color)
         .field("alignment", &Text::alignment)
         .field("wrap", &Text::wrap)
+        .field("padding", &Text::padding)
         .field("raycastTarget", &Text::raycastTarget);
     r.component<Image>("Image")
         .field("color", &Image::color)

@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "game/progress/RunTally.h"
 
 namespace game {
+
+class GPGManager;
 
 // One achievement of the games service: unlocked by `operation` of the games-service manager (one of
 // its ten unlock operations) the first time a run reaches `atLeast` of `stat`.
@@ -26,7 +29,13 @@ public:
     static std::string key(size_t index);  // "Milestone1" for the first
 
 private:
+    GPGManager* manager();
+
     std::vector<bool> unlocked_;
+    // Looked for once, when a milestone is first reached: without a manager in the world (a scene played
+    // on its own) a search every frame would cost more the more the world holds.
+    carrot::Ref<GPGManager> manager_;
+    bool lookedForManager_ = false;
 };
 
 }  // namespace game

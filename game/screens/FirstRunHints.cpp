@@ -31,9 +31,17 @@ bool FirstRunHints::inLane(const Box& b, float x) {
     return b.lo.x < x + kLaneHalfWidth && b.hi.x > x - kLaneHalfWidth;
 }
 
+bool FirstRunHints::allTaught() {
+    return carrot::Prefs::getInt(kKey) != 0 || (carrot::Prefs::getInt(kTaughtKey) & kAll) == kAll;
+}
+
+void FirstRunHints::teachAgain() { carrot::Prefs::setInts({{kKey, 0}, {kTaughtKey, 0}}); }
+
+void FirstRunHints::teachNoMore() { carrot::Prefs::setInt(kKey, 1); }
+
 void FirstRunHints::start() {
-    teaching_ = carrot::Prefs::getInt(kKey) == 0;
-    given_ = 0;
+    teaching_ = !allTaught();
+    given_ = teaching_ ? carrot::Prefs::getInt(kTaughtKey) & kAll : kAll;
     waiting_ = Gesture::None;
     for (auto* h : {&laneHint, &jumpHint, &rollHint}) setActive(*h, false);
     runner_ = carrot::Ref<BunnyScript>(world().findComponent<BunnyScript>(true));
@@ -72,7 +80,6 @@ void FirstRunHints::update() {
             }
         return;
     }
-    constexpr int kAll = static_cast<int>(Gesture::Lane) | static_cast<int>(Gesture::Jump) | static_cast<int>(Gesture::Roll);
     if (given_ == kAll) {
         teaching_ = false;
         return;
@@ -176,7 +183,6 @@ void FirstRunHints::tellHurdles(const std::vector<carrot::PhysicsWorld::Collider
 }
 
 void FirstRunHints::show(Gesture g, bool left, bool right) {
-    if (carrot::Prefs::getInt(kKey) == 0) carrot::Prefs::setInt(kKey, 1);  // written at once: a crash from here on does not bring them back
     waiting_ = g;
     leftOk_ = left;
     rightOk_ = right;
@@ -195,6 +201,11 @@ void FirstRunHints::resume() {
     hideCards();
     given_ |= static_cast<int>(waiting_);
     waiting_ = Gesture::None;
+    // Written at once: a kill from here on keeps it taught.
+    if (given_ == kAll)
+        carrot::Prefs::setInts({{kTaughtKey, given_}, {kKey, 1}});
+    else
+        carrot::Prefs::setInt(kTaughtKey, given_);
     gamemanager::gamepaused = false;
     if (BunnyScript* r = runner_.get()) freezeRunner(*r, false);
 }

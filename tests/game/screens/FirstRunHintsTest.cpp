@@ -1,5 +1,5 @@
-// The first-run hints on the game scene of the content data: each gesture shown once before the row that
-// needs it, the run held by its pause flag alone, the gesture acting on the resumed run; never again.
+// The first-run hints on the game scene of the content data: each gesture shown before the row that needs
+// it until it has been taught, the run held by its pause flag alone, the gesture acting on the resumed run.
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -79,8 +79,7 @@ TEST_P(TheFirstHint, HoldsTheRunUntilItsGestureWhichThenActs) {
     ASSERT_TRUE(until([&] { return waiting() != Gesture::None || gamemanager::gamefailed; }, 60.0)) << "no hint came";
     ASSERT_FALSE(gamemanager::gamefailed) << "died before being shown how";
     ASSERT_EQ(waiting(), c.gesture);
-    EXPECT_EQ(pref("HintsShown"), 1);
-    EXPECT_EQ(storedOnDisk("HintsShown"), 1) << "written at once";
+    EXPECT_EQ(storedOnDisk(FirstRunHints::kTaughtKey), 0) << "shown is not taught";
 
     // Held by the pause flag alone: the in-game display stays, no pause screen, no ad.
     const size_t adsBefore = app->harness().dump()["ads"].size();
@@ -106,6 +105,8 @@ TEST_P(TheFirstHint, HoldsTheRunUntilItsGestureWhichThenActs) {
     swipe(answer);
     EXPECT_EQ(waiting(), Gesture::None);
     EXPECT_FALSE(gamemanager::gamepaused);
+    EXPECT_EQ(storedOnDisk(FirstRunHints::kTaughtKey), static_cast<int>(c.gesture)) << "taught, written at once";
+    EXPECT_EQ(storedOnDisk(FirstRunHints::kKey), 0) << "two to go";
     EXPECT_FALSE(card(c.gesture)->activeInHierarchy());
     frames(2);
     if (c.gesture == Gesture::Lane) {
@@ -148,6 +149,8 @@ TEST_F(Hints, TheFirstRunShowsEachGestureOnce) {
     }
     std::sort(taught.begin(), taught.end());
     EXPECT_EQ(taught, (std::vector<Gesture>{Gesture::Lane, Gesture::Jump, Gesture::Roll}));
+    EXPECT_EQ(storedOnDisk(FirstRunHints::kTaughtKey), FirstRunHints::kAll);
+    EXPECT_EQ(storedOnDisk(FirstRunHints::kKey), 1) << "all done";
     ASSERT_TRUE(until([&] { return waiting() != Gesture::None || gamemanager::gamefailed; }, 60.0));
     EXPECT_EQ(waiting(), Gesture::None) << "taught: the run goes on unheld until it ends";
 }
@@ -280,8 +283,9 @@ struct Later {
 
 class HintsOnALaterRun : public Hints, public ::testing::WithParamInterface<Later> {};
 
-// Once shown, never again: not in a later launch (the key is read from the disk), not after the settings
-// entry was cleared; the settings entry ticked brings them back.
+// Each gesture hinted until taught (the keys are read from the disk): seed 2's first hinted row is a
+// roll, so a store that has the roll taught meets it unheld and dies there. Done (an older store's
+// "HintsShown", or all three taught), never again; the settings entry ticked brings them back.
 TEST_P(HintsOnALaterRun, FollowTheStoredKeyAndTheSettingsEntry) {
     const Later& c = GetParam();
     launch({.seed = 2, .stored = c.stored, .hintsSeen = false});
@@ -302,16 +306,22 @@ INSTANTIATE_TEST_SUITE_P(
     Hints, HintsOnALaterRun,
     ::testing::Values(Later{"FirstRun", kNew, false, true},
                       Later{"AfterTheyWereShown", {{"NotFirstTime", 1}, {"HintsShown", 1}}, false, false},
+                      Later{"AllTaught", {{"NotFirstTime", 1}, {"HintsTaught", 7}}, false, false},
+                      Later{"RollTaught", {{"NotFirstTime", 1}, {"HintsTaught", 4}}, false, false},
+                      Later{"LaneAndJumpTaught", {{"NotFirstTime", 1}, {"HintsTaught", 3}}, false, true},
+                      Later{"AllTaughtReplayedFromSettings", {{"NotFirstTime", 1}, {"HintsTaught", 7}}, true, true},
                       Later{"ReplayedFromSettings", {{"NotFirstTime", 1}, {"HintsShown", 1}}, true, true},
                       Later{"SkippedFromSettings", kNew, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Hints, NotAgainAfterARestart) {
+// A restart after a death early in the first run: the gesture taught is not hinted again, the ones left are.
+TEST_F(Hints, AfterARestartOnlyWhatIsLeft) {
     launch({.ads = "cached.fill=0,video.fill=0", .seed = 2, .stored = kNew, .hintsSeen = false});
     startRun();
     ASSERT_TRUE(until([&] { return waiting() != Gesture::None; }, 60.0));
     // The player answers the first hint and then runs into a hurdle.
     FirstRunHints& h = *hints();
+    const Gesture first = waiting();
     swipe(answerTo(h));
     ASSERT_FALSE(gamemanager::gamepaused);
     carrot::Collision hit;
@@ -323,12 +333,14 @@ TEST_F(Hints, NotAgainAfterARestart) {
     seconds(0.5);
     ASSERT_TRUE(until([] { return gamemanager::runBunny; }, 8.0));
     ASSERT_TRUE(until([&] { return waiting() != Gesture::None || gamemanager::gamefailed; }, 60.0));
-    EXPECT_EQ(waiting(), Gesture::None) << "the hints belong to the first run";
+    EXPECT_NE(waiting(), Gesture::None) << "two gestures are still to be taught";
+    EXPECT_NE(waiting(), first);
+    EXPECT_TRUE(hints()->taught(first));
 }
 
 // The settings entry's checkbox says whether the next run shows them.
 TEST_F(Hints, TheSettingsEntryTicksAndStores) {
-    launch({.stored = {{"NotFirstTime", 1}, {"HintsShown", 1}}});
+    launch({.stored = {{"NotFirstTime", 1}, {"HintsShown", 1}, {"HintsTaught", 5}}});
     frames(1);
     ASSERT_TRUE(press("SettingBtn"));
     seconds(0.6);
@@ -340,29 +352,11 @@ TEST_F(Hints, TheSettingsEntryTicksAndStores) {
     ASSERT_TRUE(press("HintsBtn"));
     EXPECT_EQ(sprite(), "Btn/checkbox");
     EXPECT_EQ(storedOnDisk("HintsShown"), 0);
+    EXPECT_EQ(storedOnDisk("HintsTaught"), 0) << "every gesture again";
     EXPECT_EQ(clicks(), clicksBefore + 1);
     ASSERT_TRUE(press("HintsBtn"));
     EXPECT_EQ(sprite(), "Btn/not_checked");
     EXPECT_EQ(storedOnDisk("HintsShown"), 1);
-}
-
-// Through the harness: a first run's script that never answers stays held at its first hint with the key
-// stored; a second launch on the same data folder shows none and the unsteered run ends.
-TEST_F(Hints, ThroughTheHarnessOnceEver) {
-    const std::string start = R"({"t":1.0,"click":"GameStartBtn"})" "\n";
-    launch({.seed = 2, .script = start, .seconds = 40.0, .stored = kNew, .hintsSeen = false});
-    ASSERT_EQ(run(), 0);
-    EXPECT_EQ(dump["hints"]["waiting"], "roll");
-    EXPECT_TRUE(dump["hints"]["taught"].empty()) << "not taught until answered";
-    EXPECT_EQ(dump["prefs"]["HintsShown"], 1);
-    EXPECT_TRUE(dump["run"]["gamepaused"].get<bool>());
-    EXPECT_FALSE(dump["panels"]["PausePanel"].get<bool>());
-
-    launch({.seed = 2, .script = start, .seconds = 40.0, .hintsSeen = false});  // the same data folder
-    ASSERT_EQ(run(), 0);
-    EXPECT_TRUE(dump["hints"]["waiting"].is_null());
-    EXPECT_TRUE(dump["hints"]["taught"].empty());
-    EXPECT_TRUE(dump["run"]["gamefailed"].get<bool>()) << "nothing held the unsteered runner";
 }
 
 }  // namespace

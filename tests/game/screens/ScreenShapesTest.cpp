@@ -205,10 +205,14 @@ protected:
             std::string panel = name.substr(prefix.size(), name.find('/', prefix.size()) - prefix.size());
             return static_cast<size_t>(std::find(panels.begin(), panels.end(), panel) - panels.begin());
         };
+        const float margin = 6.0f * std::min(safe.size().x / 540.0f, safe.size().y / 960.0f) - 0.5f;
         std::vector<const Label*> inSight;
         for (const Label& lb : labels) {
             EXPECT_TRUE(inside(lb.box, safe)) << lb.name << " '" << lb.text << "' " << str(lb.box) << " leaves the safe area";
             EXPECT_TRUE(inside(lb.ink, lb.box)) << lb.name << " '" << lb.text << "' runs out of its box";
+            // and keeps clear of its box's sides: a word never touches the edges of its button.
+            EXPECT_TRUE(lb.ink.min.x >= lb.box.min.x + margin && lb.ink.max.x <= lb.box.max.x - margin)
+                << lb.name << " '" << lb.text << "' ink " << str(lb.ink) << " touches the sides of its box " << str(lb.box);
             // A games-service notice lies over the game for two seconds by design and takes no presses.
             bool notice = lb.canvas.find("/Sandbox popup") != std::string::npos;
             bool strip = lb.canvas != "Canvas" && lb.name.find("/Sandbox backdrop/") == std::string::npos && !notice;
