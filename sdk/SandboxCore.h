@@ -30,6 +30,7 @@ public:
     SandboxSettings& settings() { return settings_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     bool dataInMemoryOnly = false;  // another copy of the game holds the data folder: write nothing there
+    std::function<bool()> holdsDataFolder;  // asked before each write: false, and nothing is written from then on
 
     // One fill draw of the network's load.
     bool fills(Net n);

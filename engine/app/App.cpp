@@ -12,6 +12,15 @@
 
 namespace carrot {
 
+bool App::holdsDataFolder() {
+    if (dataInMemoryOnly_) return false;
+    if (folderLock_->stillHeld()) return true;
+    dataInMemoryOnly_ = true;
+    Log::write("data folder " + dataDir_ + " was removed, renamed or its lock replaced while this copy held it: " +
+               "this copy keeps its preferences and games data in memory only from now on");
+    return false;
+}
+
 App::App(AppOptions options) : options_(std::move(options)) {
     // Every argument is checked before anything is touched.
     std::error_code ec;
@@ -36,6 +45,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
                    " temporary file(s) left by a copy of the game stopped while writing");
     prefs_ = std::make_unique<PrefStore>(std::filesystem::path(dataDir_) / PrefStore::kFileName,
                                          dataInMemoryOnly_ ? PrefStore::Access::MemoryOnly : PrefStore::Access::ReadWrite);
+    prefs_->setWriteCheck([this] { return holdsDataFolder(); });
     PrefStore::setCurrent(prefs_.get());
     uint64_t seed = options_.seed ? *options_.seed
                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());

@@ -324,13 +324,13 @@ Json Harness::dump() const {
     Json prefs = Json::object();
     for (auto& [k, v] : app_.prefs().all()) prefs[k] = v;
     j["prefs"] = prefs;
-    j["log"] = Log::lines();
     Json objects = Json::object();
     for (auto& o : w.objects())
         if (!o->destroyed()) objects[o->name] = objects.value(o->name, 0) + 1;
     j["objects"] = objects;
     j["liveObjects"] = w.liveObjectCount();
     for (auto& [name, fn] : dumpSections_) j[name] = fn();
+    j["log"] = Log::lines();  // last: a section may be what first loads something that says so (the font)
     return j;
 }
 

@@ -18,8 +18,10 @@ struct Milestone {
     std::string operation;
 };
 
-// Watches the run for the achievements' milestones and unlocks each one once: the store remembers
-// which were unlocked, so a later run or launch does not report them again.
+// Watches the run for the achievements' milestones and reports each one once, when it is reached: the
+// store remembers which were reached, so a later run or launch does not report them again. Whether the
+// service took the report is the games-service client's business (it keeps what it could not deliver);
+// the game only logs the answer.
 class Milestones : public carrot::Component {
 public:
     std::vector<Milestone> milestones;

@@ -1,7 +1,6 @@
 #include "engine/render/gl/GlBackend.h"
 
 #include <SDL.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -12,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -429,8 +429,9 @@ bool GlBackend::writeScreenshot(World& world, const std::string& path, int width
             dst[x * 3 + 2] = src[x * 4 + 2];
         }
     }
-    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
-        Log::write("screenshot: cannot write " + path);
+    std::string error;
+    if (!writePngFile(path, width, height, rgb.data(), error)) {
+        Log::write("screenshot: cannot write " + path + ": " + error);
         return false;
     }
     return true;

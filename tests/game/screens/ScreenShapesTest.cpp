@@ -19,6 +19,7 @@ using game::gamemanager;
 
 const std::map<std::string, int32_t> kReturning = {{"NotFirstTime", 1}, {"ScoreMulti", 2}, {"SoundManager", 1},
                                                    {"MusicManager", 1}};
+constexpr int32_t kBanked = 250;  // enough for a cap, not for the dearer bunnies
 
 struct Shape {
     const char* name;
@@ -72,7 +73,9 @@ class ScreenShapes : public GameScene, public ::testing::WithParamInterface<Shap
 protected:
     void SetUp() override {
         const Shape& s = GetParam();
-        launch({.ads = "latency=0.5,autoclose=2", .stored = kReturning, .width = s.width, .height = s.height,
+        std::map<std::string, int32_t> stored = kReturning;
+        stored["BankedCarrots"] = kBanked;
+        launch({.ads = "latency=0.5,autoclose=2", .stored = stored, .width = s.width, .height = s.height,
                 .safeArea = s.safeArea, .dpi = s.dpi});
     }
 
@@ -274,6 +277,22 @@ TEST_P(ScreenShapes, EveryScreenFitsAndTheBackKeyKeepsItsMeaning) {
     open("GPGLeaderboard");
     check("best score", {"CancelBtn"});
     backKey({"GameStartPanel"}, "the best score");
+
+    // The shop, both tabs: an item too dear, one bought (its message under its price), one worn.
+    open("ShopBtn");
+    check("shop: the bunny worn", {"ShopPrev", "ShopNext", "ShopAction", "ShopHats", "CancelBtn"});
+    ASSERT_TRUE(press("ShopNext"));
+    ASSERT_TRUE(press("ShopNext"));
+    ASSERT_TRUE(press("ShopAction"));
+    frames(1);
+    check("shop: a bunny too dear", {"ShopAction"});
+    open("ShopHats");
+    ASSERT_TRUE(press("ShopNext"));
+    ASSERT_TRUE(press("ShopAction"));
+    frames(1);
+    ASSERT_EQ(pref("BankedCarrots"), kBanked - 100) << "the cap is bought";
+    check("shop: a hat just bought", {"ShopAction", "ShopCharacters"});
+    backKey({"GameStartPanel"}, "the shop");
 
     ASSERT_TRUE(press("showPolicy"));
     frames(2);
