@@ -10,22 +10,16 @@ namespace board {
 std::string RecordingDigest::check(const std::string& text, ParsedRecording& out) {
     std::string why;
     if (!carrot::Recording::parse(text, out.recording, why)) return "not a recording: " + why;
+    // Recordings from before builds were named are the desktop's, the only one that recorded then.
+    out.build = out.recording.platform.empty() ? "native" : out.recording.platform;
     // Each line once more as JSON in one spelling (keys in order, no spaces), so that a copy with other
     // spacing or key order is the same recording.
     std::istringstream in(text);
     std::string canonical;
-    bool header = true;
     for (std::string line; std::getline(in, line);) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
         if (j.is_discarded()) break;  // the cut last line, which the reader left out too
-        if (header) {
-            header = false;
-            if (j.contains("build")) {
-                if (!j["build"].is_string()) return "\"build\" is a string";
-                out.build = j["build"].get<std::string>();
-            }
-        }
         canonical += j.dump();
         canonical += '\n';
     }

@@ -22,3 +22,12 @@ foreach(f ${page_files})
   get_filename_component(n ${f} NAME)
   configure_file(${f} ${CMAKE_BINARY_DIR}/${n} COPYONLY)
 endforeach()
+
+# The same game for Node, headless only, reading and writing the machine's own files: the games server
+# replays the browser's recordings with it, bit for bit as the page played them.
+add_executable(carrot-lane-node ${app_srcs} ${CMAKE_SOURCE_DIR}/app/node/main.cpp)
+target_link_libraries(carrot-lane-node PRIVATE carrot_harness carrot_sdk carrot_game ${backend} carrot_engine)
+set_target_properties(carrot-lane-node PROPERTIES SUFFIX ".js")
+# The wasm inside the .js: this emscripten fetches a separate one with Node's fetch, which takes no file path.
+target_link_options(carrot-lane-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)

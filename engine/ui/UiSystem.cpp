@@ -10,10 +10,10 @@
 #include "engine/ui/BusyIndicatorView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/IdleScreen.h"
 #include "engine/ui/Display.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/StillScreens.h"
 
 namespace carrot {
 namespace {
@@ -69,15 +69,18 @@ void UiSystem::addCanvas(Canvas& c) {
     canvases_.push_back({&c, nextOrder_++});
 }
 
-void UiSystem::addIdleScreen(IdleScreen& s) {
-    if (std::find(idle_.begin(), idle_.end(), &s) == idle_.end()) idle_.push_back(&s);
+void UiSystem::addStillScreens(StillScreens& s) {
+    if (std::find(still_.begin(), still_.end(), &s) == still_.end()) still_.push_back(&s);
 }
 
-void UiSystem::removeIdleScreen(IdleScreen& s) { idle_.erase(std::remove(idle_.begin(), idle_.end(), &s), idle_.end()); }
+void UiSystem::removeStillScreens(StillScreens& s) {
+    still_.erase(std::remove(still_.begin(), still_.end(), &s), still_.end());
+}
 
 float UiSystem::idleDrawRate() const {
     float rate = 0.0f;
-    for (const IdleScreen* s : idle_) rate = std::max(rate, std::max(s->drawsPerSecond, 1e-3f));
+    for (const StillScreens* s : still_)
+        if (s->still()) rate = std::max(rate, std::max(s->drawsPerSecond, 1e-3f));
     return rate;
 }
 
