@@ -234,7 +234,7 @@ TEST_P(PauseAndHints, LeaveTheRunAsTheirOwnRulesSay) {
     }
     EXPECT_FLOAT_EQ(dump["runner"]["targetx"].get<float>(), c.targetx);
     if (c.airborne) {
-        EXPECT_EQ(dump["runner"]["position"][1].get<float>() > 0.2f, *c.airborne);
+        EXPECT_EQ(dump["runner"]["position"][1].get<float>() > 0.2f, *c.airborne) << dump["runner"].dump();
     }
     if (c.waiting)
         EXPECT_EQ(dump["hints"]["waiting"], c.waiting);
@@ -263,15 +263,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {kLost, kRight, R"({"t":9.0,"focus":"gained"})", R"({"t":10.0,"click":"ResumeBtn"})"},
                   14.0, false, "InGamePanel", PauseCase::PastTheRow, 0.75f},
         // Every swipe waits in its detector: one press up then right answers with both.
-        PauseCase{"OnePressUpThenRight", lShaped(8.0), 8.4, false, "InGamePanel", PauseCase::Anywhere, 0.75f, true},
-        PauseCase{"UpThenRightApart", {R"({"t":8.0,"swipe":"up"})", kRight}, 8.4, false, "InGamePanel", PauseCase::Anywhere,
+        PauseCase{"OnePressUpThenRight", lShaped(8.0), 8.3, false, "InGamePanel", PauseCase::Anywhere, 0.75f, true},
+        PauseCase{"UpThenRightApart", {R"({"t":8.0,"swipe":"up"})", kRight}, 8.3, false, "InGamePanel", PauseCase::Anywhere,
                   0.75f, false},
         // The same two gestures through the pause screen.
         PauseCase{"OnePressDuringAPause", std::vector<std::string>{kPause} + lShaped(8.2) + std::vector<std::string>{R"({"t":9.0,"click":"ResumeBtn"})"},
-                  9.7, false, "InGamePanel", PauseCase::Anywhere, 0.75f, true},
+                  9.6, false, "InGamePanel", PauseCase::Anywhere, 0.75f, true},
         PauseCase{"ApartDuringAPause",
                   {kPause, R"({"t":8.2,"swipe":"up"})", R"({"t":8.4,"swipe":"right"})", R"({"t":9.0,"click":"ResumeBtn"})"},
-                  9.7, false, "InGamePanel", PauseCase::Anywhere, 0.75f, false}),
+                  9.6, false, "InGamePanel", PauseCase::Anywhere, 0.75f, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Later {
