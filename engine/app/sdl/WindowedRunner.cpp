@@ -22,12 +22,18 @@ std::unique_ptr<WindowedRunner> WindowedRunner::open(App& app, std::string& erro
 }
 
 WindowedRunner::WindowedRunner(App& app) : app_(app) {
-    app_.addDumpSection("window", [drawn = drawn_] { return Json{{"framesDrawn", *drawn}}; });
+    app_.harness().addDumpSection("window", [drawn = drawn_] { return Json{{"framesDrawn", *drawn}}; });
 }
 
 WindowedRunner::~WindowedRunner() {
     backend_.reset();  // its GL objects go while the context is still there
     window_.reset();
+}
+
+bool WindowedRunner::restoreDrawing(std::string& error) {
+    backend_.reset();
+    backend_ = GlBackend::create(error);
+    return backend_ != nullptr;
 }
 
 void WindowedRunner::updateSizes() {
@@ -40,7 +46,7 @@ void WindowedRunner::updateSizes() {
 int WindowedRunner::run() {
     while (frame()) {
     }
-    return app_.finish();
+    return app_.harness().finish();
 }
 
 bool WindowedRunner::frame() {
@@ -73,7 +79,7 @@ bool WindowedRunner::frame() {
     app_.step(o.fpsGiven ? 1.0f / static_cast<float>(o.fps)
                          : std::min(static_cast<float>(seconds(now - lastFrame_)), kLongestFrame));
     lastFrame_ = now;
-    if (!hidden_ && pacer_.shouldDraw(app_.world(), seconds(now), asked)) {
+    if (!hidden_ && backend_ && pacer_.shouldDraw(app_.world(), seconds(now), asked)) {
         backend_->drawFrame(app_.world(), pixelW_, pixelH_);
         window_->present();
         ++*drawn_;

@@ -131,6 +131,31 @@ TEST_F(Progress, TheShopsBunniesDifferAndPricesRise) {
     EXPECT_FALSE(w.hats[0].hat) << "the first hat is none";
 }
 
+// Every bunny's ears grow out of its head: however long and however tilted, an ear's root lies inside
+// the head and its tip outside it, on the ear's own side.
+TEST_F(Progress, EveryBunnysEarsGrowFromItsHead) {
+    launch({.stored = kReturning});
+    frames(1);
+    Wardrobe& w = wardrobe();
+    carrot::Object& head = part("Head");
+    const glm::vec3 centre = head.transform().localPosition();
+    const float radius = head.getComponent<carrot::MeshFilter>()->size.x * 0.5f * head.transform().localScale().x;
+    for (int i = 0; i < w.count(Kind::Character); ++i) {
+        w.tryOn(Kind::Character, i);
+        for (const char* name : {"EarL", "EarR"}) {
+            SCOPED_TRACE(w.name(Kind::Character, i) + " " + name);
+            const carrot::Transform& ear = part(name).transform();
+            const float half = part(name).getComponent<carrot::MeshFilter>()->size.y * 0.5f * ear.localScale().y;
+            const glm::vec3 along = ear.localRotation() * glm::vec3(0.0f, half, 0.0f);
+            const glm::vec3 root = ear.localPosition() - along, tip = ear.localPosition() + along;
+            EXPECT_LT(glm::length(root - centre), radius) << "the root floats off the head";
+            EXPECT_GT(glm::length(tip - centre), radius * 1.5f) << "the ear hides in the head";
+            EXPECT_GT((tip.x - centre.x) * (name[3] == 'L' ? -1.0f : 1.0f), 0.0f) << "the tip leans the wrong way";
+        }
+    }
+    w.dressInWorn();
+}
+
 // Leafing through dresses the runner in what is shown; leaving the shop puts back what is worn.
 TEST_F(Progress, TryingOnDressesTheRunnerUntilTheShopCloses) {
     launch({.stored = kReturning});
