@@ -264,7 +264,7 @@ Recorder::~Recorder() {
 
 void Recorder::open(const std::filesystem::path& file, const Recording& header) {
     file_ = file.string();
-    fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0644);
     if (fd_ < 0) {
         failure_ = "--record: cannot write " + file_ + " (" + std::strerror(errno) + ")";
         Log::write(failure_);
