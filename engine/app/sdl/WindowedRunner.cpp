@@ -22,7 +22,7 @@ std::unique_ptr<WindowedRunner> WindowedRunner::open(App& app, std::string& erro
 }
 
 WindowedRunner::WindowedRunner(App& app) : app_(app) {
-    app_.addDumpSection("window", [drawn = drawn_] { return Json{{"framesDrawn", *drawn}}; });
+    app_.harness().addDumpSection("window", [drawn = drawn_] { return Json{{"framesDrawn", *drawn}}; });
 }
 
 WindowedRunner::~WindowedRunner() {
@@ -46,7 +46,7 @@ void WindowedRunner::updateSizes() {
 int WindowedRunner::run() {
     while (frame()) {
     }
-    return app_.finish();
+    return app_.harness().finish();
 }
 
 bool WindowedRunner::frame() {

@@ -28,7 +28,7 @@ public:
     // Runs to the end; the exit status.
     int run();
     // One frame in real time: the events since the last one, the app's step, the drawing. False when the
-    // run is over (the window closed, or --seconds of game time done): then app.finish() gives its status.
+    // run is over (the window closed, or --seconds of game time done): then app.harness().finish() gives its status.
     // Whichever loop drives it (run()'s, or the browser's).
     bool frame();
     // The context's objects made afresh (after the browser took the context away and gave it back):

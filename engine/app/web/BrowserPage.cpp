@@ -35,7 +35,7 @@ void end(int status) {
 void frame() {
     if (gPage->ended) return;
     try {
-        if (!gPage->window->frame()) end(gPage->app->finish());
+        if (!gPage->window->frame()) end(gPage->app->harness().finish());
         if (Display::keepAwake() != gPage->awake) {
             gPage->awake = Display::keepAwake();
             EM_ASM({ Module.carrotKeepAwake($0 !== 0); }, gPage->awake ? 1 : 0);
@@ -64,7 +64,7 @@ void BrowserPage::run(std::unique_ptr<App> app, std::unique_ptr<WindowedRunner> 
 // The page's test hook: the harness's dump of the running game, as JSON text.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* carrot_dump() {
     if (!carrot::gPage) return "{}";
-    carrot::gPage->dump = carrot::gPage->app->dump().dump();
+    carrot::gPage->dump = carrot::gPage->app->harness().dump().dump();
     return carrot::gPage->dump.c_str();
 }
 

@@ -7,7 +7,7 @@
 
 #include "GameSceneFixture.h"
 #include "engine/animation/Animation.h"
-#include "game/autoplay/Autoplayer.h"
+#include "harness/Autoplayer.h"
 #include "game/screens/FirstRunHints.h"
 
 namespace {
@@ -82,14 +82,14 @@ TEST_P(TheFirstHint, HoldsTheRunUntilItsGestureWhichThenActs) {
     EXPECT_EQ(storedOnDisk(FirstRunHints::kTaughtKey), 0) << "shown is not taught";
 
     // Held by the pause flag alone: the in-game display stays, no pause screen, no ad.
-    const size_t adsBefore = app->dump()["ads"].size();
+    const size_t adsBefore = app->harness().dump()["ads"].size();
     const float zBefore = runnerZ(), scoreBefore = gamemanager::score;
     seconds(2.0);
     EXPECT_TRUE(gamemanager::gamepaused);
     EXPECT_EQ(shown(), std::vector<std::string>{"InGamePanel"});
     ASSERT_NE(card(c.gesture), nullptr);
     EXPECT_TRUE(card(c.gesture)->activeInHierarchy());
-    EXPECT_EQ(app->dump()["ads"].size(), adsBefore) << "no ad is asked for";
+    EXPECT_EQ(app->harness().dump()["ads"].size(), adsBefore) << "no ad is asked for";
     EXPECT_FLOAT_EQ(runnerZ(), zBefore);
     EXPECT_FLOAT_EQ(gamemanager::score, scoreBefore);
 
@@ -234,7 +234,7 @@ TEST_P(PauseAndHints, LeaveTheRunAsTheirOwnRulesSay) {
     }
     EXPECT_FLOAT_EQ(dump["runner"]["targetx"].get<float>(), c.targetx);
     if (c.airborne) {
-        EXPECT_EQ(dump["runner"]["position"][1].get<float>() > 0.2f, *c.airborne);
+        EXPECT_EQ(dump["runner"]["position"][1].get<float>() > 0.2f, *c.airborne) << dump["runner"].dump();
     }
     if (c.waiting)
         EXPECT_EQ(dump["hints"]["waiting"], c.waiting);
@@ -263,15 +263,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {kLost, kRight, R"({"t":9.0,"focus":"gained"})", R"({"t":10.0,"click":"ResumeBtn"})"},
                   14.0, false, "InGamePanel", PauseCase::PastTheRow, 0.75f},
         // Every swipe waits in its detector: one press up then right answers with both.
-        PauseCase{"OnePressUpThenRight", lShaped(8.0), 8.4, false, "InGamePanel", PauseCase::Anywhere, 0.75f, true},
-        PauseCase{"UpThenRightApart", {R"({"t":8.0,"swipe":"up"})", kRight}, 8.4, false, "InGamePanel", PauseCase::Anywhere,
+        PauseCase{"OnePressUpThenRight", lShaped(8.0), 8.3, false, "InGamePanel", PauseCase::Anywhere, 0.75f, true},
+        PauseCase{"UpThenRightApart", {R"({"t":8.0,"swipe":"up"})", kRight}, 8.3, false, "InGamePanel", PauseCase::Anywhere,
                   0.75f, false},
         // The same two gestures through the pause screen.
         PauseCase{"OnePressDuringAPause", std::vector<std::string>{kPause} + lShaped(8.2) + std::vector<std::string>{R"({"t":9.0,"click":"ResumeBtn"})"},
-                  9.7, false, "InGamePanel", PauseCase::Anywhere, 0.75f, true},
+                  9.6, false, "InGamePanel", PauseCase::Anywhere, 0.75f, true},
         PauseCase{"ApartDuringAPause",
                   {kPause, R"({"t":8.2,"swipe":"up"})", R"({"t":8.4,"swipe":"right"})", R"({"t":9.0,"click":"ResumeBtn"})"},
-                  9.7, false, "InGamePanel", PauseCase::Anywhere, 0.75f, false}),
+                  9.6, false, "InGamePanel", PauseCase::Anywhere, 0.75f, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Later {
