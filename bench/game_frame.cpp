@@ -44,6 +44,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "game/GameSetup.h"
+#include "harness/GameHarness.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
@@ -333,7 +334,7 @@ struct GameRun {
         app = std::make_unique<carrot::App>(o);
         if (!sdk::setupSandbox(*app, error)) return;
         game::setupGame(*app);
-        byHand = !app->autoplay;
+        byHand = !app->harness().autoplay;
         app->scenes().loadList();
         app->scenes().switchTo(0);
         for (int i = 0; i < 120; ++i) app->step(kFrame);  // the first scene's services load their ads
@@ -365,7 +366,7 @@ struct GameRun {
         if (byHand)
             game::PowerUpsTrigger::shield = true;
         else
-            app->autoplay();
+            app->harness().autoplay();
         const auto t1 = std::chrono::steady_clock::now();
         app->world().frame(kFrame);
         const auto t2 = std::chrono::steady_clock::now();

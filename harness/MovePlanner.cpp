@@ -1,4 +1,4 @@
-#include "game/autoplay/MovePlanner.h"
+#include "harness/MovePlanner.h"
 
 #include <algorithm>
 #include <array>
