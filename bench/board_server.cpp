@@ -185,12 +185,19 @@ void BM_TwoHundredClients(benchmark::State& state) {
             clients.emplace_back([&, k] {
                 httplib::Client c("127.0.0.1", server.port());
                 c.set_read_timeout(90, 0);
+                c.set_keep_alive(true);
                 std::map<std::string, std::vector<double>> mine;
                 auto timed = [&](const char* what, auto fn) {
                     auto t0 = Clock::now();
                     auto r = fn();
                     mine[what].push_back(ms(Clock::now() - t0));
-                    if (!r || r->status >= 300) ++errors;
+                    if (!r || r->status >= 300) {
+                        // The first few, said: what failed and how.
+                        if (++errors <= 5)
+                            std::fprintf(stderr, "%s: %s\n", what,
+                                         r ? (std::to_string(r->status) + " " + r->body.substr(0, 200)).c_str()
+                                           : httplib::to_string(r.error()).c_str());
+                    }
                     return r;
                 };
                 auto s = timed("sign-in", [&] { return c.Post("/v1/players", "{}", "application/json"); });

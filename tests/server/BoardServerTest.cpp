@@ -239,6 +239,15 @@ TEST_P(BoardServer, ScoresARunByItsReplayAndRanksIt) {
     EXPECT_EQ(ach[0]["id"], "Milestone1");
     EXPECT_EQ(call("POST", "/v1/achievements/Milestone1", "", ann["token"]).status, 200);
     EXPECT_EQ(call("POST", "/v1/achievements/Milestone4", "", ann["token"]).status, 409);
+    // A milestone the recording's starting preferences claim is the device's word: not granted.
+    std::vector<std::string> claiming = lines(record(8, 8));
+    json head = json::parse(claiming[0]);
+    head["prefs"] = {{"Milestone4", 1}};
+    claiming[0] = head.dump();
+    json cid = signIn();
+    ASSERT_EQ(submit(cid["token"], joined(claiming)).body["accepted"], true);
+    EXPECT_EQ(call("POST", "/v1/achievements/Milestone4", "", cid["token"]).status, 409);
+    EXPECT_EQ(call("POST", "/v1/achievements/Milestone1", "", cid["token"]).status, 200);
     // A run of the browser's build is verified only by that build, which this server was not given.
     std::vector<std::string> wasmLines = lines(record(7, 3));
     json header = json::parse(wasmLines[0]);

@@ -2,12 +2,15 @@
 // bubble the runner is seen through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/ui/Button.h"
 #include "game/RunFixture.h"
@@ -102,5 +105,90 @@ TEST_F(RunnerLook, TheShieldIsABubbleTheRunnerShowsThrough) {
         for (int x = 0; x < bare.width; ++x) changed += glm::length(bare.at(x, y) - shielded.at(x, y)) > 0.08f;
     EXPECT_GT(changed, seen / 2) << "no bubble to be seen";
 }
+
+}  // namespace
+
+namespace {
+
+// The game scene before a run, its runner painted a colour nothing else has and the interface hidden: what
+// the menus stand over.
+class MenuBackdrop : public gametest::RunFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(shots.ok()) << shots.error();
+        app->prefs().setInt("HintsShown", 1);
+        app->scenes().loadList();
+        app->scenes().switchTo(1);
+        carrot::Object* runner = world().find("Bunny");
+        ASSERT_NE(runner, nullptr);
+        for (auto* f : runner->getComponentsInChildren<carrot::MeshFilter>()) f->color = glm::vec4(1, 0, 1, 1);
+        frameOnly();
+        app.seconds(0.5f);
+        world().find("Canvas")->setActive(false);
+    }
+    struct Seen {
+        int pixels = 0;
+        int top = 1 << 30, bottom = -1, left = 1 << 30, right = -1;
+        float brightness = 0.0f;  // the runner's pixels' mean red: its colour as lit
+    };
+    Seen look(const std::string& name, int w, int h) {
+        const Picture p = shots.shot(world(), app.dir.path, name, w, h);
+        Seen s;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const glm::vec3 c = p.at(x, y);
+                if (c.r > 0.3f && c.b > 0.3f && c.g < 0.2f && std::abs(c.r - c.b) < 0.15f) {
+                    ++s.pixels;
+                    s.brightness += c.r;
+                    s.top = std::min(s.top, y), s.bottom = std::max(s.bottom, y);
+                    s.left = std::min(s.left, x), s.right = std::max(s.right, x);
+                }
+            }
+        if (s.pixels > 0) s.brightness /= static_cast<float>(s.pixels);
+        return s;
+    }
+    testing_support::OffscreenShots shots;
+};
+
+struct BackdropShape {
+    const char* name;
+    int width, height;  // a quarter of the screen's, as drawn for the test
+};
+const BackdropShape kBackdropShapes[] = {{"Phone540x960", 135, 240}, {"Tall1080x2400", 270, 600}, {"Landscape1280x720", 320, 180}};
+
+class MenuBackdropShapes : public MenuBackdrop, public ::testing::WithParamInterface<BackdropShape> {};
+
+// The menus stand over the worn runner on the road, whole, lit and the size of a figure in a picture (not
+// a face filling it), at every shape; the revive offer's camera looks on at it from behind.
+TEST_P(MenuBackdropShapes, TheMenusStandOverTheRunnerOnTheRoad) {
+    const BackdropShape& s = GetParam();
+    carrot::Input::setScreenSize(s.width * 4, s.height * 4);
+    const Seen menu = look("menu", s.width, s.height);
+    ASSERT_GT(menu.pixels, s.width * s.height / 200) << "the runner is out of the menu's view";
+    EXPECT_GT(menu.top, 0);
+    EXPECT_LT(menu.bottom, s.height - 1) << "cut by the picture's edge";
+    EXPECT_GT(menu.left, 0);
+    EXPECT_LT(menu.right, s.width - 1);
+    EXPECT_LT(menu.bottom - menu.top, s.height * 35 / 100) << "a giant runner";
+    EXPECT_GT(menu.bottom - menu.top, s.height * 12 / 100) << "a speck";
+    EXPECT_GT(menu.brightness, 0.7f) << "seen from its unlit side";
+    // Standing, its blob lies under its feet too.
+    const auto* blob = world().find("Shadow")->getComponent<carrot::MeshFilter>();
+    const glm::vec3 under = glm::vec3(world().find("Shadow")->transform().localToWorld() * glm::vec4(blob->center, 1.0f));
+    const glm::vec3 feet = glm::vec3(world().find("Bunny/BunnyModel/Body/LegL")->transform().localToWorld()[3] +
+                                     world().find("Bunny/BunnyModel/Body/LegR")->transform().localToWorld()[3]) * 0.5f;
+    EXPECT_NEAR(under.z, feet.z, 0.06f);
+    EXPECT_NEAR(under.x, feet.x, 0.05f);
+
+    world().find("Main Camera")->getComponent<carrot::Camera>()->setEnabled(false);
+    world().find("Bunny/RetriveCamera")->getComponent<carrot::Camera>()->setEnabled(true);
+    const Seen revive = look("revive", s.width, s.height);
+    ASSERT_GT(revive.pixels, s.width * s.height / 400) << "the revive camera does not show the runner";
+    EXPECT_GT(revive.top, 0);
+    EXPECT_LT(revive.bottom, s.height - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, MenuBackdropShapes, ::testing::ValuesIn(kBackdropShapes),
+                         [](const ::testing::TestParamInfo<BackdropShape>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -21,8 +21,8 @@ protected:
         seconds(0.5);
         ASSERT_TRUE(game::BunnyScript::onGround);
     }
-    float y() { return app->dump()["runner"]["position"][1].get<float>(); }
-    bool grounded() { return app->dump()["runner"]["onGround"].get<bool>(); }
+    float y() { return app->harness().dump()["runner"]["position"][1].get<float>(); }
+    bool grounded() { return app->harness().dump()["runner"]["onGround"].get<bool>(); }
 };
 
 TEST_F(Jump, RisesTwiceTheBunnysHeightForUnderASecond) {
