@@ -98,3 +98,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void carrot_back_key() {
     carrot::Input::keyDown(carrot::Key::Escape);
     carrot::Input::keyUp(carrot::Key::Escape);
 }
+
+// Called by the page when the game is in sight again after it covered it (a phone turned upright).
+extern "C" EMSCRIPTEN_KEEPALIVE void carrot_page_shown() {
+    if (!carrot::gPage) return;
+    carrot::Input::setFocus(true);
+}
+
+// Called by the page at each change of the part of the canvas a notch, rounded corner or system bar
+// leaves free: pixels off each edge of the canvas.
+extern "C" EMSCRIPTEN_KEEPALIVE void carrot_set_safe_area(int left, int top, int right, int bottom) {
+    if (!carrot::gPage) return;
+    carrot::Display::setInsets({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                                static_cast<float>(bottom)});
+    carrot::gPage->window->askRedraw();
+}
