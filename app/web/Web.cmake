@@ -6,7 +6,7 @@ target_link_options(carrot-lane PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_carrot_dump,_carrot_page_hidden,_carrot_drawing_restored,_carrot_back_key
+  -sEXPORTED_FUNCTIONS=_main,_carrot_dump,_carrot_page_hidden,_carrot_drawing_restored,_carrot_back_key,_carrot_page_shown,_carrot_set_safe_area
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,addRunDependency,removeRunDependency
   -sENVIRONMENT=web
   # SDL's sound resumes the browser's audio on the first gesture with helpers of emscripten's, named

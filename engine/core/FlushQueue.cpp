@@ -10,6 +10,12 @@
 
 namespace carrot {
 
+namespace {
+std::atomic<bool> inCaller{false};
+}  // namespace
+
+void FlushQueue::flushInCaller(bool yes) { inCaller = yes; }
+
 FlushQueue::FlushQueue(const std::filesystem::path& file, Sync sync)
     : sync_(sync ? std::move(sync) : Sync([](int fd) { return ::fsync(fd); })),
       file_(file.string()),
@@ -35,13 +41,13 @@ void FlushQueue::retire(int fd) {
 }
 
 void FlushQueue::add(int fileFd) {
-#if defined(__EMSCRIPTEN__)
-    // No threads there, and the browser's storage sync is asynchronous already.
-    run(fileFd);
-    ::close(fileFd);
     sayFailure();
-#else
-    sayFailure();
+    if (inCaller) {
+        run(fileFd);
+        ::close(fileFd);
+        sayFailure();
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         retire(waiting_);  // overtaken before it was flushed
@@ -51,7 +57,6 @@ void FlushQueue::add(int fileFd) {
         if (!worker_.joinable()) worker_ = std::thread([this] { serve(); });
     }
     changed_.notify_all();
-#endif
 }
 
 void FlushQueue::flush() {

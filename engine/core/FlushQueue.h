@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,10 @@ public:
     // once (from the thread that hands versions over, at its next call), until one succeeds again.
     void flush();
     bool idle() const;
+
+    // For a platform without threads (the browser's build, whose page sets it before the app starts): each
+    // version is flushed in the call that hands it over.
+    static void flushInCaller(bool inCaller);
 
 private:
     void serve();

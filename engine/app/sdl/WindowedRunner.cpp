@@ -55,7 +55,8 @@ bool WindowedRunner::frame() {
     auto seconds = [freq](uint64_t ticks) { return static_cast<double>(ticks) / static_cast<double>(freq); };
     if (lastFrame_ == 0) lastFrame_ = SDL_GetPerformanceCounter();  // the first frame lasts as long as its events
     input_.beginFrame();
-    bool asked = false;  // the window wants its picture again
+    bool asked = redrawAsked_;  // the window wants its picture again
+    redrawAsked_ = false;
     for (SDL_Event e; SDL_PollEvent(&e);) {
         if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {

@@ -33,6 +33,8 @@ public:
     // The context's objects made afresh (after the browser took the context away and gave it back):
     // false and the reason when the back end cannot be made again.
     bool restoreDrawing(std::string& error);
+    // The next frame is drawn whatever changed (something outside the world did: the safe area).
+    void askRedraw() { redrawAsked_ = true; }
     // Called after each frame is on the screen (a measure of input to screen).
     void setPresented(std::function<void()> fn) { presented_ = std::move(fn); }
 
@@ -45,7 +47,8 @@ private:
     std::unique_ptr<GlBackend> backend_;
     SdlInput input_;
     DrawPacer pacer_;
-    bool hidden_ = false;  // hidden or minimised: nothing is drawn
+    bool hidden_ = false;
+    bool redrawAsked_ = false;  // hidden or minimised: nothing is drawn
     std::shared_ptr<long> drawn_ = std::make_shared<long>(0);  // frames drawn, for the dump
     int pixelW_ = 0, pixelH_ = 0;
     std::function<void()> presented_;

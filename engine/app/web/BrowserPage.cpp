@@ -9,6 +9,7 @@
 #include "engine/app/App.h"
 #include "engine/app/sdl/WindowedRunner.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/FlushQueue.h"
 #include "engine/core/FolderLock.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Display.h"
@@ -49,6 +50,8 @@ void frame() {
 }  // namespace
 
 void BrowserPage::connect() {
+    // No threads here, and the browser's storage sync is asynchronous already.
+    FlushQueue::flushInCaller(true);
     FolderLock::setHeldElsewhere([] { return EM_ASM_INT({ return Module.carrotSecondTab ? 1 : 0; }) != 0; });
     setAfterAtomicWrite([](const std::filesystem::path&) { EM_ASM({ Module.carrotPersist(); }); });
 }
@@ -94,4 +97,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void carrot_back_key() {
     if (!carrot::gPage) return;
     carrot::Input::keyDown(carrot::Key::Escape);
     carrot::Input::keyUp(carrot::Key::Escape);
+}
+
+// Called by the page when the game is in sight again after it covered it (a phone turned upright).
+extern "C" EMSCRIPTEN_KEEPALIVE void carrot_page_shown() {
+    if (!carrot::gPage) return;
+    carrot::Input::setFocus(true);
+}
+
+// Called by the page at each change of the part of the canvas a notch, rounded corner or system bar
+// leaves free: pixels off each edge of the canvas.
+extern "C" EMSCRIPTEN_KEEPALIVE void carrot_set_safe_area(int left, int top, int right, int bottom) {
+    if (!carrot::gPage) return;
+    carrot::Display::setInsets({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                                static_cast<float>(bottom)});
+    carrot::gPage->window->askRedraw();
 }
