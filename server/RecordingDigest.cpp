@@ -12,20 +12,14 @@ std::string RecordingDigest::check(const std::string& text, ParsedRecording& out
     if (!carrot::Recording::parse(text, out.recording, why)) return "not a recording: " + why;
     // Each line once more as JSON in one spelling (keys in order, no spaces), so that a copy with other
     // spacing or key order is the same recording.
+    // The header's "build" is {"platform", "id"}; a recording that names none is the native build's.
+    if (!out.recording.platform.empty()) out.build = out.recording.platform;
     std::istringstream in(text);
     std::string canonical;
-    bool header = true;
     for (std::string line; std::getline(in, line);) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
         if (j.is_discarded()) break;  // the cut last line, which the reader left out too
-        if (header) {
-            header = false;
-            if (j.contains("build")) {
-                if (!j["build"].is_string()) return "\"build\" is a string";
-                out.build = j["build"].get<std::string>();
-            }
-        }
         canonical += j.dump();
         canonical += '\n';
     }

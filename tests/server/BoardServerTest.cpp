@@ -358,7 +358,7 @@ TEST_P(BoardServer, BadInputGetsAJsonErrorAndChangesNothing) {
         {"a seed of the wrong type", joined(wrongSeed)},
         {"frames backwards", joined(backwards)},
         {"too long a run", R"({"ads":"","fps":60,"recording":1,"screen":[540,960],"seed":5})" "\n" R"({"frames":36060})" "\n"},
-        {"an unknown build", R"({"ads":"","build":"amiga","fps":60,"recording":1,"screen":[540,960],"seed":5})" "\n" R"({"frames":60})" "\n"},
+        {"an unknown build", R"({"ads":"","build":{"id":"1","platform":"amiga"},"fps":60,"recording":1,"screen":[540,960],"seed":5})" "\n" R"({"frames":60})" "\n"},
         {"empty", ""},
     };
     for (auto& [what, body] : bad) {
