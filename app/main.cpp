@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
+#include "engine/prefs/PrefStore.h"
 #include "sdk/Sandbox.h"
 
 #ifdef __EMSCRIPTEN__
@@ -74,6 +75,14 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
         carrot::BrowserPage::connect();
 #endif
+        // A server scores a run by replaying it: a run played against one is always recorded.
+        if (!options.gamesServer.empty() && options.record.empty()) {
+            const std::filesystem::path data =
+                options.dataDir.empty() ? carrot::PrefStore::defaultDir() : std::filesystem::path(options.dataDir);
+            std::error_code ec;
+            std::filesystem::create_directories(data, ec);
+            options.record = (data / sdk::kRunRecordingFile).string();
+        }
         auto app = std::make_unique<carrot::App>(options);
 #ifdef __EMSCRIPTEN__
         if (options.headless) throw carrot::ArgumentError("--headless: the page always draws");
@@ -84,6 +93,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "carrot-lane: --ads: %s\n%s", error.c_str(), carrot::usage().c_str());
             return 2;
         }
+#ifndef __EMSCRIPTEN__
+        if (!options.gamesServer.empty()) sdk::useGamesServer(*app);
+#endif
         game::setupGame(*app);
         std::unique_ptr<carrot::WindowedRunner> window;
         if (!options.headless && !(window = carrot::WindowedRunner::open(*app, error))) {

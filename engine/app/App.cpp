@@ -12,6 +12,7 @@
 #include "engine/app/BuildInfo.h"
 #include "engine/audio/AudioLog.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Excerpt.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -119,7 +120,14 @@ App::App(AppOptions options) : options_(std::move(options)) {
         if (!r.platform.empty() && (r.platform != buildPlatform() || r.build != buildId()))
             Log::write(name + ": recorded by the " + excerpt(r.platform) + " build " + excerpt(r.build) + ", replayed by the " +
                        buildPlatform() + " build " + buildId() + ": the replay may go otherwise");
-        if (r.store && *r.store != Recording::fingerprint(prefs_->all()))
+        if (r.prefs) {
+            // The run starts from the preferences it was recorded with; a key it had not written reads 0.
+            std::vector<std::pair<std::string, int32_t>> values;
+            for (auto& [k, v] : prefs_->all())
+                if (!r.prefs->count(k)) values.emplace_back(k, 0);
+            for (auto& [k, v] : *r.prefs) values.emplace_back(k, v);
+            prefs_->setInts(values);
+        } else if (r.store && *r.store != Recording::fingerprint(prefs_->all()))
             Log::write(name + ": the data folder's preferences are not those the recorded run started with: "
                        "the replay may go otherwise");
     }
@@ -129,6 +137,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
         header.fps = options_.fps;
         header.ads = options_.ads;
         header.store = Recording::fingerprint(prefs_->all());
+        header.prefs = prefs_->all();
         header.window = !options_.headless;
         header.platform = buildPlatform();
         header.build = buildId();
@@ -238,7 +247,9 @@ void App::step(float dt) {
     }
     // Going to the background may be the last the process sees: what was written goes to the disk now.
     if (Input::focusLost()) prefs_->flush();
+    inFrame_ = true;
     world_->frame(dt);
+    inFrame_ = false;
     for (auto& fn : frameEnds_) fn();
 }
 
@@ -314,6 +325,15 @@ void App::endRecording() {
     recordingEnded_ = true;
     Input::setListener({});
     recorder_->finish(world_->clock().frameCount);
+}
+
+std::string App::recordingSoFar() const {
+    if (!recorder_ || !recorder_->failure().empty()) return {};
+    std::string text, why;
+    if (!readBoundedFile(options_.record, Recording::kMaxFileBytes, text, why)) return {};
+    // Asked inside a frame (a game over's post), that frame is part of the run too.
+    if (!recordingEnded_) text += Recording::endLine(world_->clock().frameCount + (inFrame_ ? 1 : 0)) + "\n";
+    return text;
 }
 
 int App::finish() {

@@ -63,6 +63,8 @@ public:
     // The harness: runs the script for the given game time and writes the dump. Returns the exit status.
     int runHeadless();
     Json dump() const;
+    // The recording so far, as a whole recording ending at the current frame; empty when not recording.
+    std::string recordingSoFar() const;
     // Says the steps the run never reached and writes --dump; the exit status of the run.
     int finish();
 
@@ -93,6 +95,7 @@ private:
     int scriptFailures_ = 0;
     std::unique_ptr<Recorder> recorder_;
     std::unique_ptr<Recording> unwrittenHeader_;
+    bool inFrame_ = false;  // the world's frame is under way
     bool recordingEnded_ = false;
     std::unique_ptr<Replayer> replayer_;
 };
