@@ -117,7 +117,9 @@ App::App(AppOptions options) : options_(std::move(options)) {
         if (!r.frames)
             Log::write(name + ": the recorded run did not end cleanly: replaying to its last recorded frame (" +
                        std::to_string(r.length()) + " frames)");
-        if (!r.platform.empty() && (r.platform != buildPlatform() || r.build != buildId()))
+        // Another platform's build computes otherwise (its compiler, libm and physics); a build id is the
+        // games server's to match.
+        if (!r.platform.empty() && r.platform != buildPlatform())
             Log::write(name + ": recorded by the " + excerpt(r.platform) + " build " + excerpt(r.build) + ", replayed by the " +
                        buildPlatform() + " build " + buildId() + ": the replay may go otherwise");
         if (r.prefs) {
