@@ -16,9 +16,11 @@
 #include "engine/prefs/PrefStore.h"
 #include "sdk/Sandbox.h"
 
-#ifdef __EMSCRIPTEN__
+// CARROT_NODE: the browser's build run headless under Node, which replays the browser's recordings bit
+// for bit (the games server verifies them with it).
+#if defined(__EMSCRIPTEN__) && !defined(CARROT_NODE)
 #include "engine/app/web/BrowserPage.h"
-#else
+#elif !defined(__EMSCRIPTEN__)
 #include "engine/app/sdl/ScreenshotRun.h"
 #endif
 
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
         // The window is heard: the first sound source opens the device (or says once that there is none).
         if (!options.headless) carrot::AudioSystem::useDevice(carrot::MixerDevice::opener());
         if (!options.headless) carrot::Log::setEcho(true);
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__) && !defined(CARROT_NODE)
         carrot::BrowserPage::connect();
 #endif
         // A server scores a run by replaying it: a run played against one is always recorded.
@@ -84,7 +86,9 @@ int main(int argc, char** argv) {
             options.record = (data / sdk::kRunRecordingFile).string();
         }
         auto app = std::make_unique<carrot::App>(options);
-#ifdef __EMSCRIPTEN__
+#if defined(CARROT_NODE)
+        if (!options.headless) throw carrot::ArgumentError("this build runs only --headless");
+#elif defined(__EMSCRIPTEN__)
         if (options.headless) throw carrot::ArgumentError("--headless: the page always draws");
 #else
         if (!options.screenshot.empty()) carrot::attachScreenshotRun(*app);
@@ -104,7 +108,7 @@ int main(int argc, char** argv) {
         }
         app->scenes().loadList();
         app->scenes().switchTo(0);
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__) && !defined(CARROT_NODE)
         carrot::BrowserPage::run(std::move(app), std::move(window));  // the browser's loop takes it from here
         return 0;
 #else

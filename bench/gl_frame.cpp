@@ -137,7 +137,7 @@ void BM_LiveRunCpuOutsideGl(benchmark::State& state) {
         r.frame();
         auto t1 = std::chrono::steady_clock::now();
         const carrot::DrawList& list = r.app->world().system<carrot::RenderSystem>()->collect();
-        batches.build(list.items);
+        batches.build(list.items, list.view);
         benchmark::DoNotOptimize(batches.instances().data());
         auto t2 = std::chrono::steady_clock::now();
         ui.build(r.app->world().system<carrot::UiSystem>()->collectDrawItems());

@@ -1,9 +1,13 @@
 // Serves a folder (build-web/ by default) over HTTP with the types a browser wants for the game's page,
-// the wasm as application/wasm among them. Bound to 127.0.0.1 unless told another address.
+// the wasm as application/wasm among them, gzipped for a browser that takes it, with validators (ETag,
+// Last-Modified) so that a browser asking again for an unchanged file is answered "not modified".
+// Bound to 127.0.0.1 unless told another address.
 // Usage: node scripts/serve.mjs [--dir DIR] [--host ADDRESS] [--port N]   (port 0: any free one)
 // As a module: startServer({dir, host, port}) resolves to the running server once it listens.
 import { createServer } from 'node:http';
 import { createReadStream, promises as fs } from 'node:fs';
+import { gzip } from 'node:zlib';
+import { promisify } from 'node:util';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -17,7 +21,50 @@ const kTypes = {
   '.data': 'application/octet-stream',
   '.png': 'image/png',
   '.ico': 'image/x-icon',
+  '.webmanifest': 'application/manifest+json',
 };
+
+// Worth compressing: everything but the pictures, which are compressed already.
+const kCompressed = new Set(['.html', '.js', '.mjs', '.css', '.json', '.wasm', '.data', '.webmanifest']);
+const gzipped = new Map();  // file -> { key, body }: the last compressed form of each file
+
+// A file's answer: its validators (the gzipped form has an ETag of its own), "not modified" when the
+// browser's copy is current, else the file, gzipped where the browser takes that.
+async function sendFile(req, res, file, stat) {
+  const ext = path.extname(file);
+  const squeeze = kCompressed.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '');
+  const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${squeeze ? '-gz' : ''}"`;
+  const headers = {
+    'Content-Type': kTypes[ext] || 'application/octet-stream',
+    'Cache-Control': 'no-cache',  // asked again each time: the validators make that cheap
+    'ETag': tag,
+    'Last-Modified': stat.mtime.toUTCString(),
+  };
+  if (kCompressed.has(ext)) headers['Vary'] = 'Accept-Encoding';
+  const match = req.headers['if-none-match'];
+  const since = Date.parse(req.headers['if-modified-since'] || '');
+  if (match ? match.split(',').map((t) => t.trim()).includes(tag) : since >= Math.floor(stat.mtimeMs / 1000) * 1000) {
+    res.writeHead(304, headers).end();
+    return;
+  }
+  if (squeeze) {
+    const key = `${stat.size}-${stat.mtimeMs}`;
+    let kept = gzipped.get(file);
+    if (!kept || kept.key !== key) {
+      kept = { key, body: await promisify(gzip)(await fs.readFile(file)) };
+      gzipped.set(file, kept);
+    }
+    res.writeHead(200, { ...headers, 'Content-Encoding': 'gzip', 'Content-Length': kept.body.length });
+    res.end(req.method === 'HEAD' ? undefined : kept.body);
+    return;
+  }
+  res.writeHead(200, { ...headers, 'Content-Length': stat.size });
+  if (req.method === 'HEAD') {
+    res.end();
+    return;
+  }
+  createReadStream(file).pipe(res);
+}
 
 export function startServer({ dir, host = '127.0.0.1', port = 8080, quiet = false }) {
   const root = path.resolve(dir);
@@ -46,16 +93,11 @@ export function startServer({ dir, host = '127.0.0.1', port = 8080, quiet = fals
       res.writeHead(stat ? 405 : 404, { 'Content-Type': 'text/plain' }).end(stat ? 'method not allowed' : 'not found');
       return;
     }
-    res.writeHead(200, {
-      'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': stat.size,
-      'Cache-Control': 'no-cache',
-    });
-    if (req.method === 'HEAD') {
-      res.end();
-      return;
+    try {
+      await sendFile(req, res, file, stat);
+    } catch (e) {
+      if (!res.headersSent) res.writeHead(500, { 'Content-Type': 'text/plain' }).end('cannot read the file');
     }
-    createReadStream(file).pipe(res);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -92,6 +92,10 @@ bool sandboxSettingsFor(carrot::App& app, SandboxSettings& out, std::string& err
 Sandbox& setupSandbox(carrot::App& app, const SandboxSettings& settings) {
     Sandbox& s = Sandbox::install(app.world(), app.dataDir(), settings, carrot::Random::currentSeed(),
                                   app.dataInMemoryOnly());
+    s.core().holdsDataFolder = [&app] { return app.holdsDataFolder(); };
+    // Only a dump reads the record: a window played with none to write keeps its latest entries only.
+    const carrot::AppOptions& o = app.options();
+    s.core().recordLimit = o.headless || !o.dump.empty() ? Core::kMaxRecord : Core::kPlayRecord;
     // The dump may be taken after the world has gone; the sections then read as empty.
     std::weak_ptr<Core> core = s.core().shared_from_this();
     Sandbox* raw = &s;

@@ -1,5 +1,6 @@
 #include "sdk/SandboxCore.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -59,8 +60,8 @@ void Core::add(carrot::Json& list, Net n, const std::string& ad, const char* sid
     if (extra.is_object())
         for (auto& [k, v] : extra.items()) e[k] = v;
     list.push_back(std::move(e));
-    if (list.size() > kMaxRecord) {
-        size_t drop = kMaxRecord / 10, before = 0;
+    if (list.size() > recordLimit) {
+        size_t drop = std::max<size_t>(recordLimit / 10, 1), before = 0;
         if (list[0].contains("leftOut")) {
             before = list[0]["leftOut"].get<size_t>();
             ++drop;  // the old note goes too

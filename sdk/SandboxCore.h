@@ -30,6 +30,7 @@ public:
     SandboxSettings& settings() { return settings_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     bool dataInMemoryOnly = false;  // another copy of the game holds the data folder: write nothing there
+    std::function<bool()> holdsDataFolder;  // asked before each write: false, and nothing is written from then on
 
     // One fill draw of the network's load.
     bool fills(Net n);
@@ -45,9 +46,12 @@ public:
     void answer(Net n, const std::string& ad, const std::string& what, carrot::Json extra = {});
     const carrot::Json& adsRecord() const { return ads_; }
     const carrot::Json& gamesRecord() const { return games_; }
-    // A record holds at most this many entries: a soak run that polls for ads for hours keeps its
-    // latest ones, after an entry that says how many earlier ones were left out.
+    // A record holds at most `recordLimit` entries: past it, a run that polls for ads for hours keeps its
+    // latest ones, after an entry that says how many earlier ones were left out. The harness, or a run
+    // asked for a dump, keeps kMaxRecord; a window played with no dump to write keeps kPlayRecord.
     static constexpr size_t kMaxRecord = 100000;
+    static constexpr size_t kPlayRecord = 1000;
+    size_t recordLimit = kMaxRecord;
 
     // A serial number per kind of ad, so that the record tells apart one load from the next.
     std::string nextAd(const std::string& kind);

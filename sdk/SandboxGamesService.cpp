@@ -47,6 +47,10 @@ bool wellFormed(const Json& j, std::string& why) {
             why = "achievement '" + carrot::excerpt(id) + "' is broken";
             return false;
         }
+    if (j.contains("pending")) {
+        PendingReports check(SandboxGamesService::kKeptScores);
+        if (!check.fromJson(j["pending"], why)) return false;
+    }
     return true;
 }
 
@@ -101,6 +105,10 @@ void SandboxGamesService::load() {
             why = "not JSON" + why;
         } else if (wellFormed(*j, why)) {
             data_ = std::move(*j);
+            if (auto p = data_.find("pending"); p != data_.end()) {
+                pending_.fromJson(*p, why);
+                data_.erase(p);
+            }
             return;
         }
     }
@@ -122,11 +130,14 @@ void SandboxGamesService::load() {
 }
 
 bool SandboxGamesService::save() {
+    if (!core_->dataInMemoryOnly && core_->holdsDataFolder && !core_->holdsDataFolder()) core_->dataInMemoryOnly = true;
     if (core_->dataInMemoryOnly) return true;  // kept in memory, as this copy of the game keeps everything
     if (readOnly_) return false;
     std::string error;
     std::filesystem::path file = core_->dataDir() / kFileName;
-    if (carrot::writeFileAtomically(file, data_.dump(2) + "\n", error, flushes_.get())) {
+    Json out = data_;
+    out["pending"] = pending_.toJson();
+    if (carrot::writeFileAtomically(file, out.dump(2) + "\n", error, flushes_.get())) {
         saveFailed_ = false;
         return true;
     }
@@ -148,7 +159,10 @@ void SandboxGamesService::authenticate(Completion done) {
         self->signedIn_ = self->core_->settings().signIn;
         self->core_->answer(Net::Games, "", self->signedIn_ ? "signed in" : "sign-in failed",
                             self->signedIn_ ? Json{{"player", kPlayer}} : Json{{"error", "the player was not signed in"}});
-        if (self->signedIn_) self->popup(std::string("Signed in as ") + kPlayer);
+        if (self->signedIn_) {
+            self->popup(std::string("Signed in as ") + kPlayer);
+            self->deliverPending();
+        }
         if (done) done(self->signedIn_);
     });
 }
@@ -158,24 +172,43 @@ void SandboxGamesService::setGravityForPopups(int gravity) {
     gravity_ = gravity;
 }
 
+void SandboxGamesService::storeScore(const std::string& leaderboardId, int64_t score) {
+    Json& list = data_["leaderboards"][leaderboardId];
+    if (!list.is_array()) list = Json::array();
+    list.push_back(Json{{"player", kPlayer}, {"score", score}});
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Json& a, const Json& b) { return a["score"].get<int64_t>() > b["score"].get<int64_t>(); });
+    if (list.size() > kKeptScores) list.erase(list.begin() + kKeptScores, list.end());
+}
+
+bool SandboxGamesService::storeProgress(const std::string& achievementId, double progress) {
+    Json& a = data_["achievements"][achievementId];
+    if (!a.is_object()) a = Json{{"progress", 0.0}, {"unlocked", false}};
+    double p = std::max(a["progress"].get<double>(), std::min(progress, 100.0));
+    bool was = a["unlocked"].get<bool>();
+    a["progress"] = p;
+    a["unlocked"] = was || p >= 100.0;
+    return !was && p >= 100.0;
+}
+
 void SandboxGamesService::reportScore(int64_t score, const std::string& leaderboardId, Completion done) {
     core_->request(Net::Games, "", "report score", {{"leaderboard", leaderboardId}, {"score", score}});
+    if (!leaderboardId.empty()) {
+        pending_.addScore(leaderboardId, score);  // owed from now on, should the game end before the answer
+        save();
+    }
     core_->post(core_->latency(Net::Games), [w = weak_from_this(), score, leaderboardId, done] {
         auto self = w.lock();
         if (!self) return;
         bool ok = false;
         std::string error;
-        if (!self->signedIn_) {
-            error = "not signed in";
-        } else if (leaderboardId.empty()) {
+        if (leaderboardId.empty()) {
             error = "no such leaderboard";
+        } else if (!self->signedIn_) {
+            error = "not signed in; kept until the next sign-in";
         } else {
-            Json& list = self->data_["leaderboards"][leaderboardId];
-            if (!list.is_array()) list = Json::array();
-            list.push_back(Json{{"player", kPlayer}, {"score", score}});
-            std::stable_sort(list.begin(), list.end(),
-                             [](const Json& a, const Json& b) { return a["score"].get<int64_t>() > b["score"].get<int64_t>(); });
-            if (list.size() > kKeptScores) list.erase(list.begin() + kKeptScores, list.end());
+            // Delivered already when a sign-in came first.
+            if (self->pending_.takeScore(leaderboardId, score)) self->storeScore(leaderboardId, score);
             ok = self->save();
             if (!ok) error = "could not be stored";
         }
@@ -187,39 +220,61 @@ void SandboxGamesService::reportScore(int64_t score, const std::string& leaderbo
 
 void SandboxGamesService::reportProgress(const std::string& achievementId, double progress, Completion done) {
     core_->request(Net::Games, "", "report progress", {{"achievement", achievementId}, {"progress", std::isfinite(progress) ? Json(progress) : Json(nullptr)}});
-    core_->post(core_->latency(Net::Games), [w = weak_from_this(), achievementId, progress, done] {
+    const bool wellFormedReport = !achievementId.empty() && std::isfinite(progress) && progress >= 0.0;
+    if (wellFormedReport) {
+        pending_.addProgress(achievementId, progress);
+        save();
+    }
+    core_->post(core_->latency(Net::Games), [w = weak_from_this(), achievementId, progress, wellFormedReport, done] {
         auto self = w.lock();
         if (!self) return;
         bool ok = false;
         bool newlyUnlocked = false;
         std::string error;
-        if (!self->signedIn_) {
-            error = "not signed in";
-        } else if (achievementId.empty()) {
+        if (achievementId.empty()) {
             error = "no such achievement";
-        } else if (!std::isfinite(progress) || progress < 0.0) {
+        } else if (!wellFormedReport) {
             error = "progress must be a percentage";
+        } else if (!self->signedIn_) {
+            error = "not signed in; kept until the next sign-in";
         } else {
-            Json& a = self->data_["achievements"][achievementId];
-            if (!a.is_object()) a = Json{{"progress", 0.0}, {"unlocked", false}};
-            double p = std::max(a["progress"].get<double>(), std::min(progress, 100.0));
-            bool was = a["unlocked"].get<bool>();
-            a["progress"] = p;
-            a["unlocked"] = was || p >= 100.0;
-            newlyUnlocked = !was && p >= 100.0;
+            if (self->pending_.takeProgress(achievementId, progress)) newlyUnlocked = self->storeProgress(achievementId, progress);
             ok = self->save();
             if (!ok) error = "could not be stored";
         }
         self->core_->answer(Net::Games, "", ok ? "progress stored" : "progress refused",
                             ok ? Json{{"achievement", achievementId}, {"unlocked", self->unlocked(achievementId)}}
                                : Json{{"error", error}});
-        if (ok && newlyUnlocked) {
-            // An id means nothing to the player: the name, or the news alone for an id the list lacks.
-            const std::string name = self->achievementName(achievementId);
-            self->popup(name.empty() ? std::string("Achievement unlocked") : "Achievement unlocked: " + name);
-        }
+        if (ok && newlyUnlocked) self->popup(self->unlockNotice(achievementId));
         if (done) done(ok);
     });
+}
+
+void SandboxGamesService::deliverPending() {
+    if (pending_.empty()) return;
+    std::vector<std::string> unlockedNow;
+    for (auto& [id, score] : pending_.takeAllScores()) {
+        storeScore(id, score);
+        core_->answer(Net::Games, "", "kept score posted", {{"leaderboard", id}, {"score", score}});
+    }
+    for (auto& [id, progress] : pending_.takeAllProgress()) {
+        if (storeProgress(id, progress)) unlockedNow.push_back(id);
+        core_->answer(Net::Games, "", "kept progress stored", {{"achievement", id}, {"unlocked", unlocked(id)}});
+    }
+    save();
+    if (unlockedNow.empty()) return;
+    // After the greeting has gone, not over it.
+    const std::string notice = unlockedNow.size() == 1 ? unlockNotice(unlockedNow[0])
+                                                       : std::to_string(unlockedNow.size()) + " achievements unlocked";
+    core_->post(kPopupSeconds, [w = weak_from_this(), notice] {
+        if (auto self = w.lock()) self->popup(notice);
+    });
+}
+
+std::string SandboxGamesService::unlockNotice(const std::string& achievementId) const {
+    // An id means nothing to the player: the name, or the news alone for an id the list lacks.
+    const std::string name = achievementName(achievementId);
+    return name.empty() ? std::string("Achievement unlocked") : "Achievement unlocked: " + name;
 }
 
 std::vector<int64_t> SandboxGamesService::scores(const std::string& leaderboardId) const {
@@ -246,6 +301,7 @@ Json SandboxGamesService::state() const {
     return Json{{"signedIn", signedIn_},
                 {"leaderboards", data_["leaderboards"]},
                 {"achievements", data_["achievements"]},
+                {"pending", pending_.toJson()},
                 {"requests", core_->gamesRecord()}};
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Content.h"
 #include "engine/core/FlushQueue.h"
 #include "game/platform/GamesService.h"
+#include "sdk/PendingReports.h"
 
 namespace sdk {
 
@@ -16,8 +17,10 @@ class Core;
 
 // The games service in test mode: signs the player in (or refuses, as the settings say), keeps each
 // leaderboard's best scores and the achievements' progress in the data folder, and shows them on its
-// own screens. Scores and progress are refused while the player is not signed in. Like a real service it
-// knows its achievements by name (its list in the content, kAchievementNames), and shows those names.
+// own screens. Scores and progress are refused while the player is not signed in; like a platform's own
+// client it keeps every report until the service has taken it (in the same file) and delivers what is
+// still owed after its next sign-in, in this launch or a later one. Like a real service it knows its
+// achievements by name (its list in the content, kAchievementNames), and shows those names.
 class SandboxGamesService : public game::IGamesService, public std::enable_shared_from_this<SandboxGamesService> {
 public:
     static constexpr const char* kFileName = "games-service.json";
@@ -57,6 +60,10 @@ public:
 
 private:
     void load();
+    void storeScore(const std::string& leaderboardId, int64_t score);
+    bool storeProgress(const std::string& achievementId, double progress);  // true when it newly unlocks it
+    void deliverPending();
+    std::string unlockNotice(const std::string& achievementId) const;
     const std::map<std::string, std::string>& names() const;
     bool save();
     void popup(const std::string& text);
@@ -67,6 +74,7 @@ private:
     bool active_ = false;
     int gravity_ = kDefaultGravity;
     carrot::Json data_;
+    PendingReports pending_{kKeptScores};
     mutable std::optional<std::map<std::string, std::string>> names_;  // achievement id -> name
     bool saveFailed_ = false;
     bool readOnly_ = false;

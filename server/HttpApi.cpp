@@ -42,7 +42,7 @@ std::optional<int64_t> wholeParam(const httplib::Request& q, const char* name, i
     const std::string v = q.get_param_value(name);
     if (v.empty() || v.size() > 12) return std::nullopt;
     for (char c : v)
-        if (!(c >= '0' && c <= '9') && !(c == '-' && &c == &v[0])) return std::nullopt;
+        if (c < '0' || c > '9') return std::nullopt;
     int64_t n = std::stoll(v);
     if (n < lo || n > hi) return std::nullopt;
     return n;
@@ -70,6 +70,9 @@ void HttpApi::install(httplib::Server& s) {
     // A body is read whole up to the largest recording; the JSON routes take far less (checked in each).
     s.set_payload_max_length(options_.maxRecordingBytes);
     s.set_read_timeout(10, 0);
+    // A client keeps its connection for many requests: fewer connections to take, under load.
+    s.set_keep_alive_max_count(1000);
+    s.set_keep_alive_timeout(10);
     s.set_write_timeout(10, 0);
     s.set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& r) {
         double wait = 0;

@@ -10,10 +10,10 @@ namespace board {
 std::string RecordingDigest::check(const std::string& text, ParsedRecording& out) {
     std::string why;
     if (!carrot::Recording::parse(text, out.recording, why)) return "not a recording: " + why;
+    // Recordings from before builds were named are the desktop's, the only one that recorded then.
+    out.build = out.recording.platform.empty() ? "native" : out.recording.platform;
     // Each line once more as JSON in one spelling (keys in order, no spaces), so that a copy with other
     // spacing or key order is the same recording.
-    // The header's "build" is {"platform", "id"}; a recording that names none is the native build's.
-    if (!out.recording.platform.empty()) out.build = out.recording.platform;
     std::istringstream in(text);
     std::string canonical;
     for (std::string line; std::getline(in, line);) {

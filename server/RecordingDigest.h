@@ -8,7 +8,7 @@ namespace board {
 // A submitted recording, read by the game's own reader.
 struct ParsedRecording {
     carrot::Recording recording;
-    std::string build = "native";  // which build of the game played it (the header's "build")
+    std::string build;   // which build of the game played it
     std::string digest;            // the same for the same run however its lines were spaced
 };
 

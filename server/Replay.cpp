@@ -133,9 +133,18 @@ ReplayResult replayRecording(const ReplayConfig& config, const std::string& buil
     const int64_t best = d["games"].value("best", int64_t{0});
     out.score = std::max<int64_t>(best, static_cast<int64_t>(std::trunc(std::min(now, 2147483520.0))));
     out.carrots = d["runner"].value("carrotCount", int64_t{0});
+    // Only what this run reached: a milestone the recording's starting preferences already held was the
+    // player's own device's word, not a verified run's.
+    const nlohmann::json header = nlohmann::json::parse(recording.substr(0, recording.find('\n')), nullptr, false);
+    auto heldBefore = [&](const std::string& key) {
+        if (!header.is_object() || !header.contains("prefs") || !header["prefs"].is_object()) return false;
+        const nlohmann::json& p = header["prefs"];
+        return p.contains(key) && p[key].is_number_integer() && p[key].get<int64_t>() != 0;
+    };
     if (d.contains("prefs") && d["prefs"].is_object())
         for (auto& [k, v] : d["prefs"].items())
-            if (k.rfind("Milestone", 0) == 0 && v.is_number_integer() && v.get<int64_t>() != 0) out.achievements.push_back(k);
+            if (k.rfind("Milestone", 0) == 0 && v.is_number_integer() && v.get<int64_t>() != 0 && !heldBefore(k))
+                out.achievements.push_back(k);
     out.ok = true;
     return out;
 }

@@ -1,5 +1,7 @@
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <memory>
@@ -14,6 +16,23 @@ namespace {
 httplib::Server* running = nullptr;
 volatile sig_atomic_t stopAsked = 0;
 void onStop(int) { stopAsked = 1; }
+
+// The HTTP library listens with a backlog of 5 (built into Debian's copy), which drops connections when
+// many clients come at once: the listening socket on `port` gets the system's largest backlog instead.
+void widenBacklog(int port) {
+    for (int fd = 0; fd < 1024; ++fd) {
+        int listening = 0;
+        socklen_t n = sizeof listening;
+        sockaddr_storage a{};
+        socklen_t an = sizeof a;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &n) != 0 || !listening) continue;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &an) != 0) continue;
+        const int at = a.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port)
+                       : a.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port)
+                                                 : -1;
+        if (at == port) listen(fd, SOMAXCONN);
+    }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +78,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "carrot-board: cannot listen on %s:%d\n", o.host.c_str(), o.port);
         return 1;
     }
+    widenBacklog(port);
     running = &server;
     std::thread stopper([&] {
         while (!stopAsked && running) std::this_thread::sleep_for(std::chrono::milliseconds(100));

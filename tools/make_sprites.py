@@ -90,7 +90,8 @@ def checkbox(ticked):
     return picture(shade)
 
 
-def carrot():
+def carrot_shade(x, y, scale=1.0):
+    """The carrot at a point of the 64-pixel picture, its edges as sharp as a picture scale times as big."""
     body = (1.0, 0.52, 0.1, 1.0)
     ridge = (0.78, 0.33, 0.05, 1.0)
     leaf = (0.25, 0.68, 0.22, 1.0)
@@ -101,20 +102,20 @@ def carrot():
     ux, uy = tip[0] - top[0], tip[1] - top[1]
     length = math.hypot(ux, uy)
     nx, ny = -uy / length, ux / length
+    px = (0.0, 0.0, 0.0, 0.0)
+    for a, b in leaves:
+        px = over(px, leaf, coverage(scale * tapered_distance(x, y, a, b, 8, 3)))
+    inside = tapered_distance(x, y, top, tip, 24, 3)
+    px = over(px, body, coverage(scale * inside))
+    for t, half in ridges:
+        cx, cy = top[0] + ux * t, top[1] + uy * t
+        d = segment_distance(x, y, (cx + nx * half, cy + ny * half), (cx, cy), 2.5)
+        px = over(px, ridge, coverage(scale * min(d, inside)))
+    return px
 
-    def shade(x, y):
-        px = (0.0, 0.0, 0.0, 0.0)
-        for a, b in leaves:
-            px = over(px, leaf, coverage(tapered_distance(x, y, a, b, 8, 3)))
-        inside = tapered_distance(x, y, top, tip, 24, 3)
-        px = over(px, body, coverage(inside))
-        for t, half in ridges:
-            cx, cy = top[0] + ux * t, top[1] + uy * t
-            d = segment_distance(x, y, (cx + nx * half, cy + ny * half), (cx, cy), 2.5)
-            px = over(px, ridge, coverage(min(d, inside)))
-        return px
 
-    return picture(shade)
+def carrot():
+    return picture(carrot_shade)
 
 
 def rimmed(x, y, shape, rim, fill, rim_width):

@@ -31,9 +31,45 @@
     return;
   }
 
+  // A line at the foot of the page for a few seconds; each kind of news is said once a visit.
+  const said = new Set();
+  function tell(kind, text, seconds = 8) {
+    if (said.has(kind)) return;
+    said.add(kind);
+    const note = $('note');
+    note.textContent = text;
+    note.hidden = false;
+    clearTimeout(tell.timer);
+    tell.timer = setTimeout(() => { note.hidden = true; }, seconds * 1000);
+  }
+  const kNotKept = 'Scores can\'t be saved on this device';
+
+  // An answer within `ms`, or `fallback` (a browser may leave a storage request unanswered for ever).
+  function within(ms, fallback, start) {
+    return new Promise((resolve) => {
+      let done = false;
+      const settle = (v) => { if (!done) { done = true; resolve(v); } };
+      setTimeout(() => settle(fallback), ms);
+      try { start(settle); } catch (e) { settle(fallback); }
+    });
+  }
+
+  // Whether this browser keeps IndexedDB for the page (absent, refused in a private window, throwing).
+  function storageWorks() {
+    return within(3000, false, (settle) => {
+      if (typeof indexedDB === 'undefined' || !indexedDB) return settle(false);
+      const req = indexedDB.open('carrot-lane-probe');
+      req.onsuccess = () => { req.result.close(); settle(true); };
+      req.onerror = (e) => { e.preventDefault(); settle(false); };
+    });
+  }
+
   // One tab at a time writes the data folder; another plays with its values in memory, as a second copy
-  // of the desktop game does. Web Locks where the page is a secure context, else a heartbeat in storage.
+  // of the desktop game does. Web Locks where the page is a secure context; elsewhere a database of its
+  // own that the writing tab keeps open: a newer version of it cannot open while any other tab holds it,
+  // and a frozen background tab holds it as surely as a live one (a closed or discarded tab lets go).
   const kLock = 'carrot-lane-data';
+  let lockDb = null;
   function takeTabLock() {
     if (navigator.locks) {
       return new Promise((resolve) => {
@@ -43,59 +79,137 @@
         }).catch(() => resolve(true));
       });
     }
-    const me = Math.random().toString(36).slice(2);
-    const now = () => Date.now();
-    let other = null;
-    try { other = JSON.parse(localStorage.getItem(kLock) || 'null'); } catch (e) { other = null; }
-    if (other && other.id !== me && now() - other.t < 3000) return Promise.resolve(false);
-    const beat = () => localStorage.setItem(kLock, JSON.stringify({ id: me, t: now() }));
-    beat();
-    setInterval(beat, 1000);
-    addEventListener('pagehide', () => localStorage.removeItem(kLock));
-    return Promise.resolve(true);
-  }
-
-  // Files in the data folder are written back to the browser's storage after each write, one sync at a
-  // time; a write during a sync is carried by the next one.
-  const storage = { syncing: false, again: false, stored: 0, failed: 0 };
-  function persist() {
-    if (Module.carrotSecondTab) return;
-    if (storage.syncing) { storage.again = true; return; }
-    storage.syncing = true;
-    FS.syncfs(false, (err) => {
-      storage.syncing = false;
-      if (err) {
-        storage.failed++;
-        console.error('carrot-lane: the data folder could not be stored in the browser: ' + err);
-      } else {
-        storage.stored++;
-      }
-      if (storage.again) { storage.again = false; persist(); }
+    return within(3000, false, (settle) => {
+      const probe = indexedDB.open(kLock);
+      probe.onerror = (e) => { e.preventDefault(); settle(false); };
+      probe.onsuccess = () => {
+        const version = probe.result.version;
+        probe.result.close();
+        const req = indexedDB.open(kLock, version + 1);
+        req.onblocked = () => settle(false);  // another tab has it open
+        req.onerror = (e) => { e.preventDefault(); settle(false); };
+        req.onsuccess = () => {
+          const db = req.result;
+          db.onversionchange = () => {};  // kept open: another tab asking is told no
+          lockDb = db;
+          settle(true);
+        };
+      };
+    }).then((first) => {
+      // Too late (it waited behind a tab that has gone): let go, this tab plays in memory.
+      if (!first && lockDb) { lockDb.close(); lockDb = null; }
+      return first;
     });
   }
 
-  const kSettings = '/data/sandbox-ads.json';
-  function mountData() {
-    FS.mkdir('/data');
-    FS.mount(IDBFS, {}, '/data');
-    addRunDependency('carrot-data');
-    takeTabLock().then((first) => {
-      Module.carrotSecondTab = !first;
-      if (!first) {
-        const note = $('note');
-        note.textContent = 'Carrot Lane is open in another tab: this one keeps its scores and settings until it closes.';
-        note.hidden = false;
-        setTimeout(() => { note.hidden = true; }, 6000);
+  // Files in the data folder are written back to the browser's storage after each write, one sync at a
+  // time; a write during a sync is carried by the next one. A sync that fails, or gets no answer in
+  // kSyncLimit (a full quota only aborts the transaction, which IndexedDB's file system never hears of),
+  // is said once on the page and tried again a while later, from a fresh connection to the database:
+  // one whose data was cleared under it is closed for good, and the next sync writes the whole store.
+  const kDataDir = '/data', kSyncLimit = 10000, kRetryAfter = 15000;
+  const storage = { mode: 'starting', syncing: false, again: false, stored: 0, failed: 0, error: '' };
+  let syncDone = null;  // the running sync's end
+  let retry = 0;
+  function dropConnection() {
+    const db = IDBFS.dbs[kDataDir];
+    delete IDBFS.dbs[kDataDir];
+    if (db) try { db.close(); } catch (e) { /* already closed */ }
+  }
+  function watchConnections() {
+    const getDB = IDBFS.getDB;
+    IDBFS.getDB = (name, callback) => getDB(name, (err, db) => {
+      if (db && !db.carrotWatched) {
+        db.carrotWatched = true;
+        db.addEventListener('close', () => { if (IDBFS.dbs[name] === db) delete IDBFS.dbs[name]; });
+        const transaction = db.transaction.bind(db);
+        db.transaction = (...a) => {
+          let t;
+          try {
+            t = transaction(...a);
+          } catch (e) {
+            if (syncDone) syncDone(e);
+            throw e;
+          }
+          t.addEventListener('abort', () => { if (syncDone) syncDone(t.error || new Error('the write was aborted')); });
+          return t;
+        };
       }
-      FS.syncfs(true, (err) => {
-        if (err) console.error('carrot-lane: the data folder could not be read from the browser: ' + err);
-        // The address's settings for the sandbox ads, for this visit: ?sandbox-ads={"fill":0}
-        const ads = query.get('sandbox-ads');
-        if (ads !== null) FS.writeFile(kSettings, ads);
-        else if (FS.analyzePath(kSettings).exists) FS.unlink(kSettings);
-        // The browser tests' hook: change the unpacked content before the game reads it.
-        if (typeof window.carrotBeforeStart === 'function') window.carrotBeforeStart(FS);
-        removeRunDependency('carrot-data');
+      callback(err, db);
+    });
+  }
+  function persist() {
+    if (storage.mode !== 'stored') return;
+    if (storage.syncing) { storage.again = true; return; }
+    clearTimeout(retry);  // a new write tries again at once
+    retry = 0;
+    storage.syncing = true;
+    let finished = false;
+    const end = (err) => {
+      if (finished) return;
+      finished = true;
+      clearTimeout(timer);
+      syncDone = null;
+      storage.syncing = false;
+      if (err) {
+        storage.failed++;
+        storage.error = String(err && err.message || err);
+        console.warn('carrot-lane: the data folder could not be stored in the browser (tried again later): ' + storage.error);
+        tell('not-kept', kNotKept + ' (the browser\'s storage refuses them). The game tries again later.');
+        dropConnection();
+        storage.again = false;
+        retry = setTimeout(() => { retry = 0; persist(); }, kRetryAfter);
+        return;
+      }
+      storage.stored++;
+      storage.error = '';
+      if (storage.again) { storage.again = false; persist(); }
+    };
+    syncDone = end;
+    const timer = setTimeout(() => end(new Error('no answer in ' + kSyncLimit / 1000 + ' s')), kSyncLimit);
+    try {
+      FS.syncfs(false, end);
+    } catch (e) {
+      end(e);
+    }
+  }
+
+  const kSettings = kDataDir + '/sandbox-ads.json';
+  function mountData() {
+    FS.mkdir(kDataDir);
+    addRunDependency('carrot-data');
+    const ready = () => {
+      // The address's settings for the sandbox ads, for this visit: ?sandbox-ads={"fill":0}
+      const ads = query.get('sandbox-ads');
+      if (ads !== null) FS.writeFile(kSettings, ads);
+      else if (FS.analyzePath(kSettings).exists) FS.unlink(kSettings);
+      // The browser tests' hook: change the unpacked content before the game reads it.
+      if (typeof window.carrotBeforeStart === 'function') window.carrotBeforeStart(FS);
+      removeRunDependency('carrot-data');
+    };
+    storageWorks().then((works) => {
+      if (!works) {
+        // The game plays on with its data folder in memory.
+        storage.mode = 'none';
+        tell('not-kept', kNotKept + ': this browser keeps no data for the page.');
+        ready();
+        return;
+      }
+      FS.mount(IDBFS, {}, kDataDir);
+      watchConnections();
+      takeTabLock().then((first) => {
+        storage.mode = first ? 'stored' : 'other-tab';
+        Module.carrotSecondTab = !first;
+        if (!first) tell('other-tab', 'Carrot Lane is open in another tab: this one keeps its scores and settings until it closes.', 6);
+        within(kSyncLimit, new Error('no answer in ' + kSyncLimit / 1000 + ' s'), (settle) => FS.syncfs(true, settle)).then((err) => {
+          if (err) {
+            // Written back, the folder as the game would make it afresh would overwrite what is stored.
+            storage.mode = 'unread';
+            console.warn('carrot-lane: the data folder could not be read from the browser: ' + (err.message || err));
+            tell('not-kept', kNotKept + ': the browser\'s storage does not answer.');
+          }
+          ready();
+        });
       });
     });
   }
@@ -127,42 +241,135 @@
   }
   ['pointerdown', 'touchend', 'keydown'].forEach((t) => addEventListener(t, startSound, true));
 
+  // The browser may take the drawing away (a lost WebGL context): the run pauses as for a hidden page,
+  // and the game draws again once the context is given back.
   const canvas = $('canvas');
   canvas.addEventListener('webglcontextlost', (e) => {
-    e.preventDefault();
-    problem('The browser took the game\'s drawing away (WebGL context lost). Reload the page to go on.');
+    e.preventDefault();  // asks for the context back
+    Module.carrotContextLost = true;
+    if (Module._carrot_page_hidden) Module._carrot_page_hidden();
+    tell('context', 'The browser took the game\'s drawing away: the game is paused until it gives it back.', 30);
+  });
+  canvas.addEventListener('webglcontextrestored', () => {
+    Module.carrotContextLost = false;
+    if (Module._carrot_drawing_restored) Module._carrot_drawing_restored();
+    $('note').hidden = true;
+    said.delete('context');
   });
 
-  // Download the program and its content with one bar.
+  // Download the program and its content with one bar. The build's file list gives each file's size as
+  // the game reads it; an answer's Content-Length is that size only when it is not compressed on the way.
   const parts = { 'carrot-lane.wasm': [0, 0], 'carrot-lane.data': [0, 0] };
+  let shown = 0;
   function progress() {
     let got = 0, total = 0;
     for (const [g, t] of Object.values(parts)) { got += g; total += t; }
-    const pct = total ? Math.min(100, Math.floor(100 * got / total)) : 0;
+    // A size learnt only as its answer comes would take the bar back: it stays where it was.
+    const pct = (shown = Math.max(shown, total ? Math.min(100, Math.floor(100 * got / total)) : 0));
     $('fill').style.width = pct + '%';
     $('loading').setAttribute('aria-valuenow', String(pct));
     $('status').textContent = 'Loading… ' + pct + ' %';
   }
-  async function download(name) {
+  async function fileList() {
+    try {
+      const res = await fetch('carrot-lane.files.json', { cache: 'no-cache' });
+      return res.ok ? await res.json() : null;
+    } catch (e) {
+      return null;
+    }
+  }
+  async function download(name, listed) {
     const res = await fetch(name);
     if (!res.ok) throw new Error(name + ': ' + res.status + ' ' + res.statusText);
-    const length = Number(res.headers.get('Content-Length')) || 0;
-    parts[name][1] = length;
-    if (!res.body || !length) return res.arrayBuffer();
+    const coding = (res.headers.get('Content-Encoding') || 'identity').toLowerCase();
+    const length = coding === 'identity' ? Number(res.headers.get('Content-Length')) || 0 : 0;
+    const total = listed || length;
+    parts[name][1] = total;
+    if (!res.body) return res.arrayBuffer();
     const reader = res.body.getReader();
-    const buf = new Uint8Array(length);
+    let buf = new Uint8Array(total || 1 << 20);
     let at = 0;
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
-      if (at + value.length > buf.length) throw new Error(name + ': longer than its Content-Length');
+      if (at + value.length > buf.length) {  // no size known, or not the one said
+        const bigger = new Uint8Array(Math.max(2 * buf.length, at + value.length));
+        bigger.set(buf.subarray(0, at));
+        buf = bigger;
+      }
       buf.set(value, at);
       at += value.length;
-      parts[name][0] = at;
+      parts[name][0] = total ? Math.min(at, total) : 0;
       progress();
     }
-    return buf.buffer.slice(0, at);
+    return at === buf.length ? buf.buffer : buf.buffer.slice(0, at);
   }
+
+  // A copy of the build kept by the browser (sw.js): the next visit starts with no network, and a new
+  // build, downloaded in the background whole, waits until the game next starts.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').then((reg) => {
+      const installed = () => {
+        if (!navigator.serviceWorker.controller) return;  // the first copy: nothing is replaced
+        Module.carrotUpdateReady = true;
+        tell('update', 'An update of Carrot Lane is ready: it takes effect the next time the game starts.');
+      };
+      if (reg.waiting) installed();
+      reg.addEventListener('updatefound', () => {
+        const w = reg.installing;
+        if (w) w.addEventListener('statechange', () => { if (w.state === 'installed') installed(); });
+      });
+    }, (e) => console.warn('carrot-lane: the game is not kept for playing offline: ' + e.message));
+  }
+
+  // The screen stays on while a run goes (the game says when), where the browser has Screen Wake Lock.
+  // The browser lets go of it when the page is hidden; shown again during a run, it is taken again.
+  const wake = { wanted: false, held: false, asking: false, sentinel: null };
+  function keepAwake(on) {
+    wake.wanted = on;
+    if (!on) {
+      if (wake.sentinel) wake.sentinel.release().catch(() => {});
+      wake.sentinel = null;
+      wake.held = false;
+      return;
+    }
+    if (wake.sentinel || wake.asking || !navigator.wakeLock || document.hidden) return;
+    wake.asking = true;
+    navigator.wakeLock.request('screen').then((sentinel) => {
+      wake.asking = false;
+      if (!wake.wanted) { sentinel.release().catch(() => {}); return; }  // no longer wanted
+      wake.sentinel = sentinel;
+      wake.held = true;
+      sentinel.addEventListener('release', () => {
+        if (wake.sentinel === sentinel) { wake.sentinel = null; wake.held = false; }
+      });
+    }, () => { wake.asking = false; });
+  }
+  document.addEventListener('visibilitychange', () => { if (!document.hidden && wake.wanted) keepAwake(true); });
+
+  // The phone's back gesture (and the browser's back button) is the game's back key: one history entry
+  // of the page's own takes it, and is put back after each use. Where the key does nothing, nothing
+  // happens; the player leaves through the browser's own controls.
+  function armBack() {
+    history.pushState({ carrotBack: true }, '');
+  }
+  addEventListener('popstate', () => {
+    if (!Module._carrot_back_key) return;
+    Module._carrot_back_key();
+    armBack();
+  });
+
+  // Full screen at the first tap where the browser allows it (a phone's browser; an installed app is
+  // full screen already).
+  function fullScreenOnce() {
+    removeEventListener('pointerup', fullScreenOnce, true);
+    const el = document.documentElement;
+    if (document.fullscreenElement || !el.requestFullscreen || !matchMedia('(pointer: coarse)').matches) return;
+    if (matchMedia('(display-mode: fullscreen), (display-mode: standalone)').matches) return;
+    el.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+  }
+  addEventListener('pointerup', fullScreenOnce, true);
 
   window.Module = {
     canvas,
@@ -172,12 +379,17 @@
     // The game's own failures ("carrot-lane: ...") are errors; the rest is its log.
     printErr: (line) => (line.startsWith('carrot-lane: ') ? console.error : console.log)(line),
     carrotSecondTab: false,
+    carrotUpdateReady: false,
+    carrotKeepAwake: keepAwake,
+    carrotWakeLock: wake,
     carrotPersist: persist,
     carrotStorage: storage,
     carrotStarted() {
       Module.carrotRunning = true;
       $('loading').hidden = true;
       canvas.focus();
+      armBack();
+      keepOffline();
     },
     carrotEnded(status) {
       Module.carrotExitStatus = status;
@@ -197,7 +409,11 @@
     if (document.hidden && Module._carrot_page_hidden) Module._carrot_page_hidden();
   });
 
-  Promise.all([download('carrot-lane.wasm'), download('carrot-lane.data')]).then(([wasm, data]) => {
+  fileList().then((list) => {
+    const size = (name) => (list && list.files && list.files[name] && list.files[name].size) || 0;
+    for (const name of Object.keys(parts)) parts[name][1] = size(name);
+    return Promise.all([download('carrot-lane.wasm', size('carrot-lane.wasm')), download('carrot-lane.data', size('carrot-lane.data'))]);
+  }).then(([wasm, data]) => {
     waiting = 'starting';
     $('status').textContent = 'Starting…';
     Module.wasmBinary = wasm;

@@ -55,6 +55,15 @@ bool samePlace(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 }  // namespace
 
+bool App::holdsDataFolder() {
+    if (dataInMemoryOnly_) return false;
+    if (folderLock_->stillHeld()) return true;
+    dataInMemoryOnly_ = true;
+    Log::write("data folder " + dataDir_ + " was removed, renamed or its lock replaced while this copy held it: " +
+               "this copy keeps its preferences and games data in memory only from now on");
+    return false;
+}
+
 App::App(AppOptions options) : options_(std::move(options)) {
     // Every argument is checked before anything is touched.
     std::string error;
@@ -94,6 +103,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
                    " temporary file(s) left by a copy of the game stopped while writing");
     prefs_ = std::make_unique<PrefStore>(std::filesystem::path(dataDir_) / PrefStore::kFileName,
                                          dataInMemoryOnly_ ? PrefStore::Access::MemoryOnly : PrefStore::Access::ReadWrite);
+    prefs_->setWriteCheck([this] { return holdsDataFolder(); });
     PrefStore::setCurrent(prefs_.get());
     uint64_t seed = options_.seed ? *options_.seed
                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -381,13 +391,13 @@ Json App::dump() const {
     Json prefs = Json::object();
     for (auto& [k, v] : prefs_->all()) prefs[k] = v;
     j["prefs"] = prefs;
-    j["log"] = Log::lines();
     Json objects = Json::object();
     for (auto& o : world_->objects())
         if (!o->destroyed()) objects[o->name] = objects.value(o->name, 0) + 1;
     j["objects"] = objects;
     j["liveObjects"] = world_->liveObjectCount();
     for (auto& [name, fn] : dumpSections_) j[name] = fn();
+    j["log"] = Log::lines();  // last: a section may be what first loads something that says so (the font)
     return j;
 }
 

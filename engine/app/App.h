@@ -33,6 +33,9 @@ public:
     const std::string& dataDir() const { return dataDir_; }
     // Another copy of the game holds the data folder: this one writes nothing there.
     bool dataInMemoryOnly() const { return dataInMemoryOnly_; }
+    // Asked before each write into the data folder: whether this copy still holds it. A folder removed or
+    // renamed, or a lock file replaced, under the running copy turns it memory-only from then on, said once.
+    bool holdsDataFolder();
 
     // Systems the app owns (physics, audio, drawing); they outlive every object.
     template <class T, class... A>

@@ -11,10 +11,11 @@
 namespace carrot {
 namespace {
 
-// One line into a step; the reason when it cannot be read, else empty.
-std::string parseLine(const std::string& line, ScriptStep& s) {
+// One line into a step; the reason when it cannot be read, else empty. A line only counted, not named, is
+// read without the parser's own reason, which costs an exception a line.
+std::string parseLine(const std::string& line, ScriptStep& s, bool named) {
     std::string why;
-    auto parsed = parseJson(line, kMaxDataJsonDepth, why);
+    auto parsed = named ? parseJson(line, kMaxDataJsonDepth, why) : parseJsonQuietly(line, kMaxDataJsonDepth);
     if (!parsed || !parsed->is_object()) return "not a JSON object";
     const nlohmann::json& j = *parsed;
     if (!j.contains("t") || !j["t"].is_number() || j["t"].get<double>() < 0) return "needs \"t\", a time in seconds";
@@ -74,21 +75,27 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::vec
     std::string line;
     int n = 0;
     size_t errorsBefore = errors.size();
+    long unnamed = 0;  // bad lines past the first few: counted, not each said
     while (std::getline(in, line)) {
         ++n;
         auto first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
         ScriptStep s;
         s.line = n;
+        const bool named = errors.size() - errorsBefore < static_cast<size_t>(kMaxNamedBadLines);
         std::string why = line.size() > kMaxScriptLineBytes
                               ? "longer than " + std::to_string(kMaxScriptLineBytes) + " bytes"
-                              : parseLine(line, s);
+                              : parseLine(line, s, named);
         if (!why.empty()) {
-            errors.push_back("script line " + std::to_string(n) + ": " + why);
+            if (named)
+                errors.push_back("script line " + std::to_string(n) + ": " + why);
+            else
+                ++unnamed;
             continue;
         }
         out.push_back(s);
     }
+    if (unnamed) errors.push_back("and " + std::to_string(unnamed) + " more bad line" + (unnamed == 1 ? "" : "s"));
     std::stable_sort(out.begin(), out.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.t < b.t; });
     return errors.size() == errorsBefore;
 }

@@ -46,6 +46,11 @@ bool WavHeader::parse(const std::string& b, uint64_t fileSize, WavHeader& out, s
                 error = "no sample rate, channels or sample size";
                 return false;
             }
+            if (out.sampleRate < kMinSampleRate) {
+                error = "a sample rate of " + std::to_string(out.sampleRate) + " Hz, below " +
+                        std::to_string(kMinSampleRate) + " Hz";
+                return false;
+            }
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat) {
@@ -53,6 +58,10 @@ bool WavHeader::parse(const std::string& b, uint64_t fileSize, WavHeader& out, s
                 return false;
             }
             out.dataBytes = std::min<uint64_t>(size, fileSize > body ? fileSize - body : 0);
+            if (out.seconds() > kMaxSeconds) {
+                error = "longer than " + std::to_string(static_cast<int>(kMaxSeconds)) + " s";
+                return false;
+            }
             return true;
         }
         at = body + size + (size & 1);  // chunks are padded to an even length

@@ -19,6 +19,10 @@ struct WavHeader {
     // From the file's first bytes (up to kPrefixBytes) and its whole size.
     static bool parse(const std::string& prefix, uint64_t fileSize, WavHeader& out, std::string& error);
     static constexpr uint64_t kPrefixBytes = 64 * 1024;
+    // Sounds are decoded whole at the device's rate: a few samples a second, or a long file, would
+    // decode into far more memory than the file takes, so both are refused before decoding.
+    static constexpr uint32_t kMinSampleRate = 8000;
+    static constexpr double kMaxSeconds = 300.0;
 };
 
 }  // namespace carrot

@@ -51,13 +51,8 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& d
         error = std::strerror(ENAMETOOLONG);
         return false;
     }
+    // A missing folder is never made here: one removed under a running copy is no longer its to write.
     int fd = ::mkostemp(tmp, O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && file.has_parent_path()) {
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        std::snprintf(tmp, sizeof tmp, "%s%sXXXXXX", file.c_str(), kTempInfix);
-        fd = ::mkostemp(tmp, O_CLOEXEC);
-    }
     if (fd < 0) {
         error = std::strerror(errno);
         return false;

@@ -22,9 +22,9 @@ FolderLock::FolderLock(const std::filesystem::path& dir) {
         error_ = "in use by another process";
         return;
     }
-    std::string file = (dir / kFileName).string();
+    file_ = (dir / kFileName).string();
     // Not through a symbolic link: the lock must be this folder's own file.
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd_ < 0) {
         error_ = std::strerror(errno);
         return;
@@ -45,6 +45,13 @@ FolderLock::FolderLock(const std::filesystem::path& dir) {
         ::close(fd_);
         fd_ = -1;
     }
+}
+
+bool FolderLock::stillHeld() const {
+    if (fd_ < 0) return false;
+    struct stat held {}, now {};
+    return ::fstat(fd_, &held) == 0 && ::lstat(file_.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+           held.st_ino == now.st_ino;
 }
 
 FolderLock::~FolderLock() {

@@ -18,6 +18,9 @@ public:
     bool held() const { return fd_ >= 0; }
     const std::string& error() const { return error_; }  // why it is not held
     bool heldByAnother() const { return busy_; }         // not held because another process holds it
+    // Whether the folder's lock file is still the one held, by identity: false once the folder was
+    // removed, renamed or its lock file replaced under this process (another copy may hold the new one).
+    bool stillHeld() const;
 
     // Where copies of the game each see a file system of their own (browser tabs), a lock file cannot
     // tell them apart: the back end's check, asked first, says whether another copy holds the folder.
@@ -25,6 +28,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::string file_;
     bool busy_ = false;
     std::string error_;
 };

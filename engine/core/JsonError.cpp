@@ -66,4 +66,11 @@ std::optional<nlohmann::json> parseJson(const std::string& text, int maxDepth, s
     return std::nullopt;
 }
 
+std::optional<nlohmann::json> parseJsonQuietly(const std::string& text, int maxDepth) {
+    if (tooDeep(text, maxDepth)) return std::nullopt;
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
 }  // namespace carrot

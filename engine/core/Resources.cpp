@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <cstdint>
 #include <map>
 
 #include "engine/core/BoundedFile.h"
@@ -16,6 +17,9 @@ namespace {
 
 // The largest sound or image the game loads (its own are some 200 KB).
 constexpr size_t kMaxResourceBytes = 64 * 1024 * 1024;
+// The largest picture it decodes: a small file can hold a huge one, so its size is read before decoding.
+constexpr int kMaxSpriteSide = 8192;
+constexpr int64_t kMaxSpritePixels = 4096 * 4096;
 
 // What has been loaded from the current content folder, by kind and path; a path that failed is kept as
 // nullptr so that it is reported once.
@@ -35,6 +39,15 @@ Cache& cache() {
 
 std::shared_ptr<Sprite> readSprite(const std::string& path, const std::filesystem::path& file, std::string& error) {
     int w = 0, h = 0, n = 0;
+    if (!stbi_info(file.c_str(), &w, &h, &n)) {
+        error = stbi_failure_reason();
+        return nullptr;
+    }
+    if (w > kMaxSpriteSide || h > kMaxSpriteSide || int64_t{w} * h > kMaxSpritePixels) {
+        error = std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " + std::to_string(kMaxSpritePixels) +
+                " or a side over " + std::to_string(kMaxSpriteSide);
+        return nullptr;
+    }
     stbi_uc* px = stbi_load(file.c_str(), &w, &h, &n, 4);
     if (!px) {
         error = stbi_failure_reason();

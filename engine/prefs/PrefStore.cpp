@@ -38,6 +38,9 @@ void appendQuoted(std::string& out, const std::string& key) {
 
 PrefStore::PrefStore(std::filesystem::path file, Access access)
     : file_(std::move(file)), readOnly_(access == Access::MemoryOnly), flushes_(std::make_unique<FlushQueue>(file_)) {
+    // Its folder is made when the store is opened, never by a later write (that folder may have been taken away).
+    std::error_code ec;
+    if (!readOnly_ && file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
     load();
 }
 
@@ -113,6 +116,7 @@ void PrefStore::load() {
 }
 
 void PrefStore::save() {
+    if (!readOnly_ && writeCheck_ && !writeCheck_()) readOnly_ = true;
     if (readOnly_) return;
     text_.clear();
     text_ += '{';

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ public:
     const std::map<std::string, int32_t>& all() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
     bool memoryOnly() const { return readOnly_; }
+    // Asked before each write: false turns the store memory-only from then on (its folder is no longer ours).
+    void setWriteCheck(std::function<bool()> check) { writeCheck_ = std::move(check); }
     // Waits until every write so far is flushed to the disk (going to the background, quitting): never in play,
     // where a frame would wait for the disk.
     void flush();
@@ -50,6 +53,7 @@ private:
     bool readOnly_ = false;  // an unreadable file that could not be moved aside is never overwritten
     std::string text_;       // the file's contents, kept so that a write in play allocates nothing
     std::unique_ptr<FlushQueue> flushes_;
+    std::function<bool()> writeCheck_;
 };
 
 // Short forms on the current store.

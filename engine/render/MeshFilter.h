@@ -13,6 +13,7 @@ class MeshFilter : public Component {
 public:
     PrimitiveType primitive = PrimitiveType::None;
     glm::vec3 size{1.0f};
+    glm::vec3 center{0.0f};  // where the primitive's middle lies in the object's own space
     glm::vec4 color{1.0f};
 
     // The mesh to draw; nullptr when there is none. Data changes are picked up on the next call.
@@ -28,6 +29,7 @@ private:
     std::shared_ptr<const Mesh> built_;
     PrimitiveType builtKind_ = PrimitiveType::None;
     glm::vec3 builtSize_{0.0f};
+    glm::vec3 builtCenter_{0.0f};
     glm::vec4 builtColor_{0.0f};
 };
 

@@ -14,6 +14,7 @@ void registerRenderTypes(Registry& r) {
     r.component<MeshFilter>("MeshFilter")
         .field("primitive", &MeshFilter::primitive)
         .field("size", &MeshFilter::size)
+        .field("center", &MeshFilter::center)
         .field("color", &MeshFilter::color);
     r.enumeration<Shading>({"Lit", "Unlit", "Blob"});
     r.component<MeshRenderer>("MeshRenderer").field("color", &MeshRenderer::color).field("shading", &MeshRenderer::shading);

@@ -10,6 +10,7 @@ namespace {
 struct State {
     float dpi = Display::kUnknownDpi;
     Display::Insets insets;
+    bool keepAwake = false;
 };
 State state;
 
@@ -22,6 +23,8 @@ Display::Insets Display::insets() { return state.insets; }
 void Display::setInsets(const Insets& in) {
     state.insets = {nonNegative(in.left), nonNegative(in.top), nonNegative(in.right), nonNegative(in.bottom)};
 }
+bool Display::keepAwake() { return state.keepAwake; }
+void Display::setKeepAwake(bool on) { state.keepAwake = on; }
 void Display::reset() { state = State{}; }
 
 ScreenRect Display::safeArea() {

@@ -21,7 +21,11 @@ public:
     static void setDpi(float dpi);
     static Insets insets();
     static void setInsets(const Insets& in);
-    // Back to 160 dpi and no insets.
+    // Whether the screen is to stay on though nobody touches it (a run that goes by itself); the
+    // platform keeps it on where it can.
+    static bool keepAwake();
+    static void setKeepAwake(bool on);
+    // Back to 160 dpi, no insets, and the screen left to sleep.
     static void reset();
 
     // The safe part of the screen in pixels (origin lower left, y up); never larger than the screen and

@@ -5,6 +5,7 @@
 #include "engine/core/BoundedFile.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
+#include "engine/ui/FontTables.h"
 
 namespace carrot {
 
@@ -33,6 +34,8 @@ Font& Font::standard() {
 Font::Font(const std::string& file) : impl_(std::make_unique<Impl>()) {
     std::string text, why;
     if (readBoundedFile(file, kMaxFontBytes, text, why)) impl_->data.assign(text.begin(), text.end());
+    // Checked before the rasteriser, which reads wherever the file's own offsets point.
+    if (!impl_->data.empty() && !fontTablesFit(impl_->data, why)) impl_->data.clear();
     int offset = impl_->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl_->data.data(), 0);
     impl_->ok = offset >= 0 && stbtt_InitFont(&impl_->info, impl_->data.data(), offset) != 0;
     if (!impl_->ok) Log::write("Font: cannot read " + file);

@@ -8,8 +8,9 @@
 
 namespace carrot {
 
-// A label drawn with the standard font inside its rectangle. It never runs out of it: a label that
-// `wrap`s breaks into lines at spaces first, and any label too big for its box is drawn smaller.
+// A label drawn with the standard font inside its rectangle, less its padding. It never runs out of
+// that: a label that `wrap`s breaks into lines at spaces first, and any label too big is drawn smaller,
+// so a word never touches the edges of the button or panel it is set in.
 class Text : public Component {
 public:
     std::string text;
@@ -17,7 +18,12 @@ public:
     glm::vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
     TextAlignment alignment = TextAlignment::UpperLeft;
     bool wrap = false;
+    glm::vec2 padding{8.0f, 0.0f};  // reference pixels kept clear at the box's left and right, top and bottom
     bool raycastTarget = false;  // labels let presses through to what lies under them by default
+
+    // The part of `box` the text is set in: the box less the padding, `scale` screen pixels to a
+    // reference pixel (an empty rectangle at its centre when the padding leaves nothing).
+    ScreenRect setIn(const ScreenRect& box, glm::vec2 scale) const;
 
     // Width in pixels of the text at the given pixel size.
     float preferredWidth(float pixelSize) const;

@@ -10,10 +10,10 @@
 #include "engine/ui/BusyIndicatorView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/IdleScreen.h"
 #include "engine/ui/Display.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/StillScreens.h"
 
 namespace carrot {
 namespace {
@@ -69,15 +69,18 @@ void UiSystem::addCanvas(Canvas& c) {
     canvases_.push_back({&c, nextOrder_++});
 }
 
-void UiSystem::addIdleScreen(IdleScreen& s) {
-    if (std::find(idle_.begin(), idle_.end(), &s) == idle_.end()) idle_.push_back(&s);
+void UiSystem::addStillScreens(StillScreens& s) {
+    if (std::find(still_.begin(), still_.end(), &s) == still_.end()) still_.push_back(&s);
 }
 
-void UiSystem::removeIdleScreen(IdleScreen& s) { idle_.erase(std::remove(idle_.begin(), idle_.end(), &s), idle_.end()); }
+void UiSystem::removeStillScreens(StillScreens& s) {
+    still_.erase(std::remove(still_.begin(), still_.end(), &s), still_.end());
+}
 
 float UiSystem::idleDrawRate() const {
     float rate = 0.0f;
-    for (const IdleScreen* s : idle_) rate = std::max(rate, std::max(s->drawsPerSecond, 1e-3f));
+    for (const StillScreens* s : still_)
+        if (s->still()) rate = std::max(rate, std::max(s->drawsPerSecond, 1e-3f));
     return rate;
 }
 
@@ -185,9 +188,11 @@ std::vector<UiSystem::PlacedText> UiSystem::visibleTexts() {
         const Text* txt = o.getComponent<Text>();
         if (!txt || !txt->isActiveAndEnabled() || txt->text.empty()) return;
         float k = std::min(std::abs(frame.k.x), std::abs(frame.k.y));
-        const TextFit::Result& fit = txt->fitted(frame.layout.size(), txt->fontSize * frame.canvasScale);
+        const TextFit::Result& fit =
+            txt->fitted(txt->setIn(frame.layout, glm::vec2(frame.canvasScale)).size(), txt->fontSize * frame.canvasScale);
         float size = fit.size * k;
-        out.push_back({&o, txt->text, r, TextFit::ink(Font::standard(), fit.lines, size, r, txt->alignment), size});
+        const ScreenRect setIn = txt->setIn(r, frame.canvasScale * frame.k);
+        out.push_back({&o, txt->text, r, TextFit::ink(Font::standard(), fit.lines, size, setIn, txt->alignment), size});
     });
     return out;
 }
@@ -270,12 +275,12 @@ std::span<const UiDrawItem> UiSystem::collectDrawItems() {
         if (const Text* txt = o.getComponent<Text>(); txt && txt->isActiveAndEnabled() && !txt->text.empty()) {
             UiDrawItem& it = nextItem();
             it.kind = UiDrawItem::Kind::Text;
-            it.rect = r;
+            it.rect = txt->setIn(r, scale * frame.k);
             it.color = txt->color;
             it.source = &o;
             // Set in the unscaled layout, so a panel's show animation does not refit it every frame; the
             // glyphs then follow the element's scale, so a shrinking panel's labels shrink with it.
-            const TextFit::Result& fit = txt->fitted(frame.layout.size(), txt->fontSize * scale);
+            const TextFit::Result& fit = txt->fitted(txt->setIn(frame.layout, glm::vec2(scale)).size(), txt->fontSize * scale);
             it.text = fit.lines;
             it.fontSize = fit.size * std::min(std::abs(frame.k.x), std::abs(frame.k.y));
             it.alignment = txt->alignment;

@@ -15,7 +15,7 @@ namespace carrot {
 
 class Button;
 class Canvas;
-class IdleScreen;
+class StillScreens;
 struct Sprite;
 
 // One thing to draw, in screen pixels (origin lower left, y up), back to front.
@@ -54,11 +54,11 @@ class UiSystem : public WorldSystem {
 public:
     void addCanvas(Canvas& c);
     void removeCanvas(Canvas& c);
-    void addIdleScreen(IdleScreen& s);
-    void removeIdleScreen(IdleScreen& s);
+    void addStillScreens(StillScreens& s);
+    void removeStillScreens(StillScreens& s);
 
-    // While a still screen is up (an active IdleScreen), how often a second what moves behind it needs
-    // drawing (the highest rate among them); 0 when none is: then every frame is drawn.
+    // While a still screen is up (StillScreens), how often a second what moves behind it needs drawing
+    // (the highest rate among them); 0 when none is: then every frame is drawn.
     float idleDrawRate() const;
     // A digest of the draw list: two frames with the same one show the same interface. Collects the list.
     uint64_t pictureKey();
@@ -105,7 +105,7 @@ private:
     UiDrawItem& nextItem();
 
     std::vector<Entry> canvases_;
-    std::vector<IdleScreen*> idle_;
+    std::vector<StillScreens*> still_;
     long nextOrder_ = 0;
     Ref<Button> pressed_;  // the button the pointer went down on
     std::vector<UiDrawItem> items_;

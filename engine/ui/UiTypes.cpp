@@ -5,9 +5,9 @@
 #include "engine/ui/BusyIndicatorView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/IdleScreen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SafeArea.h"
+#include "engine/ui/StillScreens.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/VerticalLayout.h"
@@ -35,6 +35,7 @@ void registerUiTypes(Registry& r) {
         .field("color", &Text::color)
         .field("alignment", &Text::alignment)
         .field("wrap", &Text::wrap)
+        .field("padding", &Text::padding)
         .field("raycastTarget", &Text::raycastTarget);
     r.component<Image>("Image")
         .field("color", &Image::color)
@@ -49,7 +50,9 @@ void registerUiTypes(Registry& r) {
     r.component<BackKey>("BackKey").field("button", &BackKey::button);
     r.component<BusyIndicatorView>("BusyIndicatorView");
     r.component<SafeArea>("SafeArea");
-    r.component<IdleScreen>("IdleScreen").field("drawsPerSecond", &IdleScreen::drawsPerSecond);
+    r.component<StillScreens>("StillScreens")
+        .field("live", &StillScreens::live)
+        .field("drawsPerSecond", &StillScreens::drawsPerSecond);
     r.component<VerticalLayout>("VerticalLayout").field("spacing", &VerticalLayout::spacing);
 }
 

@@ -56,8 +56,7 @@ void Autoplayer::frame() {
 }
 
 bool Autoplayer::answerHint() {
-    if (!hints_) hints_ = carrot::Ref<FirstRunHints>(world_.findComponent<FirstRunHints>(true));
-    const FirstRunHints* h = hints_.get();
+    const FirstRunHints* h = hints_.get(world_, true);
     if (!h || !h->isActiveAndEnabled()) return false;
     // It reads the hint on the screen and does what it says.
     for (SwipeDirection d : {SwipeDirection::Left, SwipeDirection::Right, SwipeDirection::Up, SwipeDirection::Down})

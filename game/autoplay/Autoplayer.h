@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/SceneLookup.h"
 #include "game/autoplay/MovePlanner.h"
 #include "game/autoplay/RoadSight.h"
 #include "game/autoplay/Shopper.h"
@@ -74,7 +75,7 @@ private:
     std::vector<Touch> gesture_;  // the rest of the gesture under way, one entry a frame
     int rest_ = 0;                // physics steps to let pass before planning again
     uint64_t lookedAt_ = ~uint64_t{0};  // the physics step count at the last look
-    carrot::Ref<FirstRunHints> hints_;
+    carrot::SceneLookup<FirstRunHints> hints_;
     RoadEyes eyes_;
     RoadSight sight_;
     MovePlanner planner_;

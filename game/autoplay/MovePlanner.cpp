@@ -26,6 +26,10 @@ constexpr float kPickupValue = 6.0f;
 constexpr float kOffCentreCost = 0.3f;  // the middle lane keeps both ways out open
 constexpr float kComfortable = 0.25f, kCloseCost = 2.0f;
 
+constexpr int kSteps = static_cast<int>(MovePlanner::kHorizon / kDt);
+constexpr int kMostSteps = 96;
+static_assert(kSteps < kMostSteps);
+
 struct Runner {
     float x, y, z, vy, tx;
     bool ground;
@@ -34,7 +38,55 @@ struct Runner {
 
 bool overlaps(float a0, float a1, float b0, float b1) { return a0 < b1 && b0 < a1; }
 
+// Where a car is `since` seconds after it started to drive: the box swept over its speed range.
+void carAt(const SeenBox& b, float since, glm::vec3& lo, glm::vec3& hi) {
+    const glm::vec3 a = b.dir * (b.speedMin * since), c = b.dir * (b.speedMax * since);
+    lo = glm::min(b.min + a, b.min + c);
+    hi = glm::max(b.max + a, b.max + c);
+}
+
 }  // namespace
+
+void MovePlanner::tableCars() const {
+    const std::vector<SeenBox>& all = near_.hurdles;
+    const SeenRunner& me = near_.me;
+    // How far the runner's z can be after j steps of any plan: a step goes `forward` along its heading,
+    // and the heading leans at most as far as the widest sideways gap between the runner and a lane.
+    float xLo = std::min(me.position.x, me.targetx), xHi = std::max(me.position.x, me.targetx);
+    float left = me.targetx, right = me.targetx;
+    for (int i = 0; i < 4; ++i) {
+        left = laneAfterLeft(me.lanes, left).targetx;
+        right = laneAfterRight(me.lanes, right).targetx;
+        xLo = std::min(xLo, left);
+        xHi = std::max(xHi, right);
+    }
+    const float wide = xHi - xLo;
+    const float forward = me.speed + (me.glider ? 0.05f : 0.0f);
+    const float slowest = forward * kLookAhead / std::sqrt(wide * wide + kLookAhead * kLookAhead);
+    // The runner's box reaches at most this far along the road past its centre, turned or not; and slack
+    // for the float sums of the play-out.
+    const float reach = kHalfWidth * 1.5f + kMarginZ + 0.05f;
+    carsFrom_.assign(kSteps + 1, 0);
+    carsAt_.clear();
+    for (int j = 0; j < kSteps; ++j) {
+        carsFrom_[static_cast<size_t>(j)] = carsAt_.size();
+        const float tEnd = static_cast<float>(j) * kDt + kDt;
+        const float zLo = me.position.z + static_cast<float>(j) * slowest - reach;
+        const float zHi = me.position.z + static_cast<float>(j + 1) * forward + reach;
+        for (size_t i = standing_; i < all.size(); ++i) {
+            const SeenBox& b = all[i];
+            glm::vec3 lo, hi;
+            carAt(b, tEnd, lo, hi);
+            if (!b.moving) {
+                // Started at any step so far, or not yet: between where it stands and where it would be.
+                lo = glm::min(lo, b.min);
+                hi = glm::max(hi, b.max);
+            }
+            if (hi.z >= zLo && lo.z <= zHi) carsAt_.push_back(static_cast<uint8_t>(i));
+        }
+    }
+    carsFrom_[kSteps] = carsAt_.size();
+}
 
 MovePlanner::Outcome MovePlanner::playOut(const Plan& plan) const {
     const RoadSight& sight = near_;
@@ -43,14 +95,17 @@ MovePlanner::Outcome MovePlanner::playOut(const Plan& plan) const {
     Runner r{me.position.x, me.position.y, me.position.z, me.verticalSpeed, me.targetx, me.onGround,
              me.lowFrom, me.lowUntil};
     const float forward = me.speed + (me.glider ? 0.05f : 0.0f);
-    const int steps = static_cast<int>(kHorizon / kDt);
+    const int steps = kSteps;
     auto stepOf = [](float at) { return static_cast<int>(std::ceil((at + kLatency) / kDt - 1e-4f)); };
     const int firstStep = plan.first == SwipeDirection::Null ? -1 : stepOf(plan.firstAt);
     const int secondStep = plan.second == SwipeDirection::Null ? -1 : stepOf(plan.secondAt);
 
-    // The time each standing car starts to drive (the runner's z reaching its start), per car.
+    // The time each standing car starts to drive (the runner's z reaching its start), per car, found
+    // from the runner's z after each step once the car is first near.
     std::array<float, 64> carStart;
     carStart.fill(-1.0f);
+    std::array<int, 64> carLookedTo{};  // the steps before this have been asked
+    std::array<float, kMostSteps> zAfter;
     std::array<bool, 64> taken{};
     uint64_t carrotsTaken = 0;
     size_t firstHurdle = 0, firstCarrot = 0;  // those before have been left behind
@@ -103,6 +158,7 @@ MovePlanner::Outcome MovePlanner::playOut(const Plan& plan) const {
         const float zBefore = r.z;
         r.x += forward * dx / len;
         r.z += forward * kLookAhead / len;
+        zAfter[static_cast<size_t>(j)] = r.z;
         if (!me.glider && (!r.ground || r.y > 0.001f || r.vy > 0.0f)) {
             r.vy -= kGravity * kDt;
             r.y += r.vy * kDt;
@@ -122,23 +178,33 @@ MovePlanner::Outcome MovePlanner::playOut(const Plan& plan) const {
         const float z0 = zBefore - half, z1 = r.z + half;
 
         while (firstHurdle < standing_ && sight.hurdles[firstHurdle].max.z + kMarginZ < z0) ++firstHurdle;
-        for (size_t i = firstHurdle; i < sight.hurdles.size(); ++i) {
-            const SeenBox& b = sight.hurdles[i];
-            if (i < standing_ && b.min.z - kMarginZ > z1) {
-                i = standing_ - 1;  // the rest that stand are further up the road; on to the cars
-                continue;
+        // The standing hurdles by their near end, then only the cars this step's row of the table holds.
+        const size_t carsFrom = carsFrom_[static_cast<size_t>(j)], carsTo = carsFrom_[static_cast<size_t>(j) + 1];
+        for (size_t k = firstHurdle, row = carsFrom; k < standing_ || row < carsTo;) {
+            size_t i = k;
+            if (k < standing_) {
+                if (sight.hurdles[k].min.z - kMarginZ > z1) {
+                    k = standing_;  // the rest that stand are further up the road; on to the cars
+                    continue;
+                }
+                ++k;
+            } else {
+                i = carsAt_[row++];
             }
+            const SeenBox& b = sight.hurdles[i];
             glm::vec3 lo = b.min, hi = b.max;
             if (b.car) {
                 float since = tEnd;
                 if (!b.moving) {
-                    float& start = carStart[i % carStart.size()];
-                    if (start < 0.0f && r.z >= b.startAtRunnerZ) start = tEnd;
+                    const size_t c = i % carStart.size();
+                    float& start = carStart[c];
+                    // The first step whose z reached the car's start, as if every step had asked.
+                    for (int s = carLookedTo[c]; start < 0.0f && s <= j; ++s)
+                        if (zAfter[static_cast<size_t>(s)] >= b.startAtRunnerZ) start = static_cast<float>(s) * kDt + kDt;
+                    carLookedTo[c] = j + 1;
                     since = start < 0.0f ? 0.0f : tEnd - start;
                 }
-                const glm::vec3 a = b.dir * (b.speedMin * since), c = b.dir * (b.speedMax * since);
-                lo = glm::min(b.min + a, b.min + c);
-                hi = glm::max(b.max + a, b.max + c);
+                carAt(b, since, lo, hi);
             }
             if (hi.z + kMarginZ < z0 || lo.z - kMarginZ > z1) continue;
             const float gap = std::max(std::max(lo.x - x1, x0 - hi.x), std::max(lo.y - top, r.y - hi.y));
@@ -210,6 +276,7 @@ MovePlanner::Choice MovePlanner::choose(const RoadSight& sight) const {
     auto cars = near_.hurdles.begin() + static_cast<long>(kept);
     std::sort(near_.hurdles.begin(), cars, byNearEnd);
     std::sort(near_.carrots.begin(), near_.carrots.end(), byNearEnd);
+    tableCars();
 
     Choice best;
     float bestValue = -INFINITY;

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "game/autoplay/RoadSight.h"
 #include "game/run/SwipeDirection.h"
 
@@ -37,12 +40,18 @@ private:
     };
     // Plays a plan out against near_.
     Outcome playOut(const Plan& plan) const;
+    // Which cars each physics step of the horizon may bring within the runner's reach, whatever the plan.
+    void tableCars() const;
 
     // What the horizon can reach, kept between calls for its storage: the hurdles that stand, by their
     // near end, then the cars; the carrots by their near end.
     mutable RoadSight near_;
     mutable size_t standing_ = 0;
     mutable std::vector<SeenBox> carsSeen_;
+    // Per step of the horizon, the indices in near_.hurdles of the cars that may be near the runner then:
+    // step j's are carsAt_[carsFrom_[j]] to carsAt_[carsFrom_[j + 1]]. Built once a choice, read by every plan.
+    mutable std::vector<size_t> carsFrom_;
+    mutable std::vector<uint8_t> carsAt_;
 };
 
 }  // namespace game

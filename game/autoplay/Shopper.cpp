@@ -20,8 +20,8 @@ Shopper::Item Shopper::cheapestAffordable(const Wardrobe& w) {
 }
 
 const char* Shopper::next(carrot::World& world) {
-    Shop* shop = world.findComponent<Shop>(true);
-    Wardrobe* w = world.findComponent<Wardrobe>(true);
+    Shop* shop = shop_.get(world, true);
+    Wardrobe* w = wardrobe_.get(world, true);
     if (!shop || !w) return nullptr;
     if (gamemanager::runBunny) visited_ = false;
     if (shop->object().activeInHierarchy()) {

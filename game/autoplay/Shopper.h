@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/SceneLookup.h"
+#include "game/progress/Shop.h"
 #include "game/progress/Wardrobe.h"
 
 namespace carrot {
@@ -6,8 +8,6 @@ class World;
 }
 
 namespace game {
-
-class Shop;
 
 // The built-in player's visits to the shop. On the start screen, with carrots enough for something it
 // does not own yet, it opens the shop, leafs to the cheapest such item (of the bunnies, then the hats, the
@@ -41,6 +41,8 @@ private:
     bool visited_ = false;  // since the last run
     Seen seen_{};
     bool worked_ = false;
+    carrot::SceneLookup<Shop> shop_;
+    carrot::SceneLookup<Wardrobe> wardrobe_;
 };
 
 }  // namespace game

@@ -35,12 +35,12 @@ std::vector<std::string> SoakWatch::faultLines(const std::vector<std::string>& l
 
 void SoakWatch::afterFrame() {
     const double now = world_.clock().time;
-    const CanvasController* c = world_.findComponent<CanvasController>(true);
+    const CanvasController* c = canvas_.get(world_, true);
     const bool offer = c && shown(c->RetrivePanel);
     const bool over = c && shown(c->GameOverPanel);
     const bool failed = gamemanager::gamefailed && gamemanager::runBunny;
     const bool running = gamemanager::runBunny && !gamemanager::gamefailed;
-    if (const BunnyScript* b = world_.findComponent<BunnyScript>();
+    if (const BunnyScript* b = runner_.get(world_);
         b && !fell_ && b->transform().position().y < kUnderTheRoad) {
         problems_.push_back("the runner went through the road at " + at(now));
         fell_ = true;

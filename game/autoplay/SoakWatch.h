@@ -2,6 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneLookup.h"
+#include "game/run/BunnyScript.h"
+#include "game/screens/CanvasController.h"
+
 namespace carrot {
 class World;
 }
@@ -34,6 +38,8 @@ private:
     double deathAt_ = -1.0, overAt_ = -1.0, offerSince_ = -1.0;
     bool wasFailed_ = false, wasOver_ = false, wasRunning_ = false, fell_ = false;
     int deaths_ = 0, offers_ = 0;
+    carrot::SceneLookup<CanvasController> canvas_;
+    carrot::SceneLookup<BunnyScript> runner_;
 };
 
 }  // namespace game

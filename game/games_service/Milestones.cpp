@@ -8,6 +8,14 @@ namespace game {
 
 std::string Milestones::key(size_t index) { return "Milestone" + std::to_string(index + 1); }
 
+GPGManager* Milestones::manager() {
+    if (!lookedForManager_) {
+        lookedForManager_ = true;
+        if (GPGManager* g = GPGManager::Instance()) manager_ = carrot::Ref<GPGManager>(g);
+    }
+    return manager_.get();
+}
+
 void Milestones::update() {
     if (unlocked_.size() != milestones.size()) {
         unlocked_.assign(milestones.size(), false);
@@ -16,7 +24,7 @@ void Milestones::update() {
     for (size_t i = 0; i < milestones.size(); ++i) {
         if (unlocked_[i] || RunTally::value(milestones[i].stat) < milestones[i].atLeast) continue;
         // Without the manager (a scene played on its own) the milestone waits for a launch that has one.
-        GPGManager* g = GPGManager::Instance();
+        GPGManager* g = manager();
         if (!g || !carrot::Registry::instance().call(g->object(), milestones[i].operation)) continue;
         unlocked_[i] = true;
         carrot::Prefs::setInt(key(i), 1);

@@ -1,5 +1,6 @@
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
+#include "game/pickups/CarrotFormation.h"
 #include "game/pickups/CoinsRotate.h"
 #include "game/pickups/InstantiatePowerUps.h"
 #include "game/pickups/PowerUpsTrigger.h"
@@ -27,6 +28,7 @@ void registerPickupsTypes(carrot::Registry& r) {
         .field("attractedBy", &CoinsRotate::attractedBy)
         .field("orignalY", &CoinsRotate::orignalY);
     r.component<RotateScript>("RotateScript");
+    r.component<CarrotFormation>("CarrotFormation");
     r.component<InstantiatePowerUps>("InstantiatePowerUps")
         .field("magnet", &InstantiatePowerUps::magnet)
         .field("coin2X", &InstantiatePowerUps::coin2X)

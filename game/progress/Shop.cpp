@@ -68,6 +68,7 @@ void Shop::ShopCharacters() {
     Wardrobe* w = wardrobe_.get();
     if (!w || kind_ == Wardrobe::Kind::Character) return;
     say("");
+    w->dressInWorn();  // the hat only tried on comes off: the bunnies are shown in the hat that is worn
     show(Wardrobe::Kind::Character, w->worn(Wardrobe::Kind::Character));
 }
 
@@ -75,6 +76,7 @@ void Shop::ShopHats() {
     Wardrobe* w = wardrobe_.get();
     if (!w || kind_ == Wardrobe::Kind::Hat) return;
     say("");
+    w->dressInWorn();  // the hats are shown on the bunny that is worn, not on one only tried on
     show(Wardrobe::Kind::Hat, w->worn(Wardrobe::Kind::Hat));
 }
 

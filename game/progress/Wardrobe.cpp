@@ -22,11 +22,21 @@ carrot::MeshFilter* mesh(carrot::Object* o) { return o ? o->getComponent<carrot:
 
 }  // namespace
 
+void Wardrobe::measureEar(const char* name, Ear& ear) {
+    carrot::Object* e = part(name);
+    if (!e) return;
+    carrot::Transform& t = e->transform();
+    ear.scale = t.localScale();
+    ear.euler = t.localEulerAngles();
+    const carrot::MeshFilter* f = mesh(e);
+    ear.halfLength = f ? f->size.y * 0.5f : 0.0f;
+    // The ear stands along its own up axis: its root is the lower end.
+    ear.root = t.localPosition() - t.localRotation() * glm::vec3(0.0f, ear.halfLength * ear.scale.y, 0.0f);
+}
+
 void Wardrobe::start() {
-    if (carrot::Object* l = part("EarL"))
-        earL_ = {l->transform().localScale(), l->transform().localEulerAngles()};
-    if (carrot::Object* r = part("EarR"))
-        earR_ = {r->transform().localScale(), r->transform().localEulerAngles()};
+    measureEar("EarL", earL_);
+    measureEar("EarR", earR_);
     for (size_t i = 0; i < kPartCount; ++i)
         if (carrot::MeshFilter* f = mesh(part(kPartNames[i]))) own_[i] = f->color;
     measured_ = true;
@@ -108,10 +118,13 @@ void Wardrobe::dress(int character, int hat) {
         for (auto [index, base] : ears) {
             carrot::Object* e = part(kPartNames[index]);
             if (!e) continue;
-            e->transform().setLocalScale(base->scale * c.earScale);
-            // Tilted away from the head: the left ear one way, the right one the other.
+            carrot::Transform& t = e->transform();
+            const glm::vec3 scale = base->scale * c.earScale;
+            t.setLocalScale(scale);
+            // Tilted away from the head about its root: the left ear one way, the right one the other.
             const float out = base == &earL_ ? c.earTilt : -c.earTilt;
-            e->transform().setLocalEulerAngles(base->euler + glm::vec3(0.0f, 0.0f, out));
+            t.setLocalEulerAngles(base->euler + glm::vec3(0.0f, 0.0f, out));
+            t.setLocalPosition(base->root + t.localRotation() * glm::vec3(0.0f, base->halfLength * scale.y, 0.0f));
         }
         dressedCharacter_ = character;
     }

@@ -68,10 +68,15 @@ private:
     void dress(int character, int hat);
     carrot::Object* part(const char* name) const;
 
+    // An ear as the model has it, and the point of its root on the head (in the body's space), which
+    // every bunny's ear keeps: a tilt turns the ear about its root, a longer ear grows away from it.
     struct Ear {
         glm::vec3 scale{1.0f};
         glm::vec3 euler{0.0f};
+        glm::vec3 root{0.0f};
+        float halfLength = 0.0f;  // the ear mesh's own, before any scale
     };
+    void measureEar(const char* name, Ear& ear);
     Ear earL_, earR_;
     static constexpr size_t kPartCount = 8;
     std::array<glm::vec4, kPartCount> own_{};  // the model's colours, part by part

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/prefs/PrefStore.h"
+#include "engine/ui/Display.h"
 
 namespace game {
 
@@ -41,6 +42,8 @@ void gamemanager::start() {
 }
 
 void gamemanager::update() {
+    // The runner runs with nobody touching the screen: it stays on while the run goes, and only then.
+    carrot::Display::setKeepAwake(runBunny && !gamepaused && !gamefailed);
     if (gamepaused) return;
     currentposition = transform().position();
     distancedriven = glm::distance(startingposition, currentposition);

@@ -17,6 +17,7 @@
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
 #include "game/screens/AudioMangaer.h"
+#include "game/screens/FirstRunHints.h"
 #include "game/screens/GamesRecord.h"
 #include "game/screens/PanelDeactiveScript.h"
 
@@ -73,6 +74,7 @@ void CanvasController::start() {
         Prefs::setInt("NotFirstTime", 1);
     }
     oneTime = false;
+    hints_ = carrot::Ref<FirstRunHints>(world().findComponent<FirstRunHints>(true));
     for (auto* p : {&SettingPanel, &pausePanel, &GameOverPanel, &RetrivePanel, &leaderboardPanel, &shopPanel})
         setActive(*p, false);
     if (restart) {
@@ -103,9 +105,9 @@ void CanvasController::update() {
     if (!gamemanager::gamefailed && !gamemanager::gamepaused && gamemanager::runBunny) {
         setText(InGameScoreText, whole(gamemanager::score));
         setText(InGameCarrotText, std::to_string(BunnyScript::carrotCount));
-        // Someone who has left the game cannot play it: pause as the pause button does, without its ads.
-        if (!carrot::Input::hasFocus()) pauseRun(false);
     }
+    // Someone who has left the game cannot play it: pause as the pause button does, without its ads.
+    if (!carrot::Input::hasFocus() && pausable()) pauseRun(false);
     if (gamemanager::gamefailed && !oneTime) endOfRun();
     if (carrot::Input::keyWentUp(carrot::Key::Escape)) backKey();
 }
@@ -285,8 +287,16 @@ void CanvasController::GPGSBtnPress() {
     click();
 }
 
+bool CanvasController::pausable() const {
+    if (gamemanager::gamefailed || !isActive(inGamePanel)) return false;
+    // A run held by a first-run hint is as live as a running one: the pause takes it over.
+    const FirstRunHints* h = hints_.get();
+    return !gamemanager::gamepaused || (h && h->waitingFor() != FirstRunHints::Gesture::None);
+}
+
 void CanvasController::pauseRun(bool withAds) {
     gamemanager::gamepaused = true;
+    if (FirstRunHints* h = hints_.get()) h->yieldToPause();
     hide(inGamePanel);
     showAfter(pausePanel, kPanelSwitch);
     if (carrot::Animation* a = anim.get()) a->setEnabled(false);
@@ -300,7 +310,7 @@ void CanvasController::pauseRun(bool withAds) {
 void CanvasController::PauseBtn() {
     // A failed run is over: its pause button, still up while the in-game panel hides, must not put the
     // pause screen over the revive and game-over flow, whose Resume would be a free revive.
-    if (gamemanager::gamefailed) return;
+    if (!pausable()) return;
     pauseRun(true);
     click();
 }

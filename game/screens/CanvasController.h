@@ -16,6 +16,8 @@ class AudioClip;
 
 namespace game {
 
+class FirstRunHints;
+
 // The game scene's interface: start screen and its settings, leaderboard and best-score panels, the
 // in-game display, pause, the revive offer and game over. Starts, pauses and resumes the run, notices
 // its end, revives the runner when a rewarded video was watched, and reloads the scene for restart and
@@ -113,11 +115,16 @@ private:
     void endOfRun();
     void backKey();
     void declineRevive();
+    // One rule for the pause button and a lost focus: while the in-game panel is up and the run has not
+    // failed, the run is paused at once and the pause screen follows the in-game panel's hide; a run
+    // already paused is left alone, unless only a first-run hint holds it, which gives its hold up.
+    bool pausable() const;
     void pauseRun(bool withAds);
     bool reviveOffered() const;
     void reloadScene();
 
     carrot::Ref<carrot::Object> enableObject;
+    carrot::Ref<FirstRunHints> hints_;
     bool oneTime = false;
     std::shared_ptr<carrot::AudioClip> btnAudio;
     int CSScounter = 0;

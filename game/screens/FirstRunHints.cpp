@@ -31,9 +31,17 @@ bool FirstRunHints::inLane(const Box& b, float x) {
     return b.lo.x < x + kLaneHalfWidth && b.hi.x > x - kLaneHalfWidth;
 }
 
+bool FirstRunHints::allTaught() {
+    return carrot::Prefs::getInt(kKey) != 0 || (carrot::Prefs::getInt(kTaughtKey) & kAll) == kAll;
+}
+
+void FirstRunHints::teachAgain() { carrot::Prefs::setInts({{kKey, 0}, {kTaughtKey, 0}}); }
+
+void FirstRunHints::teachNoMore() { carrot::Prefs::setInt(kKey, 1); }
+
 void FirstRunHints::start() {
-    teaching_ = carrot::Prefs::getInt(kKey) == 0;
-    given_ = 0;
+    teaching_ = !allTaught();
+    given_ = teaching_ ? carrot::Prefs::getInt(kTaughtKey) & kAll : kAll;
     waiting_ = Gesture::None;
     for (auto* h : {&laneHint, &jumpHint, &rollHint}) setActive(*h, false);
     runner_ = carrot::Ref<BunnyScript>(world().findComponent<BunnyScript>(true));
@@ -64,20 +72,14 @@ void FirstRunHints::update() {
     BunnyScript* r = runner_.get();
     if (!r) return;
     if (waiting_ != Gesture::None) {
-        // The swipe stays in its detector for the runner to read once the run goes on; one that does not
-        // answer the hint is dropped, so that the resumed run does only what was shown.
-        bool answered = false;
-        for (SwipeDetector* d : {static_cast<SwipeDetector*>(r->swpc.get()), static_cast<SwipeDetector*>(r->swpc2.get())}) {
-            if (!d || d->sSwipeDirection == SwipeDirection::Null) continue;
-            if (answers(d->sSwipeDirection))
-                answered = true;
-            else
-                d->getSwipeDirection();
-        }
-        if (answered) resume();
+        // Looked at, never read: every swipe waits in its detector for the runner (or the next press).
+        for (SwipeDetector* d : {static_cast<SwipeDetector*>(r->swpc.get()), static_cast<SwipeDetector*>(r->swpc2.get())})
+            if (d && answers(d->sSwipeDirection)) {
+                resume();
+                break;
+            }
         return;
     }
-    constexpr int kAll = static_cast<int>(Gesture::Lane) | static_cast<int>(Gesture::Jump) | static_cast<int>(Gesture::Roll);
     if (given_ == kAll) {
         teaching_ = false;
         return;
@@ -86,13 +88,6 @@ void FirstRunHints::update() {
     // A gesture asked for in the air could not be made: the landing during the wait would not count.
     if (!BunnyScript::onGround || PowerUpFlags::glider) return;
     watchRoad(*r);
-}
-
-void FirstRunHints::lateUpdate() {
-    // The pause screen's resume clears the pause flag; a hint still waiting holds the run again.
-    if (waiting_ == Gesture::None) return;
-    gamemanager::gamepaused = true;
-    if (BunnyScript* r = runner_.get()) freezeRunner(*r, true);
 }
 
 bool FirstRunHints::watchRoad(BunnyScript& runner) {
@@ -188,8 +183,6 @@ void FirstRunHints::tellHurdles(const std::vector<carrot::PhysicsWorld::Collider
 }
 
 void FirstRunHints::show(Gesture g, bool left, bool right) {
-    if (given_ == 0) carrot::Prefs::setInt(kKey, 1);  // written at once: a crash from here on does not bring them back
-    given_ |= static_cast<int>(g);
     waiting_ = g;
     leftOk_ = left;
     rightOk_ = right;
@@ -200,11 +193,28 @@ void FirstRunHints::show(Gesture g, bool left, bool right) {
     if (BunnyScript* r = runner_.get()) freezeRunner(*r, true);
 }
 
-void FirstRunHints::resume() {
+void FirstRunHints::hideCards() {
     for (auto* h : {&laneHint, &jumpHint, &rollHint}) setActive(*h, false);
+}
+
+void FirstRunHints::resume() {
+    hideCards();
+    given_ |= static_cast<int>(waiting_);
     waiting_ = Gesture::None;
+    // Written at once: a kill from here on keeps it taught.
+    if (given_ == kAll)
+        carrot::Prefs::setInts({{kTaughtKey, given_}, {kKey, 1}});
+    else
+        carrot::Prefs::setInt(kTaughtKey, given_);
     gamemanager::gamepaused = false;
     if (BunnyScript* r = runner_.get()) freezeRunner(*r, false);
+}
+
+void FirstRunHints::yieldToPause() {
+    if (waiting_ == Gesture::None) return;
+    // Not taught: the same hint is shown again when the run goes on in front of that row.
+    hideCards();
+    waiting_ = Gesture::None;
 }
 
 }  // namespace game

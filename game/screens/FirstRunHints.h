@@ -16,17 +16,30 @@ namespace game {
 
 class BunnyScript;
 
-// The first run ever teaches the three gestures, each once, just before the first row that needs it: a
-// row that blocks the runner's lane (swipe sideways to a free lane), one low enough to jump (swipe up)
-// and one high enough to roll under (swipe down). The run waits for the gesture by its pause flag alone
-// (no pause screen, no ad); the gesture made then waits in its swipe detector and acts on the resumed
-// run. The stored "HintsShown" turns 1 with the first hint shown, so no later run (after a restart, a
-// crash or a kill) shows them again; the settings entry clears it to have them once more.
+// The first runs teach the three gestures, each just before the first row that needs it: a row that
+// blocks the runner's lane (swipe sideways to a free lane), one low enough to jump (swipe up) and one
+// high enough to roll under (swipe down). The run waits for the gesture by its pause flag alone (no
+// pause screen, no ad): the hint holds the run and lowers only that hold of its own. It reads the
+// swipe detectors without consuming anything, so the answer (and any other swipe of the same press)
+// acts on the resumed run as the runner reads it. A pause taken while a hint waits ends the hint's hold
+// and leaves the run paused as any pause does; the hint comes back once the run goes on.
+// A gesture is taught once its hint is answered, and stays taught: "HintsTaught" holds the taught
+// gestures as bits, written at the answer, so a run that ends early (a death, a kill) leaves the rest to
+// be hinted in later runs. "HintsShown" 1 means all are done (every gesture taught, or the hints turned
+// off in the settings; an older store that has it 1 stays done).
 class FirstRunHints : public carrot::Component {
 public:
     static constexpr const char* kKey = "HintsShown";
+    static constexpr const char* kTaughtKey = "HintsTaught";
 
     enum class Gesture { None = 0, Lane = 1, Jump = 2, Roll = 4 };
+    static constexpr int kAll = 7;
+
+    // The stored state, for the settings entry: whether hints are still to come; to have all of them
+    // again, or none.
+    static bool allTaught();
+    static void teachAgain();
+    static void teachNoMore();
 
     carrot::Ref<carrot::Object> laneHint, jumpHint, rollHint;
     carrot::Ref<carrot::Object> leftArrow, rightArrow;  // on the lane hint: the ways to a free lane
@@ -39,11 +52,13 @@ public:
 
     void start() override;
     void update() override;
-    void lateUpdate() override;
+
+    // A pause taken while a hint waits: the hint goes and the run stays paused by the pause that took it.
+    void yieldToPause();
 
     // The hint on screen and the swipes that answer it (None: no hint waits).
     Gesture waitingFor() const { return waiting_; }
-    bool taught(Gesture g) const { return (given_ & static_cast<int>(g)) != 0; }
+    bool taught(Gesture g) const { return (given_ & static_cast<int>(g)) != 0; }  // in this run or before
     static const char* nameOf(Gesture g);  // "lane", "jump", "roll"; "" for None
     bool answers(SwipeDirection d) const;
 
@@ -51,6 +66,7 @@ private:
     bool watchRoad(BunnyScript& runner);
     void tellHurdles(const std::vector<carrot::PhysicsWorld::ColliderEntry>& live);
     void show(Gesture g, bool left, bool right);
+    void hideCards();
     void resume();
 
     struct Box {
@@ -81,7 +97,7 @@ private:
     uint32_t selfComponents_ = 0;
     bool selfBoxTold_ = false;
     bool teaching_ = false;  // this run shows hints
-    int given_ = 0;          // the gestures taught in this run
+    int given_ = 0;          // the gestures taught, as the bits of Gesture
     Gesture waiting_ = Gesture::None;
     bool leftOk_ = false, rightOk_ = false;
 };

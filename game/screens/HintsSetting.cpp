@@ -16,11 +16,14 @@ void HintsSetting::start() {
 
 void HintsSetting::showState() {
     if (carrot::Image* i = check.get())
-        i->sprite = carrot::Prefs::getInt(FirstRunHints::kKey) == 0 ? CanvasController::kTicked : CanvasController::kNotTicked;
+        i->sprite = FirstRunHints::allTaught() ? CanvasController::kNotTicked : CanvasController::kTicked;
 }
 
 void HintsSetting::HintsBtn() {
-    carrot::Prefs::setInt(FirstRunHints::kKey, carrot::Prefs::getInt(FirstRunHints::kKey) == 0 ? 1 : 0);
+    if (FirstRunHints::allTaught())
+        FirstRunHints::teachAgain();
+    else
+        FirstRunHints::teachNoMore();
     showState();
     carrot::AudioSource* sfx = AudioMangaer::sfxManager.get();
     if (sfx && click_) sfx->playOneShot(click_);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -182,6 +183,10 @@ TEST_F(Harness, ArgumentsAreCheckedBeforeAnythingIsTouched) {
     fs::create_directories(path("empty content"));
     std::ofstream(path("bad.jsonl")) << "{\"t\": 1, \"key\": \"space\"}\n{\"t\": oops}\n";
     std::ofstream(path("long.jsonl")) << "{\"t\": 1, \"click\": \"" << std::string(70000, 'A') << "\"}\n";
+    {
+        std::ofstream flood(path("flood.jsonl"));
+        for (int i = 0; i < 100000; ++i) flood << "x\n";
+    }
     std::ofstream(path("a file")) << "x";
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
     fs::create_symlink(path("a file"), path("link"));
@@ -212,6 +217,7 @@ TEST_F(Harness, ArgumentsAreCheckedBeforeAnythingIsTouched) {
         {"--screenshot " + path("s.png").string() + " --at 0 --seconds 0", "--at 0"},
         {"--script " + path("bad.jsonl").string(), "script line 2"},
         {"--script " + path("long.jsonl").string(), "longer than 65536 bytes"},
+        {"--script " + path("flood.jsonl").string(), "flood.jsonl: and 99990 more bad lines"},
         {"--content " + path("nowhere").string(), "no such folder"},
         {"--content '" + path("empty content").string() + "'", "scenes.json"},
         {"--dump " + path("nowhere/out.json").string(), "--dump"},
@@ -222,6 +228,7 @@ TEST_F(Harness, ArgumentsAreCheckedBeforeAnythingIsTouched) {
         EXPECT_EQ(r.status, 2) << args << ": " << r.err;
         EXPECT_NE(r.err.find("carrot-lane: "), std::string::npos) << args << ": " << r.err;
         EXPECT_NE(r.err.find(said), std::string::npos) << args << ": " << r.err;
+        EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 30) << args << ": said in a few lines (or the usage)";
         std::vector<std::string> files;
         for (auto& e : fs::directory_iterator(path("data"))) files.push_back(e.path().filename().string());
         EXPECT_EQ(files, std::vector<std::string>{"prefs.json"}) << args << ": nothing is added or moved";

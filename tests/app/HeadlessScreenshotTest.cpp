@@ -312,4 +312,93 @@ TEST_F(HeadlessScreenshot, AFileThatCannotBeWrittenIsRefusedBeforeTheRun) {
     }
 }
 
+// A font the game ships that is cut short or not a font at all is said once in the log, as a missing one
+// is, and the game starts and draws: headless, and with a picture taken.
+TEST_F(HeadlessScreenshot, AFontCutShortOrOfGarbageIsSaidAndTheGameStillDraws) {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), {});
+    const fs::path content = dir.path / "content";
+    fs::copy(fs::path(CARROT_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+    fs::create_directories(content / "Font");
+    const std::pair<const char*, std::string> cases[] = {
+        {"cut at 20,000 bytes", font.substr(0, 20000)},
+        {"cut at 1,000 bytes", font.substr(0, 1000)},
+        {"garbage", std::string(50000, '\x11')},
+    };
+    for (auto& [what, bytes] : cases) {
+        std::ofstream(content / "Font/DejaVuSans.ttf", std::ios::binary | std::ios::trunc) << bytes;
+        const std::string said = "Font: cannot read " + (content / "Font/DejaVuSans.ttf").string();
+        Shot shot = take("cut-font", kStart, "--content " + content.string(), 2.0);
+        EXPECT_EQ(shot.status, 0) << what;
+        EXPECT_EQ(shot.picture.width, 540) << what;
+        ASSERT_TRUE(shot.dump.contains("log")) << what;
+        int says = 0;
+        for (auto& l : shot.dump["log"]) says += l.get<std::string>() == said;
+        EXPECT_EQ(says, 1) << what << ": " << shot.dump["log"].dump();
+        fs::path dump = dir.path / "plain.json";
+        const std::string cmd = std::string(CARROT_BINARY) + " --headless --seconds 2 --seed 2 --content " + content.string() +
+                                " --data-dir " + (dir.path / "plain-data").string() + " --dump " + dump.string() +
+                                " 2>" + (dir.path / "plain.err").string();
+        int r = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(r) ? WEXITSTATUS(r) : -1, 0) << what << ": headless";
+        ASSERT_TRUE(fs::exists(dump)) << what;
+        EXPECT_NE(Json::parse(std::ifstream(dump))["log"].dump().find(said), std::string::npos) << what;
+    }
+}
+
+// A picture that cannot be written whole (a full disk) is said once and leaves no file behind: --screenshot
+// then fails the run, and Space keeps the screenshot counter where it was.
+TEST_F(HeadlessScreenshot, APictureThatCannotBeWrittenIsSaidAndLeavesNothing) {
+    const fs::path small = dir.path / "small";
+    fs::create_directories(small);
+    if (std::system(("mount -t tmpfs -o size=1m carrot-full '" + small.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here (it needs root)";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { std::system(("umount -l '" + at.string() + "'").c_str()); }
+    } unmount{small};
+    const fs::path data = small / "data";
+    fs::create_directories(data);
+    carrot::PrefStore(data / carrot::PrefStore::kFileName).setInt("HintsShown", 1);
+    {
+        // Full but for a few pages: the store's small writes still go, a picture does not.
+        std::ofstream filler(small / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size()) && filler.flush()) {
+        }
+    }
+    fs::resize_file(small / "filler", fs::file_size(small / "filler") - 48 * 1024);
+    auto files = [](const fs::path& in) {
+        std::set<std::string> names;
+        for (auto& e : fs::directory_iterator(in)) names.insert(e.path().filename().string());
+        return names;
+    };
+    std::ofstream(dir.path / "space.jsonl") << "{\"t\":1.2,\"key\":\"space\"}\n";
+    auto run = [&](const fs::path& png, const fs::path& dump) {
+        const std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(CARROT_BINARY) + " --headless --seed 2 --data-dir " +
+                                data.string() + " --script " + (dir.path / "space.jsonl").string() + " --screenshot " +
+                                png.string() + " --at 1.5 --dump " + dump.string() + " 2>" + (dir.path / "full.err").string();
+        int r = std::system(cmd.c_str());
+        return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+    };
+    // The asked-for picture onto the full disk: the run fails, and nothing is left there.
+    EXPECT_EQ(run(small / "shot.png", dir.path / "full.json"), 1);
+    std::ifstream in(dir.path / "full.err");
+    const std::string err((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(err.find("--screenshot: cannot write " + (small / "shot.png").string()), std::string::npos) << err;
+    EXPECT_EQ(files(small), (std::set<std::string>{"data", "filler"}));
+    // Space with the data folder full: one line, no file, the counter as it was; the asked-for picture,
+    // elsewhere, is written.
+    const fs::path dump = dir.path / "space.json";
+    EXPECT_EQ(run(dir.path / "elsewhere.png", dump), 0);
+    EXPECT_EQ(readPng(dir.path / "elsewhere.png").width, 540);
+    EXPECT_EQ(files(data), (std::set<std::string>{".lock", carrot::PrefStore::kFileName}));
+    ASSERT_TRUE(fs::exists(dump));
+    const Json j = Json::parse(std::ifstream(dump));
+    int said = 0;
+    for (auto& l : j["log"]) said += l.get<std::string>().find("screenshot: cannot write " + (data / "0.png").string()) == 0;
+    EXPECT_EQ(said, 1) << j["log"].dump();
+    EXPECT_EQ(j["prefs"].value("Capture", 0), 0) << "the number was not taken";
+}
+
 }  // namespace

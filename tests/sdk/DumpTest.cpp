@@ -5,6 +5,7 @@
 #include <set>
 
 #include "SandboxFixture.h"
+#include "engine/app/App.h"
 #include "sdk/SandboxCore.h"
 #include "sdk/TestAdView.h"
 
@@ -80,6 +81,45 @@ TEST_F(AdsDump, ALongRunKeepsItsLatestEntriesAndSaysHowManyWentBefore) {
     EXPECT_EQ(rec[0]["leftOut"].get<size_t>() + rec.size() - 1, asked + 1) << "every entry is kept or counted";
     EXPECT_EQ(rec.back()["request"], "isLoaded");
     EXPECT_FALSE(rec[1].contains("leftOut")) << "one note, not one per trim";
+}
+
+// Only a dump reads the record: a window played with no dump to write keeps its latest entries only,
+// the harness and a window asked for a dump keep everything up to the long limit.
+TEST(AdsRecordLimit, KeptWhereADumpReadsItBoundedWhereNone) {
+    struct Case {
+        const char* what;
+        bool headless;
+        const char* dump;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"a window with no dump", false, "", sdk::Core::kPlayRecord},
+        {"a window asked for a dump", false, "out.json", sdk::Core::kMaxRecord},
+        {"the harness", true, "", sdk::Core::kMaxRecord},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::registerAllTypes();
+        testing_support::TempDir dir;
+        carrot::AppOptions o;
+        o.headless = c.headless;
+        o.seed = 7;
+        o.dataDir = (dir.path / "data").string();
+        if (*c.dump) o.dump = (dir.path / c.dump).string();
+        carrot::App app(o);
+        sdk::Sandbox& sandbox = sdk::setupSandbox(app, sdktest::fixed(1.0, 0.5));
+        auto inter = Platform::bannerNetwork()->createInterstitial("u");
+        const size_t asked = sdk::Core::kPlayRecord * 3;
+        for (size_t i = 0; i < asked; ++i) inter->isLoaded();
+        const carrot::Json& rec = sandbox.adsRecord();
+        if (c.kept >= asked) {
+            EXPECT_EQ(rec.size(), asked + 1) << "the create and every poll";
+            continue;
+        }
+        ASSERT_LE(rec.size(), c.kept + 1);
+        EXPECT_EQ(rec[0]["leftOut"].get<size_t>() + rec.size() - 1, asked + 1) << "every entry is kept or counted";
+        EXPECT_EQ(rec.back()["request"], "isLoaded");
+    }
 }
 
 // The harness end to end: the game's first scene starts its networks under the --ads settings.

@@ -103,9 +103,60 @@ TEST(GamesService, ARefusedSignInIsAnsweredFalseAndNothingIsStored) {
     EXPECT_FALSE(s.games().signedIn());
     EXPECT_EQ(s.score(10), 0) << "the service refuses scores of a player who is not signed in";
     EXPECT_EQ(s.progress("ach", 100.0), 0);
-    EXPECT_FALSE(fs::exists(dir.path / SandboxGamesService::kFileName));
+    EXPECT_TRUE(s.games().scores("board").empty());
+    EXPECT_FALSE(s.games().unlocked("ach"));
     s.service().showLeaderboardUI("board");
     EXPECT_TRUE(s.showing("Sign in to see the leaderboard"));
+}
+
+// Refused while the player is not signed in, the reports are kept (in the file) and delivered after the
+// client's next sign-in, in a later launch: once, with the unlock's notice after the greeting.
+TEST(GamesService, ARefusedReportIsDeliveredAfterTheNextSignIn) {
+    testing_support::TempDir dir;
+    {
+        Session s(dir.path, false);
+        EXPECT_FALSE(s.signIn());
+        EXPECT_EQ(s.score(10), 0);
+        EXPECT_EQ(s.score(30), 0);
+        EXPECT_EQ(s.progress("ach", 100.0), 0);
+        const carrot::Json pending = s.app->dump()["gamesService"]["pending"];
+        EXPECT_EQ(pending["scores"]["board"], (carrot::Json{30, 10}));
+        EXPECT_EQ(pending["achievements"]["ach"].get<double>(), 100.0);
+    }
+    {
+        Session s(dir.path);
+        EXPECT_TRUE(s.games().scores("board").empty()) << "not before the sign-in";
+        ASSERT_TRUE(s.signIn());
+        EXPECT_EQ(s.games().scores("board"), (std::vector<int64_t>{30, 10}));
+        EXPECT_TRUE(s.games().unlocked("ach"));
+        EXPECT_TRUE(s.app->dump()["gamesService"]["pending"]["scores"].empty());
+        EXPECT_TRUE(s.showing("Signed in as Sandbox Player"));
+        EXPECT_FALSE(s.showing("Achievement unlocked"));
+        s.seconds(SandboxGamesService::kPopupSeconds);
+        EXPECT_TRUE(s.showing("Achievement unlocked")) << "after the greeting";
+    }
+    Session s(dir.path);
+    ASSERT_TRUE(s.signIn());
+    EXPECT_EQ(s.games().scores("board"), (std::vector<int64_t>{30, 10})) << "delivered once";
+}
+
+// A report the game made but whose answer never came (the game ended within the latency) is owed too.
+TEST(GamesService, AReportCutOffBeforeItsAnswerIsDeliveredNextLaunch) {
+    testing_support::TempDir dir;
+    {
+        Session s(dir.path);
+        ASSERT_TRUE(s.signIn());
+        s.service().reportScore(70, "board", [](bool) {});
+        s.service().reportProgress("ach", 100.0, [](bool) {});
+        s.seconds(0.1);
+    }
+    Session s(dir.path);
+    EXPECT_TRUE(s.games().scores("board").empty());
+    ASSERT_TRUE(s.signIn());
+    EXPECT_EQ(s.games().scores("board"), std::vector<int64_t>{70});
+    EXPECT_TRUE(s.games().unlocked("ach"));
+    EXPECT_EQ(s.score(80), 1);
+    EXPECT_EQ(s.games().scores("board"), (std::vector<int64_t>{80, 70})) << "an answered report is not owed again";
 }
 
 TEST(GamesService, ASignInIsGreetedByAPopupThatGoesByItself) {
@@ -334,6 +385,21 @@ TEST(GamesService, ASecondCopyOnOneDataFolderKeepsItsDataInMemory) {
     EXPECT_FALSE(first.app->dataInMemoryOnly());
     ASSERT_EQ(report(first, 200), 1);
     EXPECT_EQ(stored(), (std::vector<int64_t>{200, 100}));
+}
+
+// A copy whose data folder is removed under it keeps the games data in memory and never makes the folder again.
+TEST(GamesService, ACopyThatLosesItsDataFolderKeepsItsDataInMemory) {
+    testing_support::TempDir dir;
+    const fs::path data = dir.path / "data";
+    Session first(data);
+    ASSERT_TRUE(first.signIn());
+    ASSERT_EQ(first.score(100), 1);
+    ASSERT_TRUE(fs::exists(data / SandboxGamesService::kFileName));
+    fs::remove_all(data);
+    EXPECT_EQ(first.score(300), 1) << "kept in memory, so the game carries on as usual";
+    EXPECT_EQ(first.games().scores("board"), (std::vector<int64_t>{300, 100}));
+    EXPECT_FALSE(fs::exists(data)) << "the folder is not made again";
+    EXPECT_TRUE(first.app->dataInMemoryOnly());
 }
 
 TEST(GamesService, AWriteCutShortLeavesTheStoredDataAsItWas) {

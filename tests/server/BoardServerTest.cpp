@@ -239,6 +239,25 @@ TEST_P(BoardServer, ScoresARunByItsReplayAndRanksIt) {
     EXPECT_EQ(ach[0]["id"], "Milestone1");
     EXPECT_EQ(call("POST", "/v1/achievements/Milestone1", "", ann["token"]).status, 200);
     EXPECT_EQ(call("POST", "/v1/achievements/Milestone4", "", ann["token"]).status, 409);
+    // A milestone the recording's starting preferences claim is the device's word: not granted.
+    std::vector<std::string> claiming = lines(record(8, 8));
+    json head = json::parse(claiming[0]);
+    head["prefs"] = {{"Milestone4", 1}};
+    claiming[0] = head.dump();
+    json cid = signIn();
+    ASSERT_EQ(submit(cid["token"], joined(claiming)).body["accepted"], true);
+    EXPECT_EQ(call("POST", "/v1/achievements/Milestone4", "", cid["token"]).status, 409);
+    EXPECT_EQ(call("POST", "/v1/achievements/Milestone1", "", cid["token"]).status, 200);
+    // A run of the browser's build is verified only by that build, which this server was not given.
+    std::vector<std::string> wasmLines = lines(record(7, 3));
+    json header = json::parse(wasmLines[0]);
+    ASSERT_EQ(header["build"]["platform"], "native");
+    header["build"]["platform"] = "wasm";
+    wasmLines[0] = header.dump();
+    const std::string wasm = joined(wasmLines);
+    Answer w = submit(bob["token"], wasm);
+    EXPECT_EQ(w.body["accepted"], false);
+    EXPECT_EQ(w.body["reason"], "runs of the build \"wasm\" cannot be verified here");
 }
 
 TEST_P(BoardServer, ForgedRunsAreRefusedOrRescoredAsTheReplaySays) {
@@ -252,11 +271,12 @@ TEST_P(BoardServer, ForgedRunsAreRefusedOrRescoredAsTheReplaySays) {
         if (j.contains("frame") && j["frame"].get<long>() < 300) j["frame"] = j["frame"].get<long>() + 120;
         l = j.dump();
     }
-    // Every frame 1/50 s instead of 1/60 s.
+    // Every frame 1/50 s instead of 1/60 s; the frames from the fifth second on a tenth of a second each.
     std::vector<std::string> slower = ls;
     json h = json::parse(slower[0]);
     h["fps"] = 50;
     slower[0] = h.dump();
+    std::vector<std::string> longer = withLine(ls, 300, R"({"dt":0.1,"frame":300})");
     // A click on no button: the replay cannot carry it out.
     std::vector<std::string> clicked = withLine(ls, 300, R"({"frame":300,"click":"NoSuchButton"})");
     struct Case {
@@ -268,7 +288,8 @@ TEST_P(BoardServer, ForgedRunsAreRefusedOrRescoredAsTheReplaySays) {
     const std::vector<Case> cases = {
         {"score edited", *run_, "?claimed=999999", 200, honest},
         {"an input moved", joined(moved), "", 200, gameScore(joined(moved))},
-        {"the frames' length changed", joined(slower), "", 200, gameScore(joined(slower))},
+        {"the frame rate changed", joined(slower), "", 200, gameScore(joined(slower))},
+        {"frames made longer", joined(longer), "", 200, gameScore(joined(longer))},
         {"a click the run never had", joined(clicked), "", 200, std::nullopt},
         {"cut before its end", joined(std::vector<std::string>(ls.begin(), ls.end() - 3)), "", 422, std::nullopt},
         {"cut mid-line", run_->substr(0, run_->size() / 2), "", 422, std::nullopt},
@@ -289,14 +310,13 @@ TEST_P(BoardServer, ForgedRunsAreRefusedOrRescoredAsTheReplaySays) {
         }
     }
     // The forgeries change the run: none of them kept the honest score.
-    EXPECT_NE(cases[1].score, honest);
-    EXPECT_NE(cases[2].score, honest);
+    for (size_t i : {1, 2, 3}) EXPECT_NE(cases[i].score, honest) << cases[i].what;
     // The edited claim was only compared, and said so.
     json p = signIn();
     Answer claimed = submit(p["token"], record(5, 21), "?claimed=999999");
     EXPECT_NE(claimed.body["reason"].get<std::string>().find("re-scored"), std::string::npos);
     EXPECT_EQ(board("all-time", "?top=1")[0]["score"],
-              std::max({honest, *cases[1].score, *cases[2].score, claimed.body["score"].get<int64_t>()}));
+              std::max({honest, *cases[1].score, *cases[2].score, *cases[3].score, claimed.body["score"].get<int64_t>()}));
 }
 
 TEST_P(BoardServer, TheSameRecordingCountsOnce) {
@@ -358,7 +378,7 @@ TEST_P(BoardServer, BadInputGetsAJsonErrorAndChangesNothing) {
         {"a seed of the wrong type", joined(wrongSeed)},
         {"frames backwards", joined(backwards)},
         {"too long a run", R"({"ads":"","fps":60,"recording":1,"screen":[540,960],"seed":5})" "\n" R"({"frames":36060})" "\n"},
-        {"an unknown build", R"({"ads":"","build":{"id":"1","platform":"amiga"},"fps":60,"recording":1,"screen":[540,960],"seed":5})" "\n" R"({"frames":60})" "\n"},
+        {"an unknown build", R"({"ads":"","build":{"id":"x","platform":"amiga"},"fps":60,"recording":1,"screen":[540,960],"seed":5})" "\n" R"({"frames":60})" "\n"},
         {"empty", ""},
     };
     for (auto& [what, body] : bad) {

@@ -4,83 +4,22 @@
 // Run: cd tests/web && npm ci && npm test
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
-import { startServer } from '../../scripts/serve.mjs';
 import { decodePng, runnerColumn, colourCount } from './pixels.mjs';
-import { chromiumPath, chromiumArgs, kHintsSeen } from './browser.mjs';
+import { session, open as openIn, started, dump, until, tap, running, startRun, stored, toggleSound, shots, kNoAds, sleep } from './session.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const webDir = process.env.CARROT_WEB_DIR || path.join(here, '..', '..', 'build-web');
-const shots = path.join(webDir, 'test-shots');
-const kNoAds = '?sandbox-ads=' + encodeURIComponent('{"fill": 0}');
-const kWait = 60000;  // the software renderer on a busy machine
-
-let server, browser, origin;
+let s, browser;
 
 before(async () => {
-  mkdirSync(shots, { recursive: true });
-  server = await startServer({ dir: webDir, port: 0, quiet: true });
-  origin = `http://127.0.0.1:${server.address().port}/`;
-  browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: 'new', args: chromiumArgs() });
+  s = await session();
+  browser = s.browser;
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
+  if (s) await s.close();
 });
 
-// A page of the game, its console's errors and the page's own faults collected. `beforeStart(FS)` runs
-// in the page once its files are there, before the game reads them.
-async function open(query = kNoAds, { width = 540, height = 960, context = browser, beforeStart } = {}) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  await page.setViewport({ width, height, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-  await page.evaluateOnNewDocument(`window.carrotBeforeStart = (FS) => {
-    (${kHintsSeen})(FS);
-    ${beforeStart ? `(${beforeStart})(FS);` : ''}
-  }`);
-  await page.goto(origin + query);
-  await started(page);
-  return { page, errors };
-}
-
-async function started(page) {
-  await page.waitForFunction(() => document.getElementById('loading').hidden &&
-    window.Module && Module.carrotDump && Module.carrotDump().ready && Module.carrotDump().scene.name === 'Game', { timeout: kWait });
-}
-
-const dump = (page) => page.evaluate(() => Module.carrotDump());
-
-// Polls the dump until `pred` holds; the last dump.
-async function until(page, pred, what) {
-  const end = Date.now() + kWait;
-  let d;
-  while (Date.now() < end) {
-    d = await dump(page);
-    if (pred(d)) return d;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`never: ${what}; last dump's run: ${JSON.stringify(d && d.run)}, runner: ${JSON.stringify(d && d.runner)}`);
-}
-
-// An operation's button in page pixels (the dump's rectangles are in pixels with y up).
-async function buttonCentre(page, operation) {
-  const d = await until(page, (x) => x.buttons && x.buttons[operation], `a button for ${operation}`);
-  const [x0, y0, x1, y1] = d.buttons[operation];
-  const h = d.layout ? d.layout.screen[1] : await page.evaluate(() => Module.canvas.height);
-  const scale = await page.evaluate(() => Module.canvas.height / Module.canvas.getBoundingClientRect().height);
-  return { x: (x0 + x1) / 2 / scale, y: (h - (y0 + y1) / 2) / scale };
-}
-
-async function tap(page, operation) {
-  const c = await buttonCentre(page, operation);
-  await page.touchscreen.tap(c.x, c.y);
-}
+const open = (query = kNoAds, options = {}) => openIn(s.origin, query, { context: browser, ...options });
 
 // A finger drawn across the middle of the screen, a frame's worth of time a step.
 async function swipe(page, dx, dy = 0) {
@@ -88,17 +27,10 @@ async function swipe(page, dx, dy = 0) {
   const x = vp.width / 2, y = vp.height / 2;
   await page.touchscreen.touchStart(x, y);
   for (let i = 1; i <= 4; i++) {
-    await new Promise((r) => setTimeout(r, 20));
+    await sleep(20);
     await page.touchscreen.touchMove(x + (dx * i) / 4, y + (dy * i) / 4);
   }
   await page.touchscreen.touchEnd();
-}
-
-const running = (d) => d.run.runBunny && !d.run.gamepaused && !d.run.gamefailed;
-
-async function startRun(page) {
-  await tap(page, 'GameStartBtn');
-  return until(page, running, 'the run starts');
 }
 
 test('the page loads with no console error and draws the start screen', async () => {
@@ -164,7 +96,8 @@ test('a tap on PLAY starts the run and swipes move the runner to either side', a
 });
 
 test('the test hook says the game is not ready until it runs', async () => {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();  // a first visit: no copy kept by a service worker
+  const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   // The program's download held back, then its start: the hook is asked at each.
@@ -177,7 +110,7 @@ test('the test hook says the game is not ready until it runs', async () => {
     if (held[name]) held[name](r);
     else r.continue();
   });
-  await page.goto(origin + kNoAds, { waitUntil: 'domcontentloaded' });
+  await page.goto(s.origin + kNoAds, { waitUntil: 'domcontentloaded' });
   const downloading = await wasm;
   assert.deepEqual(await page.evaluate(() => Module.carrotDump()), { ready: false, waiting: 'downloading' });
   await downloading.continue();
@@ -189,7 +122,7 @@ test('the test hook says the game is not ready until it runs', async () => {
   assert.equal(d.ready, true);
   assert.equal(d.scene.name, 'Game');
   assert.deepEqual(errors, []);
-  await page.close();
+  await context.close();
 });
 
 test('the address\'s fps makes every frame that much game time', async () => {
@@ -200,21 +133,10 @@ test('the address\'s fps makes every frame that much game time', async () => {
   await page.close();
 });
 
-// Waits until every write so far is in the browser's storage.
-async function stored(page) {
-  await page.waitForFunction(() => !Module.carrotStorage.syncing && !Module.carrotStorage.again && Module.carrotStorage.stored > 0,
-    { timeout: kWait });
-}
-
 test('a reload keeps the best score and the settings', async () => {
   const context = await browser.createBrowserContext();  // storage of its own
   const { page, errors } = await open(kNoAds + '&seed=3', { context });
-  await tap(page, 'SettingBtn');
-  const before = (await dump(page)).prefs.SoundManager ?? 0;
-  await tap(page, 'SoundBtn');
-  const toggled = await until(page, (d) => (d.prefs.SoundManager ?? 0) !== before, 'the sound setting changes');
-  await page.keyboard.press('Escape');  // back to the start screen
-  await until(page, (d) => d.buttons.GameStartBtn, 'the start screen again');
+  const sound = await toggleSound(page);
   await startRun(page);
   // Left alone the runner soon meets a hurdle: the run ends with a best score.
   const ended = await until(page, (d) => d.run.gamefailed && (d.prefs.highscore ?? 0) > 0, 'the run ends with a best score');
@@ -223,7 +145,7 @@ test('a reload keeps the best score and the settings', async () => {
   await started(page);
   const again = await dump(page);
   assert.equal(again.prefs.highscore, ended.prefs.highscore);
-  assert.equal(again.prefs.SoundManager, toggled.prefs.SoundManager);
+  assert.equal(again.prefs.SoundManager, sound);
   assert.ok(again.layout.texts.some((t) => t.text === String(ended.prefs.highscore)), 'the start screen shows the best score');
   assert.deepEqual(errors, []);
   await context.close();
@@ -257,4 +179,26 @@ test('a second tab says it keeps its values in memory', async () => {
   assert.equal(await second.page.evaluate(() => document.getElementById('note').hidden), false, 'and the page says so');
   assert.deepEqual([...first.errors, ...second.errors], []);
   await context.close();
+});
+
+test('a lost drawing context pauses the run, and the game draws again when the browser gives it back', async () => {
+  const { page, errors } = await open(kNoAds + '&seed=11');
+  await startRun(page);
+  await until(page, (d) => d.time > 3, 'three seconds of game');
+  await page.evaluate(() => { window.lose = Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context'); window.lose.loseContext(); });
+  const paused = await until(page, (d) => d.run.gamepaused, 'the run pauses');
+  assert.ok(!paused.run.gamefailed);
+  await sleep(3000);  // the road would have ended a run left to go on unseen
+  const later = await dump(page);
+  assert.ok(later.run.gamepaused && !later.run.gamefailed, 'still paused, not over');
+  assert.equal(later.runner.position[2], paused.runner.position[2], 'the runner has not moved on');
+  await page.evaluate(() => window.lose.restoreContext());
+  const drawn = (await dump(page)).window.framesDrawn;
+  const back = await until(page, (d) => d.window.framesDrawn > drawn + 5 && d.panels.PausePanel, 'frames drawn again, the pause screen up');
+  const png = decodePng(await page.screenshot({ path: path.join(shots, 'context-restored.png') }));
+  assert.ok(colourCount(png) > 200, 'a picture, not a blank');
+  await tap(page, 'ResumeBtn');
+  await until(page, (d) => running(d) && d.runner.position[2] > back.runner.position[2], 'the run goes on');
+  assert.deepEqual(errors, []);
+  await page.close();
 });

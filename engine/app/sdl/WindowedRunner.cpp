@@ -30,6 +30,12 @@ WindowedRunner::~WindowedRunner() {
     window_.reset();
 }
 
+bool WindowedRunner::restoreDrawing(std::string& error) {
+    backend_.reset();
+    backend_ = GlBackend::create(error);
+    return backend_ != nullptr;
+}
+
 void WindowedRunner::updateSizes() {
     int ww = 0, wh = 0;
     window_->windowSize(ww, wh);
@@ -73,7 +79,7 @@ bool WindowedRunner::frame() {
     app_.step(o.fpsGiven ? 1.0f / static_cast<float>(o.fps)
                          : std::min(static_cast<float>(seconds(now - lastFrame_)), kLongestFrame));
     lastFrame_ = now;
-    if (!hidden_ && pacer_.shouldDraw(app_.world(), seconds(now), asked)) {
+    if (!hidden_ && backend_ && pacer_.shouldDraw(app_.world(), seconds(now), asked)) {
         backend_->drawFrame(app_.world(), pixelW_, pixelH_);
         window_->present();
         ++*drawn_;

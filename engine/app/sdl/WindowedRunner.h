@@ -31,6 +31,9 @@ public:
     // run is over (the window closed, or --seconds of game time done): then app.finish() gives its status.
     // Whichever loop drives it (run()'s, or the browser's).
     bool frame();
+    // The context's objects made afresh (after the browser took the context away and gave it back):
+    // false and the reason when the back end cannot be made again.
+    bool restoreDrawing(std::string& error);
     // Called after each frame is on the screen (a measure of input to screen).
     void setPresented(std::function<void()> fn) { presented_ = std::move(fn); }
 

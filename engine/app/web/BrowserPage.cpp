@@ -11,6 +11,7 @@
 #include "engine/core/AtomicFile.h"
 #include "engine/core/FolderLock.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Display.h"
 
 namespace carrot {
 
@@ -20,6 +21,7 @@ struct Page {
     std::unique_ptr<WindowedRunner> window;
     std::string dump;  // kept for the page to read
     bool ended = false;
+    bool awake = false;  // what the page was last told of keeping the screen on
 };
 Page* gPage = nullptr;
 
@@ -34,6 +36,10 @@ void frame() {
     if (gPage->ended) return;
     try {
         if (!gPage->window->frame()) end(gPage->app->finish());
+        if (Display::keepAwake() != gPage->awake) {
+            gPage->awake = Display::keepAwake();
+            EM_ASM({ Module.carrotKeepAwake($0 !== 0); }, gPage->awake ? 1 : 0);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "carrot-lane: %s\n", e.what());
         end(1);
@@ -48,7 +54,7 @@ void BrowserPage::connect() {
 }
 
 void BrowserPage::run(std::unique_ptr<App> app, std::unique_ptr<WindowedRunner> window) {
-    gPage = new Page{std::move(app), std::move(window), {}, false};  // lives as long as the page
+    gPage = new Page{std::move(app), std::move(window), {}, false, false};  // lives as long as the page
     EM_ASM({ Module.carrotStarted(); });
     emscripten_set_main_loop(frame, 0, EM_TRUE);
 }
@@ -68,4 +74,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE void carrot_page_hidden() {
     if (!carrot::gPage) return;
     carrot::Input::setFocus(false);
     carrot::frame();
+}
+
+// Called by the page when the browser gives back the drawing context it took away: the back end's
+// objects are made again, and the page has the player back (the run stays paused until resumed).
+extern "C" EMSCRIPTEN_KEEPALIVE void carrot_drawing_restored() {
+    if (!carrot::gPage) return;
+    std::string error;
+    if (!carrot::gPage->window->restoreDrawing(error)) {
+        std::fprintf(stderr, "carrot-lane: the drawing could not be made again: %s\n", error.c_str());
+        return;
+    }
+    carrot::Input::setFocus(true);
+}
+
+// Called by the page when the phone's back gesture (or the browser's back button) comes: the device's
+// back key, pressed and released, as Escape is on the desktop.
+extern "C" EMSCRIPTEN_KEEPALIVE void carrot_back_key() {
+    if (!carrot::gPage) return;
+    carrot::Input::keyDown(carrot::Key::Escape);
+    carrot::Input::keyUp(carrot::Key::Escape);
 }

@@ -25,11 +25,13 @@ struct DrawBatch {
 };
 
 // Groups a frame's draw items into instanced batches: solid batches first, then the see-through
-// ones (blobs and tints with alpha), which must be drawn after everything they show. The storage is
+// ones (blobs and tints with alpha), which must be drawn after everything they show, from the farthest
+// from the eye to the nearest, so that a nearer one blends over what lies behind it. The storage is
 // kept from frame to frame.
 class DrawBatches {
 public:
-    void build(const std::vector<DrawItem>& items);
+    // `view` takes world positions to the eye's (looking along -z); an item's depth is its origin's.
+    void build(const std::vector<DrawItem>& items, const glm::mat4& view = glm::mat4(1.0f));
 
     const std::vector<InstanceData>& instances() const { return instances_; }
     const std::vector<DrawBatch>& batches() const { return batches_; }
@@ -38,6 +40,7 @@ private:
     struct Key {
         DrawKey draw;
         int index;
+        float depth;  // the eye's z of the item's origin: the more negative, the farther
     };
     std::vector<Key> keys_;
     std::vector<InstanceData> instances_;

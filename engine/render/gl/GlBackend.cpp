@@ -1,7 +1,6 @@
 #include "engine/render/gl/GlBackend.h"
 
 #include <SDL.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -12,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -43,7 +43,7 @@ struct ParticleInstance {
 // The uniforms a program reads; -1 where it has none.
 struct SceneUniforms {
     GLint viewProjection, view, projection, camera, pivot, forward, curvature, bendStart, fogColor, fog, shading,
-        light, blobHalf;
+        light, blobHalf, blobMiddle;
     void find(const GlProgram& p) {
         viewProjection = p.uniform("uViewProjection");
         view = p.uniform("uView");
@@ -58,6 +58,7 @@ struct SceneUniforms {
         shading = p.uniform("uShading");
         light = p.uniform("uLight");
         blobHalf = p.uniform("uBlobHalf");
+        blobMiddle = p.uniform("uBlobMiddle");
     }
 };
 
@@ -202,7 +203,7 @@ void GlBackend::Impl::drawScene(const DrawList& list) {
         if (e && culler.visible(it.localToWorld, e->sphere)) visible.push_back(it);
     }
     stats.culled = static_cast<int>(list.items.size() - visible.size());
-    batches.build(visible);
+    batches.build(visible, list.view);
     const auto& inst = batches.instances();
     stats.instances = static_cast<int>(inst.size());
     if (inst.empty()) return;
@@ -226,7 +227,10 @@ void GlBackend::Impl::drawScene(const DrawList& list) {
             shading = static_cast<int>(b.shading);
             glUniform1i(meshU.shading, shading);
         }
-        if (b.shading == Shading::Blob) glUniform2fv(meshU.blobHalf, 1, &e->halfExtent[0]);
+        if (b.shading == Shading::Blob) {
+            glUniform2fv(meshU.blobHalf, 1, &e->halfExtent[0]);
+            glUniform2fv(meshU.blobMiddle, 1, &e->middle[0]);
+        }
         glBindVertexArray(e->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         size_t base = static_cast<size_t>(b.first) * sizeof(InstanceData);
@@ -429,8 +433,9 @@ bool GlBackend::writeScreenshot(World& world, const std::string& path, int width
             dst[x * 3 + 2] = src[x * 4 + 2];
         }
     }
-    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
-        Log::write("screenshot: cannot write " + path);
+    std::string error;
+    if (!writePngFile(path, width, height, rgb.data(), error)) {
+        Log::write("screenshot: cannot write " + path + ": " + error);
         return false;
     }
     return true;

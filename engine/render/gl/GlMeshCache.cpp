@@ -53,6 +53,7 @@ void GlMeshCache::upload(Entry& e, const Mesh& m, GLuint instanceBuffer) {
     Bounds b = m.bounds();
     glm::vec2 half(b.size().x * 0.5f, b.size().z * 0.5f);
     e.halfExtent = glm::max(half, glm::vec2(1e-4f));
+    e.middle = glm::vec2(b.center().x, b.center().z);
     e.sphere = {b.center(), glm::length(b.size()) * 0.5f};
     e.vertexCount = m.vertexCount();
     e.indexCount = static_cast<GLsizei>(m.indices.size());

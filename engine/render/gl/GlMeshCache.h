@@ -22,6 +22,7 @@ public:
         GLsizei indexCount = 0;
         size_t vertexCount = 0;
         glm::vec2 halfExtent{0.5f};  // of the x-z bounds, for blob shading
+        glm::vec2 middle{0.0f};      // of the x-z bounds: where a blob is darkest
         BoundingSphere sphere;
     };
 

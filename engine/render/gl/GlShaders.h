@@ -69,11 +69,12 @@ inline const char* kMeshFragment =
     "in float vDistance;\n"
     "in vec2 vLocal;\n"
     "uniform int uShading;\n"
-    "uniform vec2 uBlobHalf;\n" CARROT_FOG_GLSL
+    "uniform vec2 uBlobHalf;\n"
+    "uniform vec2 uBlobMiddle;\n" CARROT_FOG_GLSL
     "out vec4 outColor;\n"
     "void main() {\n"
     "    vec4 c = vColor;\n"
-    "    if (uShading == 2) c.a *= 1.0 - smoothstep(0.25, 1.0, length(vLocal / uBlobHalf));\n"
+    "    if (uShading == 2) c.a *= 1.0 - smoothstep(0.25, 1.0, length((vLocal - uBlobMiddle) / uBlobHalf));\n"
     "    outColor = vec4(fogged(c.rgb, vDistance), c.a);\n"
     "}\n";
 

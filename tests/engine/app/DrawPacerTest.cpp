@@ -1,5 +1,5 @@
-// The window's drawing on still screens: every frame unless an IdleScreen is up, then only what changes
-// the interface's picture, a request, or the idle rate.
+// The window's drawing on still screens: every frame unless a panel that shows no running world is up,
+// then only what changes the interface's picture, a request, or the idle rate.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,8 +8,8 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/IdleScreen.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/StillScreens.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "support/TestApp.h"
@@ -24,11 +24,19 @@ protected:
         Input::setScreenSize(540, 960);
         Object& canvas = app.world().createObject("Canvas");
         canvas.addComponent<Canvas>();
-        screen = &app.world().createObject("Menu", &canvas);
+        screens = &app.world().createObject("Screens", &canvas);
+        screens->addComponent<UiRect>();
+        // The in-game display shows the running world; the menu, like any other panel, does not.
+        hud = &app.world().createObject("InGame", screens);
+        hud->addComponent<UiRect>().sizeDelta = {100, 40};
+        hud->addComponent<Text>().text = "123";
+        hud->setActive(false);
+        screen = &app.world().createObject("Menu", screens);
         screen->addComponent<UiRect>().sizeDelta = {300, 200};
         label = &screen->addComponent<Text>();
         label->text = "Paused";
-        idle = &screen->addComponent<IdleScreen>();
+        idle = &screens->addComponent<StillScreens>();
+        idle->live.push_back(hud->ref());
         idle->drawsPerSecond = 4.0f;
         app.frames(1);
     }
@@ -46,9 +54,11 @@ protected:
     testing_support::TestApp app;
     DrawPacer pacer;
     double now = 0.0;
+    Object* screens = nullptr;
+    Object* hud = nullptr;
     Object* screen = nullptr;
     Text* label = nullptr;
-    IdleScreen* idle = nullptr;
+    StillScreens* idle = nullptr;
 };
 
 TEST_F(Pacing, AStillScreenIsDrawnAtItsIdleRate) {
@@ -60,11 +70,36 @@ TEST_F(Pacing, AStillScreenIsDrawnAtItsIdleRate) {
 
 TEST_F(Pacing, EveryFrameIsDrawnWithNoStillScreen) {
     screen->setActive(false);
-    EXPECT_EQ(run(60), 60);
+    EXPECT_EQ(run(60), 60) << "no panel up: the world shows";
     EXPECT_EQ(pacer.untilDue(now), 0.0);
     screen->setActive(true);
     run(1);
     EXPECT_EQ(run(30), 2) << "still again";
+}
+
+// A panel is still unless it is one that shows the running world; one still panel over it is enough.
+TEST_F(Pacing, OnlyAPanelOfTheRunningWorldIsDrawnEveryFrame) {
+    struct Case {
+        const char* what;
+        bool hud, menu, another;
+        int drawn;  // of 60 frames, after one to settle
+    };
+    Object* other = &app.world().createObject("GameOver", screens);
+    other->addComponent<UiRect>().sizeDelta = {200, 100};
+    other->addComponent<Text>().text = "Game over";
+    const Case cases[] = {
+        {"the in-game display alone", true, false, false, 60},
+        {"a panel no one marked, alone", false, false, true, 4},
+        {"the menu over the in-game display", true, true, false, 4},
+        {"a panel no one marked over the in-game display", true, false, true, 4},
+    };
+    for (const Case& c : cases) {
+        hud->setActive(c.hud);
+        screen->setActive(c.menu);
+        other->setActive(c.another);
+        run(1);
+        EXPECT_EQ(run(60), c.drawn) << c.what;
+    }
 }
 
 // Anything that changes the picture of the interface is drawn in the frame it changes.

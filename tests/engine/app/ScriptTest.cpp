@@ -102,4 +102,28 @@ TEST(ScriptParser, BadLinesAreEachNamedAndTheGoodOnesKept) {
     EXPECT_EQ(steps[1].line, 3);
 }
 
+// A script of many bad lines names the first few and counts the rest, instead of one line of output each.
+TEST(ScriptParser, ManyBadLinesAreNamedToAFewAndTheRestCounted) {
+    const struct {
+        int bad;
+        size_t said;
+        const char* last;
+    } cases[] = {
+        {carrot::kMaxNamedBadLines, static_cast<size_t>(carrot::kMaxNamedBadLines), "script line 11: not a JSON object"},
+        {carrot::kMaxNamedBadLines + 1, static_cast<size_t>(carrot::kMaxNamedBadLines) + 1, "and 1 more bad line"},
+        {100000, static_cast<size_t>(carrot::kMaxNamedBadLines) + 1, "and 99990 more bad lines"},
+    };
+    for (const auto& c : cases) {
+        std::string text = "{\"t\": 1, \"key\": \"space\"}\n";
+        for (int i = 0; i < c.bad; ++i) text += "x\n";
+        std::vector<carrot::ScriptStep> steps;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(carrot::parseScript(text, steps, errors)) << c.bad;
+        ASSERT_EQ(errors.size(), c.said) << c.bad;
+        EXPECT_EQ(errors.front(), "script line 2: not a JSON object") << c.bad;
+        EXPECT_EQ(errors.back(), c.last) << c.bad;
+        EXPECT_EQ(steps.size(), 1u) << c.bad;
+    }
+}
+
 }  // namespace

@@ -78,6 +78,11 @@ TEST_F(AudioTest, MissingOrBrokenResourceIsSaidOnceAndYieldsNone) {
     ASSERT_EQ(::mkfifo((app.dir.path / "content/Sound/fifo.wav").c_str(), 0644), 0);
     audio_test::writeWav(app.dir.path / "elsewhere/out.wav", 0.1);
     std::filesystem::create_symlink(app.dir.path / "elsewhere/out.wav", app.dir.path / "content/Sound/out.wav");
+    // Pictures that decode into far more than their files take: their size is read before decoding.
+    const std::vector<uint8_t> grey(4097u * 4097u, 200);
+    ASSERT_TRUE(stbi_write_png((app.dir.path / "content/Btn/many.png").c_str(), 4097, 4097, 1, grey.data(), 4097));
+    ASSERT_TRUE(stbi_write_png((app.dir.path / "content/Btn/wide.png").c_str(), 8193, 1, 1, grey.data(), 8193));
+    audio_test::writeWav(app.dir.path / "content/Sound/slow.wav", 0.1, 4000);
     struct Case {
         const char* path;
         bool sprite;
@@ -88,6 +93,9 @@ TEST_F(AudioTest, MissingOrBrokenResourceIsSaidOnceAndYieldsNone) {
         {"Sound/broken", false, "resource not readable: Sound/broken"},
         {"Btn/none", true, "resource not found: Btn/none"},
         {"Btn/broken", true, "resource not readable: Btn/broken"},
+        {"Btn/many", true, "4097x4097 pixels, more than 16777216"},
+        {"Btn/wide", true, "8193x1 pixels"},
+        {"Sound/slow", false, "a sample rate of 4000 Hz, below 8000 Hz"},
         {"", false, "resource not found: "},
         {"Sound/huge", false, "larger than 64 MiB"},
         {"Sound/fifo", false, "resource not found: Sound/fifo"},

@@ -50,18 +50,26 @@ INSTANTIATE_TEST_SUITE_P(
     Files, WavHeaderCases,
     testing::Values(
         Case{"MonoSixteenBit", riff(format(1, 1, 8000, 16) + chunk("data", std::string(16000, 'x'))), 1.0, ""},
-        Case{"StereoFloat", riff(format(3, 2, 1000, 32) + chunk("data", std::string(4000, 'x'))), 0.5, ""},
+        Case{"StereoFloat", riff(format(3, 2, 8000, 32) + chunk("data", std::string(32000, 'x'))), 0.5, ""},
         // A list chunk of odd length before the samples is skipped with its padding byte.
         Case{"OtherChunkFirst",
-             riff(chunk("LIST", "abc") + format(1, 1, 100, 8) + chunk("data", std::string(50, 'x'))), 0.5, ""},
+             riff(chunk("LIST", "abc") + format(1, 1, 8000, 8) + chunk("data", std::string(4000, 'x'))), 0.5, ""},
         // A file cut short holds fewer samples than its data chunk says.
-        Case{"CutShort", riff(format(1, 1, 100, 8) + chunk("data", std::string(100, 'x'))).substr(0, 44 + 25), 0.25, ""},
+        Case{"CutShort", riff(format(1, 1, 8000, 8) + chunk("data", std::string(8000, 'x'))).substr(0, 44 + 2000), 0.25, ""},
         Case{"NotRiff", "OggS" + std::string(40, '\0'), -1, "not a WAV file"},
         Case{"Empty", "", -1, "not a WAV file"},
         Case{"Compressed", riff(format(2, 1, 8000, 4) + chunk("data", "xx")), -1, "WAV encoding 2 is not one of samples"},
         Case{"NoRate", riff(format(1, 1, 0, 16) + chunk("data", "xx")), -1, "no sample rate, channels or sample size"},
-        Case{"DataFirst", riff(chunk("data", "xx") + format(1, 1, 100, 8)), -1, "WAV data before its format"},
-        Case{"NoData", riff(format(1, 1, 100, 8)), -1, "no WAV data chunk"},
+        Case{"DataFirst", riff(chunk("data", "xx") + format(1, 1, 8000, 8)), -1, "WAV data before its format"},
+        Case{"NoData", riff(format(1, 1, 8000, 8)), -1, "no WAV data chunk"},
+        // A small file that would decode into far more at the device's rate is refused before decoding.
+        Case{"OneHertz", riff(format(1, 1, 1, 8) + chunk("data", std::string(1000, 'x'))), -1,
+             "a sample rate of 1 Hz, below 8000 Hz"},
+        Case{"BelowTheFloor", riff(format(1, 2, 7999, 16) + chunk("data", "xxxx")), -1, "a sample rate of 7999 Hz, below 8000 Hz"},
+        Case{"AtTheFloor", riff(format(1, 1, 8000, 8) + chunk("data", std::string(800, 'x'))), 0.1, ""},
+        Case{"LongerThanFiveMinutes", riff(format(1, 1, 8000, 8) + chunk("data", std::string(8000 * 300 + 1, 'x'))), -1,
+             "longer than 300 s"},
+        Case{"FiveMinutes", riff(format(1, 1, 8000, 8) + chunk("data", std::string(8000 * 300, 'x'))), 300.0, ""},
         Case{"ShortFormat", riff(chunk("fmt ", "abcd") + chunk("data", "xx")), -1, "a WAV format chunk too short"}),
     [](const auto& info) { return testing_support::caseName(info.param.name); });
 

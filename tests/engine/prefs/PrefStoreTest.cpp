@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <set>
@@ -49,7 +50,10 @@ int logLinesWith(const std::string& text) {
 }
 
 struct Prefs : ::testing::Test {
-    void SetUp() override { carrot::Log::clear(); }
+    void SetUp() override {
+        carrot::Log::clear();
+        fs::create_directories(file().parent_path());  // a replacing write never makes its folder
+    }
     testing_support::TempDir dir;
     fs::path file() const { return dir.path / "store" / PrefStore::kFileName; }
 };
@@ -366,6 +370,63 @@ TEST_F(Prefs, SecondAppOnOneDataFolderKeepsItsValuesInMemory) {
     EXPECT_FALSE(again.dataInMemoryOnly());
     EXPECT_EQ(again.prefs().getInt("Best"), 11);
     EXPECT_EQ(logLinesWith("in use by another copy"), 1);
+}
+
+// A copy whose data folder is removed, renamed or given another lock file while it runs never makes the
+// folder again nor writes what another copy now holds: it keeps its values in memory, said once.
+TEST_F(Prefs, ACopyThatLosesItsDataFolderKeepsItsValuesInMemory) {
+    testing_support::registerAllTypes();
+    carrot::AppOptions o;
+    o.headless = true;
+    o.seed = 1;
+    o.dataDir = (dir.path / "data").string();
+    const fs::path data = dir.path / "data", store = data / PrefStore::kFileName;
+    struct Case {
+        const char* what;
+        std::function<void()> lose;
+        bool secondCopy;  // another copy then starts on the folder's name and takes it
+    };
+    const Case cases[] = {
+        {"removed", [&] { fs::remove_all(data); }, false},
+        {"removed, another copy started", [&] { fs::remove_all(data); }, true},
+        {"renamed, another copy started", [&] { fs::rename(data, dir.path / "renamed"); }, true},
+        {"its lock file replaced, another copy started",
+         [&] {
+             fs::remove(data / carrot::FolderLock::kFileName);
+             std::ofstream(data / carrot::FolderLock::kFileName) << "";
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(data);
+        fs::remove_all(dir.path / "renamed");
+        carrot::Log::clear();
+        carrot::App first(o);
+        first.prefs().setInt("Best", 10);
+        ASSERT_EQ(PrefStore(store).getInt("Best"), 10) << c.what;
+        c.lose();
+        std::unique_ptr<carrot::App> second;
+        if (c.secondCopy) {
+            second = std::make_unique<carrot::App>(o);
+            EXPECT_FALSE(second->dataInMemoryOnly()) << c.what << ": the folder is free for it";
+            second->prefs().setInt("Best", 99);
+        }
+        first.prefs().setInt("Best", 11);
+        first.prefs().setInt("Best", 12);
+        EXPECT_EQ(first.prefs().getInt("Best"), 12) << c.what;
+        EXPECT_TRUE(first.dataInMemoryOnly()) << c.what;
+        if (c.secondCopy) {
+            EXPECT_EQ(PrefStore(store, PrefStore::Access::MemoryOnly).getInt("Best"), 99)
+                << c.what << ": the new holder's store stands";
+        } else {
+            EXPECT_FALSE(fs::exists(data)) << c.what << ": the folder is not made again";
+        }
+        if (fs::exists(dir.path / "renamed")) {
+            EXPECT_EQ(PrefStore(dir.path / "renamed" / PrefStore::kFileName, PrefStore::Access::MemoryOnly).getInt("Best"), 10)
+                << c.what;
+        }
+        EXPECT_EQ(logLinesWith("keeps its preferences and games data in memory only from now on"), 1) << c.what;
+    }
 }
 
 // Where the lock file cannot see other copies (browser tabs), the back end's check decides; the copy it names

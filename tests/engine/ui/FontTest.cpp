@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+
 #include "UiFixture.h"
+#include "support/TestApp.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/FontTables.h"
 #include "engine/ui/Text.h"
 
 using namespace carrot;
@@ -69,6 +74,73 @@ TEST(FontMeasure, MissingFileStillMeasures) {
     EXPECT_TRUE(Log::contains("Font: cannot read /nonexistent/font.ttf"));
     EXPECT_FLOAT_EQ(f.measure("abcd", 20), 40.0f);
     EXPECT_TRUE(f.atlas().glyphs.empty());
+}
+
+// A font cut short or with offsets that point outside it is refused as a garbage font is, before the
+// rasteriser reads anywhere those offsets say; the labels still measure.
+TEST(FontMeasure, FontsCutShortOrTamperedWithAreRefused) {
+    const std::string real = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::ifstream in(real, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(whole.size(), 400000u);
+    auto u16 = [](const std::string& d, size_t at) { return static_cast<uint32_t>(static_cast<unsigned char>(d[at]) << 8 | static_cast<unsigned char>(d[at + 1])); };
+    auto u32 = [&](const std::string& d, size_t at) { return u16(d, at) << 16 | u16(d, at + 2); };
+    auto put32 = [](std::string& d, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) d[at + static_cast<size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+    };
+    auto put16 = [](std::string& d, size_t at, uint32_t v) {
+        d[at] = static_cast<char>(v >> 8);
+        d[at + 1] = static_cast<char>(v);
+    };
+    // Where a table's directory entry is, by its tag.
+    auto entry = [&](const std::string& d, const char* tag) {
+        for (size_t i = 0, n = u16(d, 4); i < n; ++i)
+            if (std::memcmp(d.data() + 12 + i * 16, tag, 4) == 0) return 12 + i * 16;
+        return size_t{0};
+    };
+    auto edited = [&](auto edit) {
+        std::string d = whole;
+        edit(d);
+        return d;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"the first 1,000 bytes", whole.substr(0, 1000)},
+        {"the first 20,000 bytes", whole.substr(0, 20000)},
+        {"the first 400,000 bytes", whole.substr(0, 400000)},
+        {"all but the last byte", whole.substr(0, whole.size() - 1)},
+        {"a directory of more tables than the file holds", edited([&](std::string& d) { put16(d, 4, 0xFFFF); })},
+        {"the glyph table moved past the end", edited([&](std::string& d) { put32(d, entry(d, "glyf") + 8, 0x7FFFFFF0); })},
+        {"glyphs past the glyph table", edited([&](std::string& d) { put32(d, entry(d, "glyf") + 12, 1000); })},
+        {"more glyphs than locations", edited([&](std::string& d) { put16(d, u32(d, entry(d, "maxp") + 8) + 4, 0xFFFF); })},
+        {"more metrics than the metrics table holds",
+         edited([&](std::string& d) { put32(d, entry(d, "hmtx") + 12, 8); })},
+        {"a character map outside its table", edited([&](std::string& d) {
+             size_t cmap = u32(d, entry(d, "cmap") + 8);
+             put32(d, cmap + 8, 0x00FFFFFF);
+         })},
+        {"garbage", std::string(70000, '\x5a')},
+    };
+    testing_support::TempDir dir;
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_FALSE(fontTablesFit(std::span(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size()), why))
+            << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+        const auto file = dir.path / "font.ttf";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        Log::clear();
+        Font f(file.string());
+        EXPECT_FALSE(f.loaded()) << c.what;
+        EXPECT_TRUE(Log::contains("Font: cannot read " + file.string())) << c.what;
+        EXPECT_FLOAT_EQ(f.measure("abcd", 20), 40.0f) << c.what;
+        EXPECT_TRUE(f.atlas().glyphs.empty()) << c.what;
+    }
+    std::string why;
+    EXPECT_TRUE(fontTablesFit(std::span(reinterpret_cast<const unsigned char*>(whole.data()), whole.size()), why)) << why;
 }
 
 TEST(FontMeasure, TextMeasuresItsOwnString) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "UiFixture.h"
@@ -226,8 +227,58 @@ TEST_F(ScreenFit, DrawnLabelsAreTheFittedOnes) {
     // A panel scaled down for its show animation draws its label smaller, set the same way.
     label.transform().setLocalScale(glm::vec3(0.5f, 0.5f, 1.0f));
     auto half = world().system<UiSystem>()->collectDrawItems();
-    EXPECT_EQ(std::string(half[0].text), std::string(t.fitted({120, 120}, 46).lines));
-    EXPECT_NEAR(half[0].fontSize, t.fitted({120, 120}, 46).size * 0.5f, 1e-3f);
+    const glm::vec2 setIn = glm::vec2(120, 120) - 2.0f * t.padding;
+    EXPECT_EQ(std::string(half[0].text), std::string(t.fitted(setIn, 46).lines));
+    EXPECT_NEAR(half[0].fontSize, t.fitted(setIn, 46).size * 0.5f, 1e-3f);
+}
+
+// A label too long for its button is brought down to the box less its padding, never to the box's
+// edges; the padding scales with the canvas, and a padding wider than the box leaves nothing drawn.
+TEST_F(ScreenFit, ALabelKeepsItsPaddingInsideItsBox) {
+    struct Case {
+        const char* what;
+        std::optional<glm::vec2> padding;  // none: the label's own
+        int screenWidth;                   // the reference is 540 wide: 1080 draws everything twice as large
+        TextAlignment alignment;
+        glm::vec2 margin;  // reference pixels the ink keeps from the box's sides, at least
+    };
+    const Case cases[] = {
+        {"a label's own padding", std::nullopt, 540, TextAlignment::MiddleCenter, {6, 0}},
+        {"on a screen twice as large", std::nullopt, 1080, TextAlignment::MiddleCenter, {6, 0}},
+        {"left-aligned", glm::vec2(12, 6), 540, TextAlignment::UpperLeft, {12, 6}},
+        {"right-aligned", glm::vec2(12, 6), 540, TextAlignment::LowerRight, {12, 6}},
+    };
+    Object& root = canvas();
+    Object& button = element(root, "Button", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {150, 110});
+    Text& t = button.addComponent<Text>();
+    t.text = "Settings and more";
+    t.fontSize = 38;
+    const glm::vec2 own = t.padding;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen(c.screenWidth, c.screenWidth * 960 / 540);
+        t.alignment = c.alignment;
+        t.padding = c.padding.value_or(own);
+        app.frames(1);
+        auto texts = world().system<UiSystem>()->visibleTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        const float k = static_cast<float>(c.screenWidth) / 540.0f;
+        const ScreenRect& box = texts[0].box;
+        const ScreenRect& ink = texts[0].ink;
+        EXPECT_NEAR(box.size().x, 150.0f * k, 0.01f);
+        EXPECT_GE(ink.min.x, box.min.x + c.margin.x * k - 0.01f);
+        EXPECT_LE(ink.max.x, box.max.x - c.margin.x * k + 0.01f);
+        EXPECT_GE(ink.min.y, box.min.y + c.margin.y * k - 0.01f);
+        EXPECT_LE(ink.max.y, box.max.y - c.margin.y * k + 0.01f);
+        EXPECT_GT(ink.size().x, box.size().x - 2.0f * t.padding.x * k - 1.0f) << "shrunk no further than it must";
+    }
+    button.setActive(false);
+    Object& tiny = element(root, "Tiny", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {12, 40});
+    tiny.addComponent<Text>().text = "Hi";
+    app.frames(1);
+    auto items = world().system<UiSystem>()->collectDrawItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].fontSize, 0.0f) << "8 px either side of a 12 px box leaves no room";
 }
 
 }  // namespace

@@ -131,6 +131,31 @@ TEST_F(Progress, TheShopsBunniesDifferAndPricesRise) {
     EXPECT_FALSE(w.hats[0].hat) << "the first hat is none";
 }
 
+// Every bunny's ears grow out of its head: however long and however tilted, an ear's root lies inside
+// the head and its tip outside it, on the ear's own side.
+TEST_F(Progress, EveryBunnysEarsGrowFromItsHead) {
+    launch({.stored = kReturning});
+    frames(1);
+    Wardrobe& w = wardrobe();
+    carrot::Object& head = part("Head");
+    const glm::vec3 centre = head.transform().localPosition();
+    const float radius = head.getComponent<carrot::MeshFilter>()->size.x * 0.5f * head.transform().localScale().x;
+    for (int i = 0; i < w.count(Kind::Character); ++i) {
+        w.tryOn(Kind::Character, i);
+        for (const char* name : {"EarL", "EarR"}) {
+            SCOPED_TRACE(w.name(Kind::Character, i) + " " + name);
+            const carrot::Transform& ear = part(name).transform();
+            const float half = part(name).getComponent<carrot::MeshFilter>()->size.y * 0.5f * ear.localScale().y;
+            const glm::vec3 along = ear.localRotation() * glm::vec3(0.0f, half, 0.0f);
+            const glm::vec3 root = ear.localPosition() - along, tip = ear.localPosition() + along;
+            EXPECT_LT(glm::length(root - centre), radius) << "the root floats off the head";
+            EXPECT_GT(glm::length(tip - centre), radius * 1.5f) << "the ear hides in the head";
+            EXPECT_GT((tip.x - centre.x) * (name[3] == 'L' ? -1.0f : 1.0f), 0.0f) << "the tip leans the wrong way";
+        }
+    }
+    w.dressInWorn();
+}
+
 // Leafing through dresses the runner in what is shown; leaving the shop puts back what is worn.
 TEST_F(Progress, TryingOnDressesTheRunnerUntilTheShopCloses) {
     launch({.stored = kReturning});
@@ -139,8 +164,13 @@ TEST_F(Progress, TryingOnDressesTheRunnerUntilTheShopCloses) {
     tap("ShopNext");
     EXPECT_EQ(fur(), wardrobe().characters[1].fur);
     tap("ShopHats");
+    EXPECT_EQ(fur(), own) << "the hats are shown on the bunny that is worn, not the one tried on";
     tap("ShopNext");
     EXPECT_EQ(hat(), "HatCap (Clone)") << "the cap is tried on";
+    tap("ShopCharacters");
+    EXPECT_EQ(hat(), "") << "and the bunnies in the hat that is worn";
+    tap("ShopNext");
+    EXPECT_EQ(fur(), wardrobe().characters[1].fur);
     tap("CancelBtn");
     ASSERT_TRUE(until([&] { return isShown(screens().gameStartPanel); }, 2.0));
     EXPECT_EQ(fur(), own);
@@ -232,6 +262,35 @@ const ServiceCase kServices[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, GamesService, ::testing::ValuesIn(kServices),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Refused at a game over (the player not signed in), the best score and the first run's achievement are
+// still reached: the game records the milestone, the service's client keeps both reports and delivers
+// them after the sign-in of the next launch, which makes no call of its own for them.
+TEST_F(Progress, WhatTheServiceRefusedArrivesAfterTheNextSignIn) {
+    const std::string script = "{\"t\":2.0,\"click\":\"GameStartBtn\"}\n";
+    launch({.ads = "fill=0,signin=fail", .script = script, .seconds = 40.0, .stored = kReturning});
+    ASSERT_EQ(run(), 0);
+    const int best = dump["prefs"]["highscore"].get<int>();
+    ASSERT_GT(best, 0);
+    EXPECT_EQ(logCount("Score post Failed"), 1);
+    EXPECT_EQ(logCount("1st achievement Failed"), 1);
+    EXPECT_EQ(dump["prefs"].value("Milestone1", 0), 1) << "reached";
+    EXPECT_TRUE(dump["gamesService"]["leaderboards"].value("CgkIcarrotlaneEAIQ", carrot::Json::array()).empty());
+
+    launch({.ads = "fill=0", .seconds = 5.0});  // the same data folder; no run this time
+    ASSERT_EQ(run(), 0);
+    const carrot::Json& service = dump["gamesService"];
+    const carrot::Json board = service["leaderboards"].value("CgkIcarrotlaneEAIQ", carrot::Json::array());
+    ASSERT_EQ(board.size(), 1u);
+    EXPECT_EQ(board[0]["score"].get<int>(), best);
+    EXPECT_TRUE(service["achievements"]["CgkIcarrotlaneEAIQAQ"]["unlocked"].get<bool>());
+    for (const char* line : {"Score post Success", "Score post Failed", "1st achievement Success", "1st achievement Failed"})
+        EXPECT_EQ(logCount(line), 0) << "the game made no call: " << line;
+    int reports = 0;
+    for (const carrot::Json& e : service["requests"])
+        reports += e.value("request", "") == "report score" || e.value("request", "") == "report progress";
+    EXPECT_EQ(reports, 0);
+}
 
 // The built-in player with carrots in the bank opens the shop from the start screen, leafs to the cheapest
 // thing it lacks, buys it, wears it and goes on to play, all by pressing the buttons on the screen.

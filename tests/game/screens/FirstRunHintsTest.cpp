@@ -1,7 +1,9 @@
-// The first-run hints on the game scene of the content data: each gesture shown once before the row that
-// needs it, the run held by its pause flag alone, the gesture acting on the resumed run; never again.
+// The first-run hints on the game scene of the content data: each gesture shown before the row that needs
+// it until it has been taught, the run held by its pause flag alone, the gesture acting on the resumed run.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 
 #include "GameSceneFixture.h"
 #include "engine/animation/Animation.h"
@@ -77,8 +79,7 @@ TEST_P(TheFirstHint, HoldsTheRunUntilItsGestureWhichThenActs) {
     ASSERT_TRUE(until([&] { return waiting() != Gesture::None || gamemanager::gamefailed; }, 60.0)) << "no hint came";
     ASSERT_FALSE(gamemanager::gamefailed) << "died before being shown how";
     ASSERT_EQ(waiting(), c.gesture);
-    EXPECT_EQ(pref("HintsShown"), 1);
-    EXPECT_EQ(storedOnDisk("HintsShown"), 1) << "written at once";
+    EXPECT_EQ(storedOnDisk(FirstRunHints::kTaughtKey), 0) << "shown is not taught";
 
     // Held by the pause flag alone: the in-game display stays, no pause screen, no ad.
     const size_t adsBefore = app->dump()["ads"].size();
@@ -104,6 +105,8 @@ TEST_P(TheFirstHint, HoldsTheRunUntilItsGestureWhichThenActs) {
     swipe(answer);
     EXPECT_EQ(waiting(), Gesture::None);
     EXPECT_FALSE(gamemanager::gamepaused);
+    EXPECT_EQ(storedOnDisk(FirstRunHints::kTaughtKey), static_cast<int>(c.gesture)) << "taught, written at once";
+    EXPECT_EQ(storedOnDisk(FirstRunHints::kKey), 0) << "two to go";
     EXPECT_FALSE(card(c.gesture)->activeInHierarchy());
     frames(2);
     if (c.gesture == Gesture::Lane) {
@@ -146,6 +149,8 @@ TEST_F(Hints, TheFirstRunShowsEachGestureOnce) {
     }
     std::sort(taught.begin(), taught.end());
     EXPECT_EQ(taught, (std::vector<Gesture>{Gesture::Lane, Gesture::Jump, Gesture::Roll}));
+    EXPECT_EQ(storedOnDisk(FirstRunHints::kTaughtKey), FirstRunHints::kAll);
+    EXPECT_EQ(storedOnDisk(FirstRunHints::kKey), 1) << "all done";
     ASSERT_TRUE(until([&] { return waiting() != Gesture::None || gamemanager::gamefailed; }, 60.0));
     EXPECT_EQ(waiting(), Gesture::None) << "taught: the run goes on unheld until it ends";
 }
@@ -164,23 +169,110 @@ TEST_F(Hints, TheAutoplayerAnswersThem) {
     EXPECT_FALSE(gamemanager::gamepaused);
 }
 
-// The pause screen's resume would let the run go on under a waiting hint: the hint holds it again.
-TEST_F(Hints, AHintOutlastsThePauseScreen) {
-    launch({.seed = 2, .stored = kNew, .hintsSeen = false});
-    startRun();
-    ASSERT_TRUE(until([&] { return waiting() != Gesture::None; }, 60.0));
-    const Gesture g = waiting();
-    ASSERT_TRUE(press("PauseBtn"));
-    seconds(1.0);
-    EXPECT_FALSE(card(g)->activeInHierarchy()) << "under the pause screen";
-    ASSERT_TRUE(press("ResumeBtn"));
-    seconds(1.0);
-    EXPECT_TRUE(card(g)->activeInHierarchy());
-    EXPECT_TRUE(gamemanager::gamepaused) << "still waiting for the gesture";
-    const float z = runnerZ();
-    seconds(1.0);
-    EXPECT_FLOAT_EQ(runnerZ(), z);
+// A first run through the harness, fresh data folder, seed 3: the lane hint holds the run from before
+// 8 s. What a pause (its button, a lost focus) and the swipes around it leave behind at the end.
+struct PauseCase {
+    const char* name;
+    std::vector<std::string> steps;  // script lines after the start click
+    double seconds;
+    bool paused;
+    const char* panel;  // the one panel shown at the end
+    enum Where { AtTheHint, PastTheRow, Anywhere } where;
+    float targetx;
+    std::optional<bool> airborne = {};
+    const char* waiting = nullptr;  // the hint on screen at the end
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
+
+std::string step(double t, const std::string& what) {
+    std::ostringstream s;
+    s << "{\"t\":" << t << "," << what << "}";
+    return s.str();
 }
+// One press: up by 80 pixels, then right by 100 while still held.
+std::vector<std::string> lShaped(double t) {
+    return {step(t, R"("pointer":"down","x":270,"y":480)"), step(t + 0.05, R"("pointer":"move","x":270,"y":560)"),
+            step(t + 0.1, R"("pointer":"move","x":370,"y":560)"), step(t + 0.15, R"("pointer":"up","x":370,"y":560)")};
+}
+
+class PauseAndHints : public Hints, public ::testing::WithParamInterface<PauseCase> {
+protected:
+    static std::string script(const std::vector<std::string>& steps) {
+        std::string s = R"({"t":1.0,"click":"GameStartBtn"})" "\n";
+        for (const std::string& l : steps) s += l + "\n";
+        return s;
+    }
+    void play(const std::vector<std::string>& steps, double secs) {
+        launch({.ads = "fill=0", .seed = 3, .script = script(steps), .seconds = secs, .hintsSeen = false});
+        ASSERT_EQ(run(), 0);
+    }
+};
+
+TEST_P(PauseAndHints, LeaveTheRunAsTheirOwnRulesSay) {
+    const PauseCase& c = GetParam();
+    // Where the hint holds the runner, on a fresh folder again.
+    play({}, 8.0);
+    ASSERT_EQ(dump["hints"]["waiting"], "lane");
+    const float heldZ = dump["runner"]["position"][2].get<float>();
+    const float heldScore = dump["run"]["score"].get<float>();
+    std::filesystem::remove_all(dir.path / "data");
+
+    play(c.steps, c.seconds);
+    EXPECT_EQ(dump["run"]["gamepaused"].get<bool>(), c.paused);
+    EXPECT_FALSE(dump["run"]["gamefailed"].get<bool>());
+    std::vector<std::string> shownNow;
+    for (auto& [name, on] : dump["panels"].items())
+        if (on.get<bool>()) shownNow.push_back(name);
+    EXPECT_EQ(shownNow, std::vector<std::string>{c.panel});
+    const float z = dump["runner"]["position"][2].get<float>();
+    if (c.where == PauseCase::AtTheHint) {
+        EXPECT_FLOAT_EQ(z, heldZ);
+        EXPECT_FLOAT_EQ(dump["run"]["score"].get<float>(), heldScore);
+    } else if (c.where == PauseCase::PastTheRow) {
+        EXPECT_GT(z, heldZ + 8.0f);
+    }
+    EXPECT_FLOAT_EQ(dump["runner"]["targetx"].get<float>(), c.targetx);
+    if (c.airborne) {
+        EXPECT_EQ(dump["runner"]["position"][1].get<float>() > 0.2f, *c.airborne) << dump["runner"].dump();
+    }
+    if (c.waiting)
+        EXPECT_EQ(dump["hints"]["waiting"], c.waiting);
+    else
+        EXPECT_TRUE(dump["hints"]["waiting"].is_null());
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::string kPause = R"({"t":8.0,"click":"PauseBtn"})", kLost = R"({"t":8.0,"focus":"lost"})",
+                  kRight = R"({"t":8.1,"swipe":"right"})", kLeft = R"({"t":9.0,"swipe":"left"})",
+                  kResume = R"({"t":20.0,"click":"ResumeBtn"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Hints, PauseAndHints,
+    ::testing::Values(
+        PauseCase{"TheHintHolds", {}, 11.0, true, "InGamePanel", PauseCase::AtTheHint, 0.0f, {}, "lane"},
+        PauseCase{"PauseButtonTakesTheHoldOver", {kPause, kRight}, 11.0, true, "PausePanel", PauseCase::AtTheHint, 0.0f},
+        PauseCase{"NothingDiesBehindThePauseScreen", {kPause, kRight, kLeft}, 11.0, true, "PausePanel", PauseCase::AtTheHint, 0.0f},
+        PauseCase{"ResumedTheLastSwipeActs", {kPause, kRight, kLeft, kResume}, 24.0, false, "InGamePanel", PauseCase::PastTheRow, -0.75f},
+        PauseCase{"LostFocusTakesTheHoldOver", {kLost, kRight, kLeft}, 11.0, true, "PausePanel", PauseCase::AtTheHint, 0.0f},
+        PauseCase{"LostFocusThenResumed",
+                  {kLost, kRight, R"({"t":9.0,"focus":"gained"})", R"({"t":10.0,"click":"ResumeBtn"})"},
+                  14.0, false, "InGamePanel", PauseCase::PastTheRow, 0.75f},
+        // Every swipe waits in its detector: one press up then right answers with both.
+        PauseCase{"OnePressUpThenRight", lShaped(8.0), 8.3, false, "InGamePanel", PauseCase::Anywhere, 0.75f, true},
+        PauseCase{"UpThenRightApart", {R"({"t":8.0,"swipe":"up"})", kRight}, 8.3, false, "InGamePanel", PauseCase::Anywhere,
+                  0.75f, false},
+        // The same two gestures through the pause screen.
+        PauseCase{"OnePressDuringAPause", std::vector<std::string>{kPause} + lShaped(8.2) + std::vector<std::string>{R"({"t":9.0,"click":"ResumeBtn"})"},
+                  9.6, false, "InGamePanel", PauseCase::Anywhere, 0.75f, true},
+        PauseCase{"ApartDuringAPause",
+                  {kPause, R"({"t":8.2,"swipe":"up"})", R"({"t":8.4,"swipe":"right"})", R"({"t":9.0,"click":"ResumeBtn"})"},
+                  9.6, false, "InGamePanel", PauseCase::Anywhere, 0.75f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Later {
     const char* name;
@@ -191,8 +283,9 @@ struct Later {
 
 class HintsOnALaterRun : public Hints, public ::testing::WithParamInterface<Later> {};
 
-// Once shown, never again: not in a later launch (the key is read from the disk), not after the settings
-// entry was cleared; the settings entry ticked brings them back.
+// Each gesture hinted until taught (the keys are read from the disk): seed 2's first hinted row is a
+// roll, so a store that has the roll taught meets it unheld and dies there. Done (an older store's
+// "HintsShown", or all three taught), never again; the settings entry ticked brings them back.
 TEST_P(HintsOnALaterRun, FollowTheStoredKeyAndTheSettingsEntry) {
     const Later& c = GetParam();
     launch({.seed = 2, .stored = c.stored, .hintsSeen = false});
@@ -213,16 +306,22 @@ INSTANTIATE_TEST_SUITE_P(
     Hints, HintsOnALaterRun,
     ::testing::Values(Later{"FirstRun", kNew, false, true},
                       Later{"AfterTheyWereShown", {{"NotFirstTime", 1}, {"HintsShown", 1}}, false, false},
+                      Later{"AllTaught", {{"NotFirstTime", 1}, {"HintsTaught", 7}}, false, false},
+                      Later{"RollTaught", {{"NotFirstTime", 1}, {"HintsTaught", 4}}, false, false},
+                      Later{"LaneAndJumpTaught", {{"NotFirstTime", 1}, {"HintsTaught", 3}}, false, true},
+                      Later{"AllTaughtReplayedFromSettings", {{"NotFirstTime", 1}, {"HintsTaught", 7}}, true, true},
                       Later{"ReplayedFromSettings", {{"NotFirstTime", 1}, {"HintsShown", 1}}, true, true},
                       Later{"SkippedFromSettings", kNew, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Hints, NotAgainAfterARestart) {
+// A restart after a death early in the first run: the gesture taught is not hinted again, the ones left are.
+TEST_F(Hints, AfterARestartOnlyWhatIsLeft) {
     launch({.ads = "cached.fill=0,video.fill=0", .seed = 2, .stored = kNew, .hintsSeen = false});
     startRun();
     ASSERT_TRUE(until([&] { return waiting() != Gesture::None; }, 60.0));
     // The player answers the first hint and then runs into a hurdle.
     FirstRunHints& h = *hints();
+    const Gesture first = waiting();
     swipe(answerTo(h));
     ASSERT_FALSE(gamemanager::gamepaused);
     carrot::Collision hit;
@@ -234,12 +333,14 @@ TEST_F(Hints, NotAgainAfterARestart) {
     seconds(0.5);
     ASSERT_TRUE(until([] { return gamemanager::runBunny; }, 8.0));
     ASSERT_TRUE(until([&] { return waiting() != Gesture::None || gamemanager::gamefailed; }, 60.0));
-    EXPECT_EQ(waiting(), Gesture::None) << "the hints belong to the first run";
+    EXPECT_NE(waiting(), Gesture::None) << "two gestures are still to be taught";
+    EXPECT_NE(waiting(), first);
+    EXPECT_TRUE(hints()->taught(first));
 }
 
 // The settings entry's checkbox says whether the next run shows them.
 TEST_F(Hints, TheSettingsEntryTicksAndStores) {
-    launch({.stored = {{"NotFirstTime", 1}, {"HintsShown", 1}}});
+    launch({.stored = {{"NotFirstTime", 1}, {"HintsShown", 1}, {"HintsTaught", 5}}});
     frames(1);
     ASSERT_TRUE(press("SettingBtn"));
     seconds(0.6);
@@ -251,29 +352,11 @@ TEST_F(Hints, TheSettingsEntryTicksAndStores) {
     ASSERT_TRUE(press("HintsBtn"));
     EXPECT_EQ(sprite(), "Btn/checkbox");
     EXPECT_EQ(storedOnDisk("HintsShown"), 0);
+    EXPECT_EQ(storedOnDisk("HintsTaught"), 0) << "every gesture again";
     EXPECT_EQ(clicks(), clicksBefore + 1);
     ASSERT_TRUE(press("HintsBtn"));
     EXPECT_EQ(sprite(), "Btn/not_checked");
     EXPECT_EQ(storedOnDisk("HintsShown"), 1);
-}
-
-// Through the harness: a first run's script that never answers stays held at its first hint with the key
-// stored; a second launch on the same data folder shows none and the unsteered run ends.
-TEST_F(Hints, ThroughTheHarnessOnceEver) {
-    const std::string start = R"({"t":1.0,"click":"GameStartBtn"})" "\n";
-    launch({.seed = 2, .script = start, .seconds = 40.0, .stored = kNew, .hintsSeen = false});
-    ASSERT_EQ(run(), 0);
-    ASSERT_EQ(dump["hints"]["taught"].size(), 1u) << dump["hints"].dump();
-    EXPECT_EQ(dump["hints"]["waiting"], dump["hints"]["taught"][0]);
-    EXPECT_EQ(dump["prefs"]["HintsShown"], 1);
-    EXPECT_TRUE(dump["run"]["gamepaused"].get<bool>());
-    EXPECT_FALSE(dump["panels"]["PausePanel"].get<bool>());
-
-    launch({.seed = 2, .script = start, .seconds = 40.0, .hintsSeen = false});  // the same data folder
-    ASSERT_EQ(run(), 0);
-    EXPECT_TRUE(dump["hints"]["waiting"].is_null());
-    EXPECT_TRUE(dump["hints"]["taught"].empty());
-    EXPECT_TRUE(dump["run"]["gamefailed"].get<bool>()) << "nothing held the unsteered runner";
 }
 
 }  // namespace

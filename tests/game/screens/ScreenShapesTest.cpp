@@ -19,6 +19,7 @@ using game::gamemanager;
 
 const std::map<std::string, int32_t> kReturning = {{"NotFirstTime", 1}, {"ScoreMulti", 2}, {"SoundManager", 1},
                                                    {"MusicManager", 1}};
+constexpr int32_t kBanked = 250;  // enough for a cap, not for the dearer bunnies
 
 struct Shape {
     const char* name;
@@ -72,7 +73,9 @@ class ScreenShapes : public GameScene, public ::testing::WithParamInterface<Shap
 protected:
     void SetUp() override {
         const Shape& s = GetParam();
-        launch({.ads = "latency=0.5,autoclose=2", .stored = kReturning, .width = s.width, .height = s.height,
+        std::map<std::string, int32_t> stored = kReturning;
+        stored["BankedCarrots"] = kBanked;
+        launch({.ads = "latency=0.5,autoclose=2", .stored = stored, .width = s.width, .height = s.height,
                 .safeArea = s.safeArea, .dpi = s.dpi});
     }
 
@@ -205,10 +208,14 @@ protected:
             std::string panel = name.substr(prefix.size(), name.find('/', prefix.size()) - prefix.size());
             return static_cast<size_t>(std::find(panels.begin(), panels.end(), panel) - panels.begin());
         };
+        const float margin = 6.0f * std::min(safe.size().x / 540.0f, safe.size().y / 960.0f) - 0.5f;
         std::vector<const Label*> inSight;
         for (const Label& lb : labels) {
             EXPECT_TRUE(inside(lb.box, safe)) << lb.name << " '" << lb.text << "' " << str(lb.box) << " leaves the safe area";
             EXPECT_TRUE(inside(lb.ink, lb.box)) << lb.name << " '" << lb.text << "' runs out of its box";
+            // and keeps clear of its box's sides: a word never touches the edges of its button.
+            EXPECT_TRUE(lb.ink.min.x >= lb.box.min.x + margin && lb.ink.max.x <= lb.box.max.x - margin)
+                << lb.name << " '" << lb.text << "' ink " << str(lb.ink) << " touches the sides of its box " << str(lb.box);
             // A games-service notice lies over the game for two seconds by design and takes no presses.
             bool notice = lb.canvas.find("/Sandbox popup") != std::string::npos;
             bool strip = lb.canvas != "Canvas" && lb.name.find("/Sandbox backdrop/") == std::string::npos && !notice;
@@ -270,6 +277,22 @@ TEST_P(ScreenShapes, EveryScreenFitsAndTheBackKeyKeepsItsMeaning) {
     open("GPGLeaderboard");
     check("best score", {"CancelBtn"});
     backKey({"GameStartPanel"}, "the best score");
+
+    // The shop, both tabs: an item too dear, one bought (its message under its price), one worn.
+    open("ShopBtn");
+    check("shop: the bunny worn", {"ShopPrev", "ShopNext", "ShopAction", "ShopHats", "CancelBtn"});
+    ASSERT_TRUE(press("ShopNext"));
+    ASSERT_TRUE(press("ShopNext"));
+    ASSERT_TRUE(press("ShopAction"));
+    frames(1);
+    check("shop: a bunny too dear", {"ShopAction"});
+    open("ShopHats");
+    ASSERT_TRUE(press("ShopNext"));
+    ASSERT_TRUE(press("ShopAction"));
+    frames(1);
+    ASSERT_EQ(pref("BankedCarrots"), kBanked - 100) << "the cap is bought";
+    check("shop: a hat just bought", {"ShopAction", "ShopCharacters"});
+    backKey({"GameStartPanel"}, "the shop");
 
     ASSERT_TRUE(press("showPolicy"));
     frames(2);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/gl/DrawBatches.h"
@@ -68,6 +70,30 @@ TEST_F(DrawBatchesTest, SeeThroughItemsComeAfterEverySolidOne) {
     EXPECT_TRUE(isTranslucent(items[0])) << "a blob always blends";
     EXPECT_TRUE(isTranslucent(items[1])) << "so does a tint with alpha";
     EXPECT_FALSE(isTranslucent(items[3]));
+}
+
+// A bubble round the runner and the blob under its feet blend right only drawn far to near: the eye
+// here stands at z = -10 looking along +z, as the follow camera does.
+TEST_F(DrawBatchesTest, SeeThroughItemsAreDrawnFromTheFarthestToTheNearest) {
+    MeshRenderer& lit = renderer(Shading::Lit);
+    MeshRenderer& blob = renderer(Shading::Blob);
+    auto at = [](const Mesh& m, const MeshRenderer& r, float z, float alpha) {
+        return DrawItem{&r, &m, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, z)), glm::vec4(1, 1, 1, alpha)};
+    };
+    const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, -10), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+    std::vector<DrawItem> items = {at(ball, lit, 2, 0.4f), at(quad, blob, 8, 1), at(box, lit, 5, 1),
+                                   at(ball, lit, 30, 0.4f), at(quad, blob, 2.5f, 1)};
+    DrawBatches b;
+    b.build(items, view);
+    std::vector<float> seeThrough;
+    bool solidAfter = false;
+    for (const DrawBatch& batch : b.batches())
+        for (int i = batch.first; i < batch.first + batch.count; ++i) {
+            if (batch.translucent) seeThrough.push_back(b.instances()[static_cast<size_t>(i)].model[3].z);
+            else solidAfter |= !seeThrough.empty();
+        }
+    EXPECT_FALSE(solidAfter) << "solid items first";
+    EXPECT_EQ(seeThrough, (std::vector<float>{30, 8, 2.5f, 2})) << "far to near, whatever their mesh or shading";
 }
 
 TEST_F(DrawBatchesTest, ABuildStartsAfresh) {
