@@ -169,7 +169,7 @@ TEST_F(Hints, TheAutoplayerAnswersThem) {
     EXPECT_FALSE(gamemanager::gamepaused);
 }
 
-// A first run through the harness, fresh data folder, seed 3: the lane hint holds the run from before
+// A first run through the harness, fresh data folder, seed 5: the lane hint holds the run from before
 // 8 s. What a pause (its button, a lost focus) and the swipes around it leave behind at the end.
 struct PauseCase {
     const char* name;
@@ -204,7 +204,7 @@ protected:
         return s;
     }
     void play(const std::vector<std::string>& steps, double secs) {
-        launch({.ads = "fill=0", .seed = 3, .script = script(steps), .seconds = secs, .hintsSeen = false});
+        launch({.ads = "fill=0", .seed = 5, .script = script(steps), .seconds = secs, .hintsSeen = false});
         ASSERT_EQ(run(), 0);
     }
 };
@@ -283,12 +283,12 @@ struct Later {
 
 class HintsOnALaterRun : public Hints, public ::testing::WithParamInterface<Later> {};
 
-// Each gesture hinted until taught (the keys are read from the disk): seed 2's first hinted row is a
+// Each gesture hinted until taught (the keys are read from the disk): seed 26's first hinted row is a
 // roll, so a store that has the roll taught meets it unheld and dies there. Done (an older store's
 // "HintsShown", or all three taught), never again; the settings entry ticked brings them back.
 TEST_P(HintsOnALaterRun, FollowTheStoredKeyAndTheSettingsEntry) {
     const Later& c = GetParam();
-    launch({.seed = 2, .stored = c.stored, .hintsSeen = false});
+    launch({.seed = 26, .stored = c.stored, .hintsSeen = false});
     if (c.replayFromSettings) {
         frames(1);
         ASSERT_TRUE(press("SettingBtn"));
