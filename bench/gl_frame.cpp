@@ -28,6 +28,7 @@
 #include "engine/render/gl/UiBatch.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameSetup.h"
+#include "harness/GameHarness.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/gamemanager.h"
 #include "sdk/Sandbox.h"
@@ -63,7 +64,7 @@ struct LiveRun {
         app->scenes().switchTo(0);
         // Through start-up to the start screen, then the start button and the intro.
         for (int i = 0; i < 180; ++i) frame();
-        if (!app->click("GameStartBtn")) {
+        if (!app->harness().click("GameStartBtn")) {
             error = "no start button on screen";
             return;
         }

@@ -32,6 +32,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "game/GameSetup.h"
+#include "harness/GameHarness.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
@@ -120,7 +121,7 @@ void BM_InputLatency(benchmark::State& state) {
         }
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         SDL_AddEventWatch(onEvent, nullptr);
-        app.addFrameEnd([&app, &hintFrames] {
+        app.harness().addFrameEnd([&app, &hintFrames] {
             game::PowerUpsTrigger::shield = true;  // the run never ends: every swipe is measured
             game::BunnyScript* b = app.world().findComponent<game::BunnyScript>();
             gLive = b && game::gamemanager::runBunny && !game::gamemanager::gamefailed &&
@@ -162,7 +163,7 @@ void BM_InputLatency(benchmark::State& state) {
             }
         });
             // The motion that completes a swipe is the last one with the button held before the lane changes.
-        app.addFrameEnd([] {
+        app.harness().addFrameEnd([] {
             if (gWatch.lastMotion) gWatch.pending = gWatch.lastMotion;
             gWatch.lastMotion = 0;
         });

@@ -24,6 +24,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "game/GameSetup.h"
+#include "harness/GameHarness.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"

@@ -36,14 +36,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "game/GameSetup.h"
-#include "game/autoplay/Autoplayer.h"
-#include "game/autoplay/SoakWatch.h"
+#include "harness/GameHarness.h"
+#include "harness/Autoplayer.h"
+#include "harness/SoakWatch.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
 #include "game/screens/AudioMangaer.h"
 #include "game/screens/CanvasController.h"
-#include "game/screens/GamesRecord.h"
+#include "harness/GamesRecord.h"
 #include "sdk/Sandbox.h"
 
 namespace {
@@ -67,7 +68,6 @@ struct Launch {
         game::BunnyScript::resetStatics();
         game::PowerUpsTrigger::resetStatics();
         game::CanvasController::resetStatics();
-        game::GamesRecord::reset();
         carrot::Log::clear();
         dir = std::filesystem::temp_directory_path() /
               ("carrot-soak-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
@@ -122,11 +122,12 @@ void BM_SoakHour(benchmark::State& state) {
         state.counters["faults"] = static_cast<double>(faults.size());
         state.counters["deaths"] = watch.deaths();
         state.counters["offers"] = watch.offers();
-        state.counters["started"] = game::GamesRecord::started;
-        state.counters["revives"] = game::GamesRecord::revives;
-        state.counters["gameOvers"] = game::GamesRecord::gameOvers;
-        state.counters["best"] = static_cast<double>(game::GamesRecord::best);
-        state.counters["bestStored"] = l.app->prefs().getInt("highscore") == game::GamesRecord::best ? 1 : 0;
+        const game::GamesRecord& games = *game::GamesRecord::of(l.app->world());
+        state.counters["started"] = games.started;
+        state.counters["revives"] = games.revives;
+        state.counters["gameOvers"] = games.gameOvers;
+        state.counters["best"] = static_cast<double>(games.best);
+        state.counters["bestStored"] = l.app->prefs().getInt("highscore") == games.best ? 1 : 0;
         state.counters["gameSecondsPerSecond"] = l.now() / wall;
         state.counters["rssMiB"] = residentMiB();
     }
@@ -210,7 +211,7 @@ void BM_FullSkill(benchmark::State& state) {
         state.counters["runningToFirstDeathS"] = firstDeath < 0.0 ? -1.0 : runningAtFirstDeath;
         state.counters["deathsPer10Min"] = watch.deaths() * 10.0 / kMinutes;
         state.counters["problems"] = static_cast<double>(watch.problems().size());
-        state.counters["best"] = static_cast<double>(game::GamesRecord::best);
+        state.counters["best"] = static_cast<double>(game::GamesRecord::of(l.app->world())->best);
     }
 }
 BENCHMARK(BM_FullSkill)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,16 +1,6 @@
 #include "game/GameSetup.h"
 
-#include "engine/app/App.h"
 #include "engine/core/Registry.h"
-#include "engine/render/Camera.h"
-#include "game/autoplay/Autoplayer.h"
-#include "game/pickups/PowerUpsTrigger.h"
-#include "game/run/BunnyScript.h"
-#include "game/run/gamemanager.h"
-#include "game/screens/CanvasController.h"
-#include "game/screens/FirstRunHints.h"
-#include "game/screens/GamesRecord.h"
-#include "game/track/TrackDump.h"
 
 namespace game {
 
@@ -24,70 +14,6 @@ void registerGameTypes(carrot::Registry& r) {
     registerAdsTypes(r);
     registerGamesServiceTypes(r);
     registerProgressTypes(r);
-}
-
-void setupGame(carrot::App& app) {
-    addTrackDump(app);
-    Autoplayer::attach(app);
-    app.addDumpSection("run", [] {
-        return carrot::Json{{"gamepaused", gamemanager::gamepaused},   {"gamefailed", gamemanager::gamefailed},
-                            {"startGame", gamemanager::startGame},     {"runBunny", gamemanager::runBunny},
-                            {"score", gamemanager::score},             {"scoreMult", gamemanager::scoreMult},
-                            {"levelcomplete", gamemanager::levelcomplete},
-                            {"gamefinished", gamemanager::gamefinished}};
-    });
-    app.addDumpSection("runner", [&app] {
-        carrot::Json j{{"onGround", BunnyScript::onGround},
-                       {"directionChange", BunnyScript::directionChange},
-                       {"posZ", BunnyScript::posZ},
-                       {"carrotCount", BunnyScript::carrotCount},
-                       {"deltaTime", BunnyScript::deltaTime},
-                       {"position", nullptr},
-                       {"speed", nullptr},
-                       {"targetx", nullptr}};
-        if (auto* b = app.world().findComponent<BunnyScript>(true)) {
-            glm::vec3 p = b->transform().position();
-            j["position"] = {p.x, p.y, p.z};
-            j["speed"] = b->speed;
-            j["targetx"] = b->targetx;
-        }
-        return j;
-    });
-    app.addDumpSection("panels", [&app] {
-        carrot::Json j = carrot::Json::object();
-        if (auto* c = app.world().findComponent<CanvasController>(true))
-            for (carrot::Object* p : c->panels()) j[p->name] = p->activeInHierarchy();
-        return j;
-    });
-    app.addDumpSection("hints", [&app] {
-        // The first-run hint waiting for its gesture (null when none) and the gestures taught in this run.
-        carrot::Json j{{"waiting", nullptr}, {"taught", carrot::Json::array()}};
-        if (auto* h = app.world().findComponent<FirstRunHints>(true)) {
-            using G = FirstRunHints::Gesture;
-            if (h->waitingFor() != G::None) j["waiting"] = FirstRunHints::nameOf(h->waitingFor());
-            for (G g : {G::Lane, G::Jump, G::Roll})
-                if (h->taught(g)) j["taught"].push_back(FirstRunHints::nameOf(g));
-        }
-        return j;
-    });
-    // Which cameras draw: the revive and game-over screens each switch on their own.
-    app.addDumpSection("cameras", [&app] {
-        carrot::Json j = carrot::Json::object();
-        for (carrot::Camera* c : app.world().findComponents<carrot::Camera>(true)) j[c->object().name] = c->isActiveAndEnabled();
-        return j;
-    });
-    app.addDumpSection("games", [] {
-        return carrot::Json{{"started", GamesRecord::started},
-                            {"revives", GamesRecord::revives},
-                            {"gameOvers", GamesRecord::gameOvers},
-                            {"best", GamesRecord::best}};
-    });
-    app.addDumpSection("powerups", [] {
-        return carrot::Json{{"magnet", PowerUpsTrigger::magnet},
-                            {"coinDoubler", PowerUpsTrigger::coinDoubler},
-                            {"shield", PowerUpsTrigger::shield},
-                            {"glider", PowerUpsTrigger::glider}};
-    });
 }
 
 }  // namespace game

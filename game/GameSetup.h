@@ -1,9 +1,8 @@
 #pragma once
 
 namespace carrot {
-class App;
 class Registry;
-}  // namespace carrot
+}
 
 namespace game {
 
@@ -18,8 +17,5 @@ void registerPresentationTypes(carrot::Registry& r);
 void registerAdsTypes(carrot::Registry& r);
 void registerGamesServiceTypes(carrot::Registry& r);
 void registerProgressTypes(carrot::Registry& r);
-
-// Wires the game into the app: dump sections, the harness's autoplayer.
-void setupGame(carrot::App& app);
 
 }  // namespace game

@@ -99,11 +99,11 @@ Sandbox& setupSandbox(carrot::App& app, const SandboxSettings& settings) {
     // The dump may be taken after the world has gone; the sections then read as empty.
     std::weak_ptr<Core> core = s.core().shared_from_this();
     Sandbox* raw = &s;
-    app.addDumpSection("ads", [core] {
+    app.harness().addDumpSection("ads", [core] {
         auto c = core.lock();
         return c ? c->adsRecord() : carrot::Json::array();
     });
-    app.addDumpSection("gamesService", [core, raw] {
+    app.harness().addDumpSection("gamesService", [core, raw] {
         auto c = core.lock();
         return c && c->hostObject() ? raw->gamesState() : carrot::Json::object();
     });
@@ -113,10 +113,10 @@ Sandbox& setupSandbox(carrot::App& app, const SandboxSettings& settings) {
 #ifndef __EMSCRIPTEN__
 void useGamesServer(carrot::App& app) {
     auto service = std::make_shared<NetworkGamesService>(app.options().gamesServer, app.dataDir(),
-                                                         [&app] { return app.recordingSoFar(); });
+                                                         [&app] { return app.harness().recordingSoFar(); });
     game::Platform::setGamesService(service);
-    app.addFrameEnd([service] { service->http().deliver(); });
-    app.addDumpSection("gamesServer", [service] {
+    app.harness().addFrameEnd([service] { service->http().deliver(); });
+    app.harness().addDumpSection("gamesServer", [service] {
         return carrot::Json{{"signedIn", service->signedIn()}, {"undelivered", service->undelivered()},
                             {"board", service->boardLines()}};
     });
@@ -127,7 +127,7 @@ bool setupSandbox(carrot::App& app, std::string& error) {
     SandboxSettings s;
     if (!sandboxSettingsFor(app, s, error)) return false;
     // The window's come from its own defaults and file, which a headless replay lacks.
-    if (!app.options().headless) app.setRecordedAds(toAdsSpec(s));
+    if (!app.options().headless) app.harness().setRecordedAds(toAdsSpec(s));
     setupSandbox(app, s);
     return true;
 }

@@ -5,14 +5,15 @@ set -euo pipefail
 check=$1
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree"/{engine/core,engine/audio,engine/input,engine/render/gl,engine/app,game/run,game/screens,game/shared,sdk,app,tests/engine/core}
+mkdir -p "$tree"/{engine/core,engine/audio,engine/input,engine/render/gl,engine/app,game/run,game/screens,game/shared,sdk,harness,app/desktop,tests/engine/core}
 # Every include here goes down a floor, or stays on its own.
 printf '#include "engine/core/Log.h"\n' >"$tree/engine/audio/Clip.cpp"
 printf '#include "engine/audio/Clip.h"\n#include "engine/core/Log.h"\n' >"$tree/engine/app/App.cpp"
 printf '#include "engine/audio/Clip.h"\n#include <vector>\n#include "game/shared/Sound.h"\n' >"$tree/game/run/Run.cpp"
 printf '#include "game/run/Run.h"\n#include "game/screens/Menu.h"\n' >"$tree/game/screens/Menu.cpp"
 printf '#include "game/run/Run.h"\n' >"$tree/sdk/Sandbox.cpp"
-printf '#include "sdk/Sandbox.h"\n#include "engine/render/gl/GlBackend.h"\n' >"$tree/app/main.cpp"
+printf '#include "game/run/Run.h"\n#include "engine/app/App.h"\n' >"$tree/harness/Autoplayer.cpp"
+printf '#include "sdk/Sandbox.h"\n#include "harness/Autoplayer.h"\n#include "engine/render/gl/GlBackend.h"\n' >"$tree/app/desktop/main.cpp"
 if ! out=$("$check" "$tree"); then
   echo "a tree without back arrows was refused:"
   echo "$out"
@@ -45,6 +46,11 @@ engine/app/App.cpp|#include "app/Options.h"
 game/run/Runner.cpp|#include "sdk/Sandbox.h"
 game/run/Screen.cpp|#include "engine/render/gl/GlBackend.h"
 game/run/Main.cpp|#include "app/Main.h"
+game/run/Player.cpp|#include "harness/Autoplayer.h"
+engine/ui/Button.cpp|#include "harness/Autoplayer.h"
+sdk/Ads.cpp|#include "harness/Autoplayer.h"
+harness/Dump.cpp|#include "sdk/Sandbox.h"
+harness/Dump.cpp|#include "app/Program.h"
 game/run/Hud.cpp|#include "game/screens/Hud.h"
 game/shared/Sound.cpp|#include "game/run/Run.h"
 game/newfolder/Thing.cpp|#include "game/run/Run.h"

@@ -6,7 +6,7 @@ target_link_options(carrot-lane PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_carrot_dump,_carrot_page_hidden,_carrot_drawing_restored,_carrot_back_key
+  -sEXPORTED_FUNCTIONS=_main,_carrot_dump,_carrot_page_hidden,_carrot_drawing_restored,_carrot_back_key,_carrot_page_shown,_carrot_set_safe_area
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,addRunDependency,removeRunDependency
   -sENVIRONMENT=web
   # SDL's sound resumes the browser's audio on the first gesture with helpers of emscripten's, named
@@ -44,9 +44,8 @@ add_custom_target(web-file-list ALL DEPENDS ${CMAKE_BINARY_DIR}/carrot-lane.file
 
 # The same game for Node, headless only, reading and writing the machine's own files: the games server
 # replays the browser's recordings with it, bit for bit as the page played them.
-add_executable(carrot-lane-node ${app_srcs})
-target_compile_definitions(carrot-lane-node PRIVATE CARROT_NODE)
-target_link_libraries(carrot-lane-node PRIVATE carrot_sdk carrot_game ${backend} carrot_engine)
+add_executable(carrot-lane-node ${app_srcs} ${CMAKE_SOURCE_DIR}/app/node/main.cpp)
+target_link_libraries(carrot-lane-node PRIVATE carrot_harness carrot_sdk carrot_game ${backend} carrot_engine)
 set_target_properties(carrot-lane-node PROPERTIES SUFFIX ".js")
 # The wasm inside the .js: this emscripten fetches a separate one with Node's fetch, which takes no file path.
 target_link_options(carrot-lane-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1

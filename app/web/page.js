@@ -214,7 +214,52 @@
     });
   }
 
-  const args = ['--data-dir', '/data', '--content', '/content'];
+  // The screen as a phone has it. A touch screen's CSS pixels are about 160 an inch (a desktop's 96):
+  // touch targets are sized from that. A phone (not a tablet, whose column is wide enough) held on its
+  // side is asked to be turned: the portrait column would be a strip with unreadable text.
+  const canvas = $('canvas');
+  const touchScreen = matchMedia('(pointer: coarse)').matches;
+  const phone = touchScreen && Math.min(screen.width, screen.height) < 600;
+  const dpi = Math.round((touchScreen ? 160 : 96) * (devicePixelRatio || 1));
+
+  // The parts of the canvas a notch, rounded corner or system bar covers, from the browser's
+  // env(safe-area-inset-*) of the window, in the canvas's pixels.
+  const inset = document.createElement('div');
+  inset.style.cssText = 'position: fixed; visibility: hidden; pointer-events: none; ' +
+    'padding: env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+  document.body.appendChild(inset);
+  function safeArea() {
+    const cs = getComputedStyle(inset), r = canvas.getBoundingClientRect();
+    const k = devicePixelRatio || 1;
+    const px = (v) => Math.max(0, Math.round(v * k));
+    return [px(parseFloat(cs.paddingLeft) - r.left), px(parseFloat(cs.paddingTop) - r.top),
+      px(parseFloat(cs.paddingRight) - (innerWidth - r.right)), px(parseFloat(cs.paddingBottom) - (innerHeight - r.bottom))];
+  }
+  let insets = safeArea();
+  let turned = false;
+  function screenChanged() {
+    const now = safeArea();
+    if (now.join() !== insets.join()) {
+      insets = now;
+      if (Module._carrot_set_safe_area) Module._carrot_set_safe_area(...now);
+    }
+    const sideways = phone && innerWidth > innerHeight;
+    if (sideways !== turned) {
+      turned = sideways;
+      $('turn').hidden = !sideways;
+      // Out of sight behind the cover the run must not go on.
+      if (sideways && Module._carrot_page_hidden) Module._carrot_page_hidden();
+      if (!sideways && Module._carrot_page_shown) Module._carrot_page_shown();
+    }
+  }
+  addEventListener('resize', screenChanged);
+  addEventListener('orientationchange', screenChanged);
+  if (window.visualViewport) visualViewport.addEventListener('resize', screenChanged);
+  // The insets may change with no resize (a status bar shown or hidden): the probe's size says so.
+  if (window.ResizeObserver) new ResizeObserver(screenChanged).observe(inset, { box: 'border-box' });
+
+  const args = ['--data-dir', '/data', '--content', '/content', '--dpi', String(Math.min(2000, Math.max(50, dpi))),
+    '--safe-area', insets.join(',')];
   const seed = query.get('seed');
   if (seed !== null) {
     if (!/^[0-9]{1,19}$/.test(seed)) { problem('The address asks for seed "' + seed + '", which is no whole number.'); return; }
@@ -243,7 +288,6 @@
 
   // The browser may take the drawing away (a lost WebGL context): the run pauses as for a hidden page,
   // and the game draws again once the context is given back.
-  const canvas = $('canvas');
   canvas.addEventListener('webglcontextlost', (e) => {
     e.preventDefault();  // asks for the context back
     Module.carrotContextLost = true;
@@ -390,6 +434,7 @@
       canvas.focus();
       armBack();
       keepOffline();
+      screenChanged();
     },
     carrotEnded(status) {
       Module.carrotExitStatus = status;

@@ -18,7 +18,6 @@
 #include "game/run/gamemanager.h"
 #include "game/screens/AudioMangaer.h"
 #include "game/screens/FirstRunHints.h"
-#include "game/screens/GamesRecord.h"
 #include "game/screens/PanelDeactiveScript.h"
 
 namespace game {
@@ -124,7 +123,7 @@ void CanvasController::endOfRun() {
     // The service keeps the signed-in state: post, and let it answer.
     if (best > bestBefore)
         if (GPGManager* g = GPGManager::Instance()) g->postScore(best);
-    GamesRecord::best = std::max(GamesRecord::best, wholePart(gamemanager::score));
+    played().ended.raise(wholePart(gamemanager::score));
     AdManager* m = ads();
     if (m) m->ShowBanner();
     bool ready = m && m->IsRewardReady();
@@ -185,7 +184,7 @@ void CanvasController::EnableObject() {
     carrot::Object* p = enableObject.get();
     if (!p) return;
     p->setActive(true);
-    if (p == GameOverPanel.get()) ++GamesRecord::gameOvers;
+    if (p == GameOverPanel.get()) played().gameOver.raise();
     if (p->name.find("InGamePanel") != std::string::npos) {
         gamemanager::gamefailed = false;
         gamemanager::gamepaused = false;
@@ -199,7 +198,7 @@ void CanvasController::AnimationStart() {
 
 void CanvasController::RestartGame() {
     gamemanager::startGame = false;
-    ++GamesRecord::started;
+    played().started.raise();
     runAfter("AnimationStart", kStartAnimDelay, &CanvasController::AnimationStart);
     restart = false;
 }
@@ -226,7 +225,7 @@ void CanvasController::reloadScene() {
 
 void CanvasController::GameStartBtn() {
     gamemanager::startGame = false;
-    ++GamesRecord::started;
+    played().started.raise();
     runAfter("AnimationStart", kStartAnimDelay, &CanvasController::AnimationStart);
     hide(gameStartPanel);
     showAfter(inGamePanel, kInGameAfterStart);
@@ -366,7 +365,7 @@ void CanvasController::giveReward() {
     // may put the runner back.
     if (!reviveOffered()) return;
     if (BunnyScript* runner = world().findComponent<BunnyScript>()) runner->revive();
-    ++GamesRecord::revives;
+    played().revived.raise();
     RunTally::revived();
     hide(RetrivePanel);
     showAfter(inGamePanel, kPanelSwitch);

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/screens/GamesPlayed.h"
 
 namespace carrot {
 class AudioClip;
@@ -112,6 +113,7 @@ private:
     void showAfter(const carrot::Ref<carrot::Object>& panel, float delay);
     void runAfter(const char* step, float delay, void (CanvasController::*fn)());
     void click();
+    GamesPlayed& played() { return world().ensureSystem<GamesPlayed>(); }  // the games this world's screens tell of
     void endOfRun();
     void backKey();
     void declineRevive();

@@ -51,13 +51,14 @@ glm::ivec2 onScreen(const Json& r, float fx, float fy = 0.5f) {
 std::vector<glm::ivec2> buttonEnds(const Json& r) { return {onScreen(r, 0.04f), onScreen(r, 0.96f)}; }
 
 // The white of a button's label or icon, away from its soft edges: what it shows whatever moves behind it.
+// A stroke may be two pixels thin: white along it (across or down) is enough.
 std::vector<glm::ivec2> glyphOf(const testing_support::Picture& pic, const Json& r) {
     auto white = [&](int x, int y) { return glm::all(glm::greaterThan(pic.at(x, y), glm::vec3(0.95f))); };
     const glm::ivec2 a = onScreen(r, 0.0f, 1.0f), b = onScreen(r, 1.0f, 0.0f);
     std::vector<glm::ivec2> out;
     for (int y = std::max(a.y, 1); y < std::min(b.y, pic.height - 1); ++y)
         for (int x = std::max(a.x, 1); x < std::min(b.x, pic.width - 1); ++x)
-            if (white(x, y) && white(x - 1, y) && white(x + 1, y) && white(x, y - 1) && white(x, y + 1))
+            if (white(x, y) && ((white(x - 1, y) && white(x + 1, y)) || (white(x, y - 1) && white(x, y + 1))))
                 out.push_back({x, y});
     return out;
 }
@@ -74,11 +75,18 @@ protected:
     fs::path path(const std::string& name) const { return dir.path / name; }
     // xdotool on the test's display; false when it failed.
     bool xdotool(const std::string& display, const std::string& args, std::string* out = nullptr) {
-        return apptest::run("DISPLAY=" + display + " timeout 20 xdotool " + args + " 2>&1", out) == 0;
+        return apptest::run("DISPLAY=" + display + " timeout " + std::to_string(kToolLimit) + " xdotool " + args + " 2>&1", out) == 0;
     }
+    // A tool's limit, and the longest wait for the window to show something: a first run on a loaded
+    // machine builds its shaders, starts its display and captures slowly; the window waits for the test.
+    static constexpr int kToolLimit = 120;
+    static constexpr double kShowLimit = 300.0;
     // The game in a window on its own display, until `seconds` of game time; with no ads unless `ads`
-    // (the sandbox's settings) says otherwise.
-    void launch(double seconds, const std::vector<std::string>& extra = {}, const std::string& ads = R"({"fill": 0})") {
+    // (the sandbox's settings) says otherwise. Every frame is 1/60 s of game time however long it took
+    // (--fps), unless `realTime`: a window slowed by a loaded machine then lives as many frames, rather
+    // than fewer, while the test looks at it.
+    void launch(double seconds, const std::vector<std::string>& extra = {}, const std::string& ads = R"({"fill": 0})",
+                bool realTime = false) {
         display = std::make_unique<apptest::VirtualDisplay>();
         ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
         apptest::hintsSeen(path("data"));
@@ -87,6 +95,7 @@ protected:
                                       path("data").string(), "--dump", path("out.json").string(), "--record",
                                       path("inputs.jsonl").string()};
         args.insert(args.end(), extra.begin(), extra.end());
+        if (!realTime) args.insert(args.end(), {"--fps", "60"});
         game = std::make_unique<apptest::Process>(
             args,
             std::map<std::string, std::string>{{"DISPLAY", display->name()}, {"SDL_AUDIODRIVER", "dummy"}},
@@ -95,13 +104,17 @@ protected:
         ASSERT_TRUE(x("search --sync --onlyvisible --name '^Carrot Lane$'", &found)) << found << readText(path("stderr.txt"));
         window = found.substr(0, found.find('\n'));
     }
+    // The same, each frame as long as it really took.
+    void launchRealTime(double seconds, const std::vector<std::string>& extra = {}) {
+        launch(seconds, extra, R"({"fill": 0})", true);
+    }
     bool x(const std::string& args, std::string* out = nullptr) { return xdotool(display->name(), args, out); }
     std::string at(int px, int py) const {
         return "mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py);
     }
     // Waits for the end of the run; its dump.
     Json finish(double seconds) {
-        std::optional<int> status = game->wait(seconds + 30);
+        std::optional<int> status = game->wait(seconds + kShowLimit);
         EXPECT_TRUE(status) << "--seconds ends the window";
         EXPECT_EQ(status.value_or(-1), 0) << readText(path("stderr.txt"));
         return readJson(path("out.json"));
@@ -111,7 +124,9 @@ protected:
         testing_support::Picture picture;
         Json dump;
     };
-    View headlessView(const std::string& name, double at, const std::string& args = "") {
+    // Made once per name, and best before the window is launched (foresee): it costs the window nothing then.
+    const View& headlessView(const std::string& name, double at, const std::string& args = "") {
+        if (auto it = views_.find(name); it != views_.end()) return it->second;
         const std::string shot = path(name + ".png").string();
         char t[32];
         std::snprintf(t, sizeof t, "%.3f", at);
@@ -119,15 +134,23 @@ protected:
         v.dump = apptest::headlessDump("--seed 3 --seconds " + std::string(t) + " --screenshot " + shot + " --at " + t + " " + args,
                                        dir.path, name);
         v.picture = testing_support::readPng(shot);
-        return v;
+        return views_[name] = std::move(v);
+    }
+    const View& startView(const apptest::Plan& plan, const std::string& size = "") {
+        return headlessView("start" + size, plan.startScreenAt + 1.0, size.empty() ? "" : "--size " + size);
+    }
+    const View& runView(const apptest::Plan& plan) {
+        const std::string click = path("click-start.jsonl").string();
+        std::ofstream(click) << "{\"t\":" << plan.startScreenAt << ",\"click\":\"GameStartBtn\"}\n";
+        return headlessView("run", plan.startScreenAt + 5.0, "--script " + click);
     }
     // Waits for the window's start screen, with its start button all in (as the headless game shows it
     // once it can be pressed); where that button is. (-1, -1) when it never came.
     glm::ivec2 waitForStartScreen(const apptest::Plan& plan, const std::string& size = "") {
-        const View start = headlessView("start" + size, plan.startScreenAt + 1.0, size.empty() ? "" : "--size " + size);
+        const View& start = startView(plan, size);
         if (!start.dump.contains("buttons") || !start.dump["buttons"].contains("GameStartBtn")) return {-1, -1};
         const Json& r = start.dump["buttons"]["GameStartBtn"];
-        if (!waitForPicture(start.picture, buttonEnds(r), 60.0)) return {-1, -1};
+        if (!waitForPicture(start.picture, buttonEnds(r), kShowLimit)) return {-1, -1};
         return onScreen(r, 0.5f);
     }
     // Presses the start button with the mouse once the start screen is up, and waits until the run is
@@ -136,13 +159,11 @@ protected:
         const glm::ivec2 button = waitForStartScreen(plan);
         ASSERT_NE(button, glm::ivec2(-1, -1)) << "the start screen never showed in the window";
         ASSERT_TRUE(x(at(button.x, button.y) + " sleep 0.1 mousedown 1 sleep 0.1 mouseup 1"));
-        const std::string click = path("click-start.jsonl").string();
-        std::ofstream(click) << "{\"t\":" << plan.startScreenAt << ",\"click\":\"GameStartBtn\"}\n";
-        const View run = headlessView("run", plan.startScreenAt + 5.0, "--script " + click);
+        const View& run = runView(plan);
         ASSERT_TRUE(run.dump.contains("buttons") && run.dump["buttons"].contains("PauseBtn")) << run.dump.dump().substr(0, 500);
         const std::vector<glm::ivec2> pause = glyphOf(run.picture, run.dump["buttons"]["PauseBtn"]);
         ASSERT_GT(pause.size(), 20u) << "the pause button's icon";
-        ASSERT_TRUE(waitForPicture(run.picture, pause, 60.0)) << "the run never became the player's";
+        ASSERT_TRUE(waitForPicture(run.picture, pause, kShowLimit)) << "the run never became the player's";
     }
     // How many of the inputs the window has read are of the kind `field` (e.g. "pointer") with `value`.
     int inputsRead(const std::string& field, const std::string& value) {
@@ -159,17 +180,19 @@ protected:
     testing_support::Picture capture() {
         const fs::path shot = path("window.png");
         fs::remove(shot);
-        if (apptest::run("DISPLAY=" + display->name() + " timeout 20 import -window " + window + " " + shot.string() +
+        if (apptest::run("DISPLAY=" + display->name() + " timeout " + std::to_string(kToolLimit) + " import -window " + window + " " + shot.string() +
                          " 2>/dev/null") != 0)
             return {};
         return testing_support::readPng(shot);
     }
     // Polls the window until it shows, at every one of `points` (pixels from the top left), what `want`
-    // shows there.
+    // shows there; false once the window has gone without.
     bool waitForPicture(const testing_support::Picture& want, const std::vector<glm::ivec2>& points, double limit) {
         if (want.width == 0 || points.empty()) return false;
-        return waitFor(
+        bool gone = false;
+        const bool seen = waitFor(
             [&] {
+                if ((gone = game->wait(0).has_value())) return true;
                 const testing_support::Picture now = capture();
                 if (now.width != want.width || now.height != want.height) return false;
                 for (glm::ivec2 p : points)
@@ -178,9 +201,11 @@ protected:
                 return true;
             },
             limit);
+        return seen && !gone;
     }
 
     testing_support::TempDir dir;
+    std::map<std::string, View> views_;
     std::unique_ptr<apptest::VirtualDisplay> display;
     std::unique_ptr<apptest::Process> game;
     std::string window;
@@ -191,6 +216,9 @@ TEST_F(RealWindow, TheMousePressesStartAndItsDragChangesTheLane) {
     std::optional<apptest::Plan> plan = apptest::planStart(3, dir.path);
     ASSERT_TRUE(plan) << "the headless game never showed its start button";
     const double runSeconds = plan->startScreenAt + 11.0;
+    // What the waits compare the window with, made before it starts.
+    startView(*plan);
+    runView(*plan);
     ASSERT_NO_FATAL_FAILURE(launch(runSeconds));
     ASSERT_NO_FATAL_FAILURE(startRun(*plan));
     // A drag to the right across the road.
@@ -209,6 +237,9 @@ TEST_F(RealWindow, AnArrowKeyIsASwipe) {
     std::optional<apptest::Plan> plan = apptest::planStart(3, dir.path);
     ASSERT_TRUE(plan);
     const double runSeconds = plan->startScreenAt + 9.0;
+    // What the waits compare the window with, made before it starts.
+    startView(*plan);
+    runView(*plan);
     ASSERT_NO_FATAL_FAILURE(launch(runSeconds));
     ASSERT_NO_FATAL_FAILURE(startRun(*plan));
     ASSERT_TRUE(x("key --window " + window + " Left"));
@@ -222,6 +253,9 @@ TEST_F(RealWindow, AResizedWindowLaysOutAndCapturesAtItsNewSize) {
     std::optional<apptest::Plan> plan = apptest::planStart(3, dir.path);
     ASSERT_TRUE(plan);
     const double runSeconds = plan->startScreenAt + 6.0;
+    // What the waits compare the window with, made before it starts.
+    startView(*plan);
+    startView(*plan, "600x800");
     ASSERT_NO_FATAL_FAILURE(launch(runSeconds));
     ASSERT_NE(waitForStartScreen(*plan), glm::ivec2(-1, -1)) << "the start screen never showed";
     ASSERT_TRUE(x("windowsize --sync " + window + " 600 800"));
@@ -266,11 +300,11 @@ TEST_F(RealWindow, AFlickOverTheReviveOfferPressesNothingATapDeclines) {
     const double runSeconds = deaths.front() + 12.0;
     ASSERT_NO_FATAL_FAILURE(launch(runSeconds, {"--script", path("start.jsonl").string()}, ads));
     // The offer is up once the window shows the button's face at both its ends where the headless picture does.
-    ASSERT_TRUE(waitForPicture(offer, buttonEnds(revive), 60.0)) << "the revive offer never showed";
+    ASSERT_TRUE(waitForPicture(offer, buttonEnds(revive), kShowLimit)) << "the revive offer never showed";
     // The whole flick between two frames: press, move and release with no pause.
     ASSERT_TRUE(x(at(flickFrom.x, flickFrom.y) + " mousedown 1 " + at(flickTo.x, flickTo.y) + " mouseup 1"));
     // The tap only once the game has read the flick's release, so that the two are never one press.
-    ASSERT_TRUE(waitFor([&] { return inputsRead("pointer", "up") >= 1; }, 30.0)) << "the flick never reached the game";
+    ASSERT_TRUE(waitFor([&] { return inputsRead("pointer", "up") >= 1; }, kShowLimit)) << "the flick never reached the game";
     ASSERT_TRUE(x(at(noThanks.x, noThanks.y) + " mousedown 1 sleep 0.1 mouseup 1"));
     Json out = finish(runSeconds);
     ASSERT_TRUE(out.is_object());
@@ -286,6 +320,7 @@ TEST_P(FullScreenKey, FillsTheDisplay) {
     std::optional<apptest::Plan> plan = apptest::planStart(3, dir.path);
     ASSERT_TRUE(plan);
     const double runSeconds = plan->startScreenAt + 5.0;
+    startView(*plan);  // before the window starts
     ASSERT_NO_FATAL_FAILURE(launch(runSeconds));
     ASSERT_NE(waitForStartScreen(*plan), glm::ivec2(-1, -1)) << "the start screen never showed";
     ASSERT_TRUE(x(at(10, 10) + " key " + std::string(GetParam())));
@@ -302,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, FullScreenKey, ::testing::Values("F11", "alt+Retu
 // A still screen is drawn as it changes and a few times a second for what moves behind it, while the
 // world keeps its real-time steps; a run is drawn every frame.
 TEST_F(RealWindow, TheStartScreenIsDrawnSparinglyARunEveryFrame) {
-    ASSERT_NO_FATAL_FAILURE(launch(8.0));
+    ASSERT_NO_FATAL_FAILURE(launchRealTime(8.0));
     const Json idle = finish(8.0);
     ASSERT_TRUE(idle.contains("window")) << idle.dump().substr(0, 500);
     const long steps = idle["frames"].get<long>(), drawn = idle["window"]["framesDrawn"].get<long>();
@@ -317,7 +352,7 @@ TEST_F(RealWindow, TheStartScreenIsDrawnSparinglyARunEveryFrame) {
     // autoplayer may press start first once the start screen is up; the run then only starts sooner.
     constexpr double kStart = 3.0, kLength = 12.0;
     std::ofstream(path("start.jsonl")) << R"({"t":3.0,"click":"GameStartBtn","optional":true})" << "\n";
-    ASSERT_NO_FATAL_FAILURE(launch(kLength, {"--autoplay", "--script", path("start.jsonl").string()}));
+    ASSERT_NO_FATAL_FAILURE(launchRealTime(kLength, {"--autoplay", "--script", path("start.jsonl").string()}));
     const Json run = finish(kLength);
     ASSERT_TRUE(run["run"]["runBunny"].get<bool>());
     const double runSteps = run["frames"].get<double>() * (run["time"].get<double>() - kStart) / run["time"].get<double>();
@@ -329,7 +364,7 @@ TEST_F(RealWindow, TheStartScreenIsDrawnSparinglyARunEveryFrame) {
 // is the same frames on a slow machine as on a fast one.
 TEST_F(RealWindow, AGivenFrameRateIsTheGameTimeOfEveryFrame) {
     constexpr int kFps = 25;
-    ASSERT_NO_FATAL_FAILURE(launch(2.0, {"--fps", std::to_string(kFps)}));
+    ASSERT_NO_FATAL_FAILURE(launchRealTime(2.0, {"--fps", std::to_string(kFps)}));
     const Json out = finish(2.0);
     const long frames = out["frames"].get<long>();
     EXPECT_NEAR(static_cast<double>(frames), 2 * kFps, 1.0) << "the frames that make 2 s of game time";
@@ -340,7 +375,7 @@ TEST_F(RealWindow, AGivenFrameRateIsTheGameTimeOfEveryFrame) {
 // holds every frame's length and the settings the window played with, and the replay plays those.
 TEST_F(RealWindow, ItsRecordingReplaysHeadlessToTheSameRun) {
     constexpr double kSeconds = 16.0;
-    ASSERT_NO_FATAL_FAILURE(launch(kSeconds, {"--autoplay"}));
+    ASSERT_NO_FATAL_FAILURE(launchRealTime(kSeconds, {"--autoplay"}));
     // Real keys among the autoplayer's inputs: an arrow key is a swipe.
     std::this_thread::sleep_for(std::chrono::seconds(6));
     for (const char* key : {"Left", "Right", "Up"}) {

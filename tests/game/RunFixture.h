@@ -22,7 +22,6 @@
 #include "game/run/gamemanager.h"
 #include "game/screens/AudioMangaer.h"
 #include "game/screens/CanvasController.h"
-#include "game/screens/GamesRecord.h"
 #include "support/TestApp.h"
 
 namespace gametest {
@@ -39,7 +38,6 @@ inline void resetRunStatics() {
     game::PowerUpsTrigger::resetStatics();
     game::AudioMangaer::sfxManager.reset();
     game::CanvasController::resetStatics();
-    game::GamesRecord::reset();
 }
 
 // Stands in for the screen controller's first-start writes, which it makes when it starts.

@@ -29,7 +29,7 @@ TEST_F(AdsDump, ListsEveryRequestAndAnswerInOrder) {
     ASSERT_TRUE(press(sdk::TestAdView::kClose));
     frames(1);
 
-    carrot::Json ads = app->dump()["ads"];
+    carrot::Json ads = app->harness().dump()["ads"];
     std::vector<std::string> seen;
     for (auto& e : ads) {
         std::string side = e.contains("request") ? "request" : "answer";
@@ -61,7 +61,7 @@ TEST_F(AdsDump, NeverHoldsTheCachedNetworksSignature) {
     Platform::cachedAdNetwork()->initialize("app-id", secret);
     Platform::cachedAdNetwork()->cacheRewardedVideo(ICachedAdNetwork::kDefaultLocation);
     seconds(1.0);
-    std::string text = app->dump().dump();
+    std::string text = app->harness().dump().dump();
     EXPECT_EQ(text.find(secret), std::string::npos);
     EXPECT_EQ(text.find(secret.substr(0, 8)), std::string::npos);
     carrot::Json init = sandbox->adsRecord()[0];

@@ -119,7 +119,7 @@ TEST(GamesService, ARefusedReportIsDeliveredAfterTheNextSignIn) {
         EXPECT_EQ(s.score(10), 0);
         EXPECT_EQ(s.score(30), 0);
         EXPECT_EQ(s.progress("ach", 100.0), 0);
-        const carrot::Json pending = s.app->dump()["gamesService"]["pending"];
+        const carrot::Json pending = s.app->harness().dump()["gamesService"]["pending"];
         EXPECT_EQ(pending["scores"]["board"], (carrot::Json{30, 10}));
         EXPECT_EQ(pending["achievements"]["ach"].get<double>(), 100.0);
     }
@@ -129,7 +129,7 @@ TEST(GamesService, ARefusedReportIsDeliveredAfterTheNextSignIn) {
         ASSERT_TRUE(s.signIn());
         EXPECT_EQ(s.games().scores("board"), (std::vector<int64_t>{30, 10}));
         EXPECT_TRUE(s.games().unlocked("ach"));
-        EXPECT_TRUE(s.app->dump()["gamesService"]["pending"]["scores"].empty());
+        EXPECT_TRUE(s.app->harness().dump()["gamesService"]["pending"]["scores"].empty());
         EXPECT_TRUE(s.showing("Signed in as Sandbox Player"));
         EXPECT_FALSE(s.showing("Achievement unlocked"));
         s.seconds(SandboxGamesService::kPopupSeconds);
@@ -344,7 +344,11 @@ TEST(GamesService, AScoreIsInPlaceAtOnceAndFlushedOffTheGamesThread) {
         cv.notify_all();
     }
     EXPECT_FALSE(onGameThread.load());
-    EXPECT_EQ(flushes.load(), 2) << "the file, then its folder, before the service is gone";
+    // The report is written when made (owed) and again when answered (on the board); a version still
+    // waiting when the next comes is dropped, the last one never.
+    EXPECT_GE(flushes.load(), 2) << "the file, then its folder, before the service is gone";
+    EXPECT_LE(flushes.load(), 4);
+    EXPECT_EQ(flushes.load() % 2, 0) << "each version's file and its folder";
 }
 
 // The second copy of the game on one data folder answers as usual but writes nothing there, so the first
@@ -443,7 +447,7 @@ TEST(GamesService, TheDumpSaysWhatItKeeps) {
     Session s(dir.path);
     ASSERT_TRUE(s.signIn());
     s.score(-3);
-    carrot::Json d = s.app->dump()["gamesService"];
+    carrot::Json d = s.app->harness().dump()["gamesService"];
     EXPECT_TRUE(d["signedIn"].get<bool>());
     EXPECT_EQ(d["leaderboards"]["board"][0]["score"].get<int64_t>(), -3);
     ASSERT_GE(d["requests"].size(), 3u);

@@ -16,10 +16,10 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/GameSetup.h"
 #include "game/RunFixture.h"
-#include "game/autoplay/Autoplayer.h"
 #include "game/platform/Platform.h"
 #include "game/screens/CanvasController.h"
-#include "game/screens/GamesRecord.h"
+#include "harness/Autoplayer.h"
+#include "harness/GameHarness.h"
 #include "sdk/NetworkGamesService.h"
 #include "sdk/Sandbox.h"
 #include "support/BoardProcess.h"
@@ -45,7 +45,6 @@ class NetworkGames : public ::testing::Test {
 protected:
     NetworkGames() {
         gametest::resetRunStatics();
-        game::GamesRecord::reset();
         game::CanvasController::resetStatics();
         carrot::Log::clear();
         testing_support::registerAllTypes();

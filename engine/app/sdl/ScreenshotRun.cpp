@@ -25,7 +25,7 @@ void attachScreenshotRun(App& app) {
     if (!run->backend) throw std::runtime_error("--screenshot: " + error);
     const AppOptions& o = app.options();
     const double halfFrame = 0.5 / o.fps;
-    app.addFrameEnd([&app, run, halfFrame] {
+    app.harness().addFrameEnd([&app, run, halfFrame] {
         const AppOptions& o = app.options();
         if (run->taken || app.world().clock().time + halfFrame < o.screenshotAt) return;
         run->taken = true;

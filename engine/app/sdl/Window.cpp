@@ -3,6 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/gl/GlApi.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 namespace carrot {
 
 std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string& error) {
@@ -74,7 +78,14 @@ Window::~Window() {
 }
 
 void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
-void Window::pixelSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+void Window::pixelSize(int& w, int& h) const {
+#ifdef __EMSCRIPTEN__
+    // SDL gives the page's size cut to whole CSS pixels times the pixel ratio, a pixel or two short of the
+    // canvas's own where the page's width is fractional: the canvas's pixels are the ones drawn.
+    if (emscripten_get_canvas_element_size("#canvas", &w, &h) == EMSCRIPTEN_RESULT_SUCCESS && w > 0 && h > 0) return;
+#endif
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+}
 
 float Window::displayDpi() const {
     float diagonal = 0.0f;

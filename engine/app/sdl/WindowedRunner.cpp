@@ -22,7 +22,7 @@ std::unique_ptr<WindowedRunner> WindowedRunner::open(App& app, std::string& erro
 }
 
 WindowedRunner::WindowedRunner(App& app) : app_(app) {
-    app_.addDumpSection("window", [drawn = drawn_] { return Json{{"framesDrawn", *drawn}}; });
+    app_.harness().addDumpSection("window", [drawn = drawn_] { return Json{{"framesDrawn", *drawn}}; });
 }
 
 WindowedRunner::~WindowedRunner() {
@@ -46,7 +46,7 @@ void WindowedRunner::updateSizes() {
 int WindowedRunner::run() {
     while (frame()) {
     }
-    return app_.finish();
+    return app_.harness().finish();
 }
 
 bool WindowedRunner::frame() {
@@ -54,7 +54,8 @@ bool WindowedRunner::frame() {
     auto seconds = [freq](uint64_t ticks) { return static_cast<double>(ticks) / static_cast<double>(freq); };
     if (lastFrame_ == 0) lastFrame_ = SDL_GetPerformanceCounter();  // the first frame lasts as long as its events
     input_.beginFrame();
-    bool asked = false;  // the window wants its picture again
+    bool asked = redrawAsked_;  // the window wants its picture again
+    redrawAsked_ = false;
     for (SDL_Event e; SDL_PollEvent(&e);) {
         if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {

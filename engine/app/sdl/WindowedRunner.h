@@ -28,12 +28,14 @@ public:
     // Runs to the end; the exit status.
     int run();
     // One frame in real time: the events since the last one, the app's step, the drawing. False when the
-    // run is over (the window closed, or --seconds of game time done): then app.finish() gives its status.
+    // run is over (the window closed, or --seconds of game time done): then app.harness().finish() gives its status.
     // Whichever loop drives it (run()'s, or the browser's).
     bool frame();
     // The context's objects made afresh (after the browser took the context away and gave it back):
     // false and the reason when the back end cannot be made again.
     bool restoreDrawing(std::string& error);
+    // The next frame is drawn whatever changed (something outside the world did: the safe area).
+    void askRedraw() { redrawAsked_ = true; }
     // Called after each frame is on the screen (a measure of input to screen).
     void setPresented(std::function<void()> fn) { presented_ = std::move(fn); }
 
@@ -46,7 +48,8 @@ private:
     std::unique_ptr<GlBackend> backend_;
     SdlInput input_;
     DrawPacer pacer_;
-    bool hidden_ = false;  // hidden or minimised: nothing is drawn
+    bool hidden_ = false;
+    bool redrawAsked_ = false;  // hidden or minimised: nothing is drawn
     std::shared_ptr<long> drawn_ = std::make_shared<long>(0);  // frames drawn, for the dump
     int pixelW_ = kWidth, pixelH_ = kHeight;
     std::function<void()> presented_;

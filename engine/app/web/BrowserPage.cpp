@@ -35,7 +35,7 @@ void end(int status) {
 void frame() {
     if (gPage->ended) return;
     try {
-        if (!gPage->window->frame()) end(gPage->app->finish());
+        if (!gPage->window->frame()) end(gPage->app->harness().finish());
         if (Display::keepAwake() != gPage->awake) {
             gPage->awake = Display::keepAwake();
             EM_ASM({ Module.carrotKeepAwake($0 !== 0); }, gPage->awake ? 1 : 0);
@@ -64,7 +64,7 @@ void BrowserPage::run(std::unique_ptr<App> app, std::unique_ptr<WindowedRunner> 
 // The page's test hook: the harness's dump of the running game, as JSON text.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* carrot_dump() {
     if (!carrot::gPage) return "{}";
-    carrot::gPage->dump = carrot::gPage->app->dump().dump();
+    carrot::gPage->dump = carrot::gPage->app->harness().dump().dump();
     return carrot::gPage->dump.c_str();
 }
 
@@ -94,4 +94,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void carrot_back_key() {
     if (!carrot::gPage) return;
     carrot::Input::keyDown(carrot::Key::Escape);
     carrot::Input::keyUp(carrot::Key::Escape);
+}
+
+// Called by the page when the game is in sight again after it covered it (a phone turned upright).
+extern "C" EMSCRIPTEN_KEEPALIVE void carrot_page_shown() {
+    if (!carrot::gPage) return;
+    carrot::Input::setFocus(true);
+}
+
+// Called by the page at each change of the part of the canvas a notch, rounded corner or system bar
+// leaves free: pixels off each edge of the canvas.
+extern "C" EMSCRIPTEN_KEEPALIVE void carrot_set_safe_area(int left, int top, int right, int bottom) {
+    if (!carrot::gPage) return;
+    carrot::Display::setInsets({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                                static_cast<float>(bottom)});
+    carrot::gPage->window->askRedraw();
 }

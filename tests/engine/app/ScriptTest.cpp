@@ -59,7 +59,7 @@ TEST(Harness, ScriptLinesReachInput) {
     carrot::App app(o);
     std::vector<std::string> seen;
     app.world().createObject("Recorder").addComponent<InputRecorder>().seen = &seen;
-    EXPECT_EQ(app.runHeadless(), 0) << carrot::Log::lines().size();
+    EXPECT_EQ(app.harness().runHeadless(), 0) << carrot::Log::lines().size();
     // A step at t is fed before the frame that starts at t, and seen by that frame (which ends at t + 1/60).
     // The harness screen is 540 x 960: a swipe presses in the middle, moves 15 % of the width the next
     // frame and lets go the frame after.

@@ -209,7 +209,7 @@ TEST_F(AudioTest, HarnessDumpListsThePlaysInOrder) {
     sfx.volume = 0.5f;
     sfx.playOneShot(AudioClip::load("Sound/coin_sound"));
 
-    Json audio = app->dump()["audio"];
+    Json audio = app->harness().dump()["audio"];
     ASSERT_EQ(audio["plays"].size(), 2u);
     EXPECT_EQ(audio["plays"][0]["clip"], "Sound/music");
     EXPECT_FLOAT_EQ(audio["plays"][0]["volume"].get<float>(), 0.4f);

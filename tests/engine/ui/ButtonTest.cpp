@@ -330,10 +330,10 @@ TEST_F(PressByOperation, FailsWhenTheOperationCannotBeCalled) {
 }
 
 TEST_F(PressByOperation, IsTheHarnessClick) {
-    ASSERT_TRUE(app->click);
-    EXPECT_TRUE(app->click("Other"));
+    ASSERT_TRUE(app->harness().click);
+    EXPECT_TRUE(app->harness().click("Other"));
     EXPECT_EQ(othersB(), 1);
-    EXPECT_FALSE(app->click("Missing"));
+    EXPECT_FALSE(app->harness().click("Missing"));
 }
 
 TEST(PressByOperationWithoutInterface, IsFalse) {

@@ -37,7 +37,7 @@ protected:
                 { "type": "UiRect", "anchoredPosition": [100, -200], "sizeDelta": [50, 50] },
                 { "type": "Button", "target": "Target", "operation": "Other", "interactable": false } ] } ] } ] })"),
                             "harness scene");
-        return app->runHeadless();
+        return app->harness().runHeadless();
     }
     int hits() { return app->world().find("Target")->getComponent<Counter>()->hits; }
 
@@ -64,7 +64,7 @@ TEST_F(HarnessClick, OptionalStepIsSkippedQuietly) {
 
 TEST_F(HarnessClick, TheDumpSaysWhereEachPressableButtonIs) {
     ASSERT_EQ(run(""), 0);
-    Json buttons = app->dump()["buttons"];
+    Json buttons = app->harness().dump()["buttons"];
     ASSERT_TRUE(buttons.contains("Hit")) << buttons.dump();
     EXPECT_FALSE(buttons.contains("Other")) << "a button that cannot be pressed is not listed";
     // 540x960, centred and moved 100 left and 50 up: a real pointer pressing there presses the button.

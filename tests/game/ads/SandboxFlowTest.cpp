@@ -149,7 +149,7 @@ TEST_F(SandboxFlow, TheAppSignatureReachesNeitherTheLogNorTheRecordNorTheScreen)
     ASSERT_GT(carrot::Log::lines().size(), 0u);
     for (auto& line : carrot::Log::lines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
     EXPECT_EQ(sandbox->adsRecord().dump().find(secret), std::string::npos);
-    EXPECT_EQ(app()->dump().dump().find(secret), std::string::npos);
+    EXPECT_EQ(app()->harness().dump().dump().find(secret), std::string::npos);
 }
 
 TEST(HarnessDump, TheAppSignatureIsNotInTheDumpOrTheOutput) {

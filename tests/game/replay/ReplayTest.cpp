@@ -15,11 +15,10 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
-#include "game/GameSetup.h"
+#include "harness/GameHarness.h"
 #include "game/RunFixture.h"
-#include "game/autoplay/Autoplayer.h"
+#include "harness/Autoplayer.h"
 #include "game/screens/CanvasController.h"
-#include "game/screens/GamesRecord.h"
 #include "sdk/Sandbox.h"
 #include "support/TestApp.h"
 
@@ -58,7 +57,6 @@ struct Replay : ::testing::Test {
     // The program as main runs it, in this process, with a player that lapses so that the games end.
     void recordAutoplay(double seconds) {
         gametest::resetRunStatics();
-        game::GamesRecord::reset();
         game::CanvasController::resetStatics();
         carrot::Log::clear();
         carrot::AudioLog::clear();
@@ -83,7 +81,7 @@ struct Replay : ::testing::Test {
             game::Autoplayer::attach(app, {25.0f});
             app.scenes().loadList();
             app.scenes().switchTo(0);
-            ASSERT_EQ(app.runHeadless(), 0);
+            ASSERT_EQ(app.harness().runHeadless(), 0);
         }
         gametest::resetRunStatics();
         carrot::Input::reset();

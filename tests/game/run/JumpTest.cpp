@@ -21,8 +21,8 @@ protected:
         seconds(0.5);
         ASSERT_TRUE(game::BunnyScript::onGround);
     }
-    float y() { return app->dump()["runner"]["position"][1].get<float>(); }
-    bool grounded() { return app->dump()["runner"]["onGround"].get<bool>(); }
+    float y() { return app->harness().dump()["runner"]["position"][1].get<float>(); }
+    bool grounded() { return app->harness().dump()["runner"]["onGround"].get<bool>(); }
 };
 
 TEST_F(Jump, RisesTwiceTheBunnysHeightForUnderASecond) {
@@ -93,6 +93,7 @@ const Kind kKinds[] = {
     {"BarrierEndOn", "templates/hurdles/z_barrier", 90.0f, carrot::SwipeKey::Up},
     {"BarrierAcross", "templates/hurdles/z_barrier", 0.0f, carrot::SwipeKey::Up},
     {"HighBar", "templates/hurdles/high_bar", 0.0f, carrot::SwipeKey::Down},
+    {"OpeningGate", "templates/hurdles/gate", 0.0f, carrot::SwipeKey::Up},
 };
 
 std::vector<PassCase> cases() {

@@ -7,7 +7,7 @@
 
 #include "GameSceneFixture.h"
 #include "engine/animation/Animation.h"
-#include "game/autoplay/Autoplayer.h"
+#include "harness/Autoplayer.h"
 #include "game/screens/FirstRunHints.h"
 
 namespace {
@@ -82,14 +82,14 @@ TEST_P(TheFirstHint, HoldsTheRunUntilItsGestureWhichThenActs) {
     EXPECT_EQ(storedOnDisk(FirstRunHints::kTaughtKey), 0) << "shown is not taught";
 
     // Held by the pause flag alone: the in-game display stays, no pause screen, no ad.
-    const size_t adsBefore = app->dump()["ads"].size();
+    const size_t adsBefore = app->harness().dump()["ads"].size();
     const float zBefore = runnerZ(), scoreBefore = gamemanager::score;
     seconds(2.0);
     EXPECT_TRUE(gamemanager::gamepaused);
     EXPECT_EQ(shown(), std::vector<std::string>{"InGamePanel"});
     ASSERT_NE(card(c.gesture), nullptr);
     EXPECT_TRUE(card(c.gesture)->activeInHierarchy());
-    EXPECT_EQ(app->dump()["ads"].size(), adsBefore) << "no ad is asked for";
+    EXPECT_EQ(app->harness().dump()["ads"].size(), adsBefore) << "no ad is asked for";
     EXPECT_FLOAT_EQ(runnerZ(), zBefore);
     EXPECT_FLOAT_EQ(gamemanager::score, scoreBefore);
 
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Hints, TheFirstHint,
 // row, and none comes after the three. The player here makes only the gestures shown, so the seed is a
 // road on which all three hinted rows come before any row that needs a gesture already taught.
 TEST_F(Hints, TheFirstRunShowsEachGestureOnce) {
-    launch({.seed = 12, .stored = kNew, .hintsSeen = false});
+    launch({.seed = 2, .stored = kNew, .hintsSeen = false});
     startRun();
     std::vector<Gesture> taught;
     while (taught.size() < 3) {

@@ -22,7 +22,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Display.h"
-#include "game/GameSetup.h"
+#include "harness/GameHarness.h"
 #include "game/RunFixture.h"
 #include "game/ads/AdManager.h"
 #include "game/run/BunnyScript.h"
@@ -122,7 +122,7 @@ protected:
     }
     // The harness: runs the launch's script for its seconds and reads the dump.
     int run() {
-        int status = app->runHeadless();
+        int status = app->harness().runHeadless();
         std::ifstream in(dir.path / "dump.json");
         dump = carrot::Json::parse(in);
         return status;
@@ -177,7 +177,7 @@ protected:
     }
 
     game::CanvasController& screens() { return *world().findComponent<game::CanvasController>(true); }
-    carrot::Json panels() { return app->dump()["panels"]; }
+    carrot::Json panels() { return app->harness().dump()["panels"]; }
     // The panels shown, by name.
     std::vector<std::string> shown() {
         std::vector<std::string> out;
@@ -191,7 +191,7 @@ protected:
     // Ad requests of one kind so far ("show rewardedVideo" of the cached network, and so on).
     int requests(const std::string& network, const std::string& request) {
         int n = 0;
-        const carrot::Json all = app->dump()["ads"];
+        const carrot::Json all = app->harness().dump()["ads"];
         for (auto& e : all)
             n += e.value("network", "") == network && e.value("request", "") == request;
         return n;

@@ -113,7 +113,7 @@ protected:
     // the horizon.
     void checkHudRow() {
         SCOPED_TRACE(std::string(GetParam().name) + ": the in-game row");
-        const ScreenRect safe = rectOf(app->dump()["layout"]["safeArea"]);
+        const ScreenRect safe = rectOf(app->harness().dump()["layout"]["safeArea"]);
         const float bottom = safe.max.y - 0.07f * safe.size().y;
         for (const char* name : {"ScoreText", "Carrots", "PauseButton"}) {
             carrot::Object* o = world().find(std::string("Canvas/Screens/InGamePanel/") + name);
@@ -145,7 +145,7 @@ protected:
     // The rules, on the layout the dump reports for what is on screen now.
     void check(const std::string& screen, const std::vector<std::string>& mustReach) {
         SCOPED_TRACE(std::string(GetParam().name) + ": " + screen);
-        const Json layout = app->dump()["layout"];
+        const Json layout = app->harness().dump()["layout"];
         const ScreenRect whole{{0, 0}, {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}};
         const ScreenRect safe = rectOf(layout["safeArea"]);
         const float target = layout["touchTarget"].get<float>();
@@ -351,7 +351,7 @@ TEST_P(ScreenShapes, TheSignInGreetingCoversNothingOfTheStartScreen) {
     seconds(0.5);  // the start panel's show animation
     ASSERT_EQ(shown(), std::vector<std::string>{"GameStartPanel"});
     const auto greeting = [&]() -> std::optional<ScreenRect> {
-        const Json texts = app->dump()["layout"]["texts"];
+        const Json texts = app->harness().dump()["layout"]["texts"];
         for (const Json& j : texts)
             if (j["canvas"].get<std::string>().find("Sandbox popup") != std::string::npos &&
                 j["text"].get<std::string>().rfind("Signed in as", 0) == 0)
@@ -360,7 +360,7 @@ TEST_P(ScreenShapes, TheSignInGreetingCoversNothingOfTheStartScreen) {
     };
     ASSERT_TRUE(until([&] { return greeting().has_value(); }, 2.0)) << "no greeting with the start screen";
     const ScreenRect notice = *greeting();
-    const Json layout = app->dump()["layout"];
+    const Json layout = app->harness().dump()["layout"];
     int looked = 0;
     for (const Json& j : layout["texts"]) {
         if (j["canvas"] != "Canvas") continue;
@@ -390,7 +390,7 @@ TEST_P(ScreenShapes, ANewBestStandsClearOfTheHeadingsBesideIt) {
     ASSERT_TRUE(until([&] { return isShown(screens().GameOverPanel); }, 3.0));
     seconds(0.5);  // the panel's show animation
     ASSERT_TRUE(isShown(screens().newBestMark)) << "the first run's score is a new best";
-    const Json layout = app->dump()["layout"];
+    const Json layout = app->harness().dump()["layout"];
     const ScreenRect safe = rectOf(layout["safeArea"]);
     const float gap = 8.0f * std::min(safe.size().x / 540.0f, safe.size().y / 960.0f);
     std::vector<std::pair<std::string, ScreenRect>> words;

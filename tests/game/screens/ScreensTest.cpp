@@ -318,7 +318,7 @@ TEST_F(Screens, ALateNoFillAnswerForTheLoadingRequestLeavesTheStartScreenAlone) 
     seconds(2.0);
     ASSERT_GE(logCount("Chartboost initialized. key: carrot-lane-cached-app-5e1f"), 1);
     bool answered = false;
-    const carrot::Json record = app->dump()["ads"];
+    const carrot::Json record = app->harness().dump()["ads"];
     for (auto& e : record) answered = answered || e.value("answer", "") == "didFailToLoadRewardedVideo";
     ASSERT_TRUE(answered) << "the answer came in the game scene";
     EXPECT_EQ(shown(), std::vector<std::string>{"GameStartPanel"}) << "no game over before a game";
@@ -339,7 +339,7 @@ TEST_F(Screens, ARewardOutsideTheReviveOfferDoesNothing) {
         EXPECT_FALSE(gamemanager::gamefailed);
         EXPECT_FALSE(gamemanager::gamepaused);
     }
-    EXPECT_EQ(app->dump()["games"]["revives"], 0);
+    EXPECT_EQ(app->harness().dump()["games"]["revives"], 0);
 }
 
 // ---- Screenshots ----

@@ -17,7 +17,7 @@ class WholeGame : public GameScene {};
 TEST_F(WholeGame, AFirstLaunchStoresTheFirstStartValuesAndNoOthers) {
     launch({.hintsSeen = false});
     frames(1);
-    EXPECT_EQ(app->dump()["prefs"], (carrot::Json{{"MusicManager", 1}, {"NotFirstTime", 1}, {"ScoreMulti", 2},
+    EXPECT_EQ(app->harness().dump()["prefs"], (carrot::Json{{"MusicManager", 1}, {"NotFirstTime", 1}, {"ScoreMulti", 2},
                                                   {"SoundManager", 1}, {"StartGame", 0}, {"failed", 0}}))
         << "the run's own resets (StartGame, failed) and the four first-start values only";
     EXPECT_EQ(shown(), std::vector<std::string>{"GameStartPanel"});
@@ -78,7 +78,7 @@ TEST_F(WholeGame, TheIntroReleasesTheRunnerAndHandsTheCameraOver) {
     ASSERT_NE(follow, nullptr);
     EXPECT_NEAR(cam.transform().position().z, runnerZ() - follow->distance, 1e-3);
     EXPECT_EQ(pref("StartGame"), 1);
-    EXPECT_EQ(app->dump()["games"]["started"], 1);
+    EXPECT_EQ(app->harness().dump()["games"]["started"], 1);
 }
 
 TEST_F(WholeGame, AScriptedGameStartRunDieReviveDieRestart) {
@@ -151,7 +151,7 @@ TEST_F(WholeGame, AScriptedGameStartRunDieReviveDieRestart) {
     ASSERT_TRUE(until([&] { return isShown(screens().inGamePanel); }, 3.0));
     EXPECT_TRUE(until([] { return gamemanager::runBunny; }, 6.0));
     EXPECT_EQ(shown(), std::vector<std::string>{"InGamePanel"});
-    carrot::Json games = app->dump()["games"];
+    carrot::Json games = app->harness().dump()["games"];
     EXPECT_EQ(games, (carrot::Json{{"started", 2}, {"revives", 1}, {"gameOvers", 1}, {"best", best}}));
 }
 
@@ -179,7 +179,7 @@ TEST_P(VideoEnds, LeaveThePlayerOnTheRightScreen) {
     EXPECT_FALSE(cameraOn(screens().retrievCamera));
     EXPECT_TRUE(gamemanager::gamefailed);
     EXPECT_TRUE(game::BunnyScript::lastObj) << "no reward, no revive";
-    EXPECT_EQ(app->dump()["games"]["revives"], 0);
+    EXPECT_EQ(app->harness().dump()["games"]["revives"], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(, VideoEnds,
@@ -361,7 +361,7 @@ TEST_F(Sounds, EveryEffectIsHeardOnTheSharedSource) {
     EXPECT_TRUE(until([&] { return heard("Sound/Die_Sound"); }, 0.5)) << "the death";
     EXPECT_TRUE(game::gamemanager::gamefailed);
     EXPECT_TRUE(heard("Sound/Plastic")) << "the cone's impact, before the hit ended the run";
-    const carrot::Json audio = app->dump()["audio"]["plays"];
+    const carrot::Json audio = app->harness().dump()["audio"]["plays"];
     for (auto& p : audio) {
         if (p["oneShot"].get<bool>()) {
             EXPECT_FLOAT_EQ(p["volume"].get<float>(), 1.0f) << p.dump();

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/autoplay/RoadSight.h"
+#include "harness/RoadSight.h"
 #include "game/run/SwipeDirection.h"
 
 namespace game {

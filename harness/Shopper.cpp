@@ -1,4 +1,4 @@
-#include "game/autoplay/Shopper.h"
+#include "harness/Shopper.h"
 
 #include "engine/core/World.h"
 #include "game/progress/CarrotBank.h"

@@ -1,4 +1,4 @@
-#include "game/autoplay/MovePlanner.h"
+#include "harness/MovePlanner.h"
 
 #include <algorithm>
 #include <array>
@@ -68,6 +68,7 @@ void MovePlanner::tableCars() const {
     const float reach = kHalfWidth * 1.5f + kMarginZ + 0.05f;
     carsFrom_.assign(kSteps + 1, 0);
     carsAt_.clear();
+    carsAt_.reserve(static_cast<size_t>(kSteps) * 64);  // every car near at every step: no growth in play
     for (int j = 0; j < kSteps; ++j) {
         carsFrom_[static_cast<size_t>(j)] = carsAt_.size();
         const float tEnd = static_cast<float>(j) * kDt + kDt;

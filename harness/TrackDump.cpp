@@ -1,4 +1,4 @@
-#include "game/track/TrackDump.h"
+#include "harness/TrackDump.h"
 
 #include "engine/app/App.h"
 #include "game/pickups/InstantiatePowerUps.h"
@@ -8,7 +8,7 @@
 namespace game {
 
 void addTrackDump(carrot::App& app) {
-    app.addDumpSection("track", [&app] {
+    app.harness().addDumpSection("track", [&app] {
         carrot::World& w = app.world();
         carrot::Json floors = carrot::Json::array();
         for (MoveFloorScript* m : w.findComponents<MoveFloorScript>(true)) {

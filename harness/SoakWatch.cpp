@@ -1,4 +1,4 @@
-#include "game/autoplay/SoakWatch.h"
+#include "harness/SoakWatch.h"
 
 #include "engine/core/World.h"
 #include "game/run/BunnyScript.h"

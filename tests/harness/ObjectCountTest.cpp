@@ -10,11 +10,11 @@
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "game/GameSetup.h"
 #include "game/RunFixture.h"
-#include "game/autoplay/Autoplayer.h"
 #include "game/run/gamemanager.h"
-#include "game/screens/GamesRecord.h"
+#include "harness/Autoplayer.h"
+#include "harness/GameHarness.h"
+#include "harness/GamesRecord.h"
 #include "sdk/Sandbox.h"
 #include "support/TestApp.h"
 
@@ -56,7 +56,7 @@ struct LongPlay : ::testing::Test {
     // The dump's count of live objects by name.
     std::map<std::string, int> objects() const {
         std::map<std::string, int> out;
-        const carrot::Json dump = app->dump();
+        const carrot::Json dump = app->harness().dump();
         for (const auto& [name, n] : dump["objects"].items()) out[name] = n.get<int>();
         return out;
     }
@@ -75,7 +75,7 @@ TEST_F(LongPlay, NoKindOfObjectOutnumbersItsEarlyPeak) {
         runTo(t);
         for (const auto& [name, n] : objects()) early[name] = std::max(early[name], n);
     }
-    const int gamesBefore = game::GamesRecord::started;
+    const int gamesBefore = game::GamesRecord::of(app->world())->started;
     bool first = true;
     for (double t = 1080.0; t <= 1200.0; t += 10.0) {
         runTo(t);
@@ -84,7 +84,7 @@ TEST_F(LongPlay, NoKindOfObjectOutnumbersItsEarlyPeak) {
         if (first) late = now;
         first = false;
     }
-    ASSERT_TRUE(game::gamemanager::runBunny && !game::gamemanager::gamefailed && game::GamesRecord::started == gamesBefore)
+    ASSERT_TRUE(game::gamemanager::runBunny && !game::gamemanager::gamefailed && game::GamesRecord::of(app->world())->started == gamesBefore)
         << "one unbroken run, so that nothing was cleared by a reload";
     for (const auto& [name, n] : late)
         EXPECT_LE(n, early[name]) << "at least " << n << " \"" << name << "\" from minute 18 to 20, at most " << early[name]

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/autoplay/MovePlanner.h"
+#include "harness/MovePlanner.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/SceneLookup.h"
-#include "game/autoplay/MovePlanner.h"
-#include "game/autoplay/RoadSight.h"
-#include "game/autoplay/Shopper.h"
+#include "harness/MovePlanner.h"
+#include "harness/RoadSight.h"
+#include "harness/Shopper.h"
 #include "game/screens/FirstRunHints.h"
 
 namespace carrot {

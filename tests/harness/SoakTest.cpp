@@ -12,13 +12,13 @@
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "game/GameSetup.h"
+#include "harness/GameHarness.h"
 #include "game/RunFixture.h"
-#include "game/autoplay/Autoplayer.h"
-#include "game/autoplay/SoakWatch.h"
+#include "harness/Autoplayer.h"
+#include "harness/SoakWatch.h"
 #include "game/run/gamemanager.h"
 #include "game/screens/CanvasController.h"
-#include "game/screens/GamesRecord.h"
+#include "harness/GamesRecord.h"
 #include "sdk/Sandbox.h"
 #include "support/TestApp.h"
 
@@ -30,7 +30,6 @@ constexpr double kSoakSeconds = 600.0;
 struct Soak : ::testing::Test {
     Soak() {
         gametest::resetRunStatics();
-        game::GamesRecord::reset();
         carrot::Input::reset();
         testing_support::registerAllTypes();
         carrot::Content::setRoot(std::filesystem::path(CARROT_SOURCE_DIR) / "content");
@@ -39,7 +38,6 @@ struct Soak : ::testing::Test {
     ~Soak() override {
         app.reset();
         gametest::resetRunStatics();
-        game::GamesRecord::reset();
         carrot::Input::reset();
     }
 
@@ -76,19 +74,20 @@ TEST_F(Soak, TenMinutesWithHalfTheAdLoadsFailing) {
     for (const std::string& line : game::SoakWatch::faultLines(carrot::Log::lines())) ADD_FAILURE() << line;
 
     // Every part of the flow was seen, more than once.
+    const game::GamesRecord& games = *game::GamesRecord::of(app->world());
     std::printf("soak: %d deaths, %d revive offers, games %d started, %d revives, %d game overs, best %lld\n",
-                watch.deaths(), watch.offers(), game::GamesRecord::started, game::GamesRecord::revives,
-                game::GamesRecord::gameOvers, game::GamesRecord::best);
+                watch.deaths(), watch.offers(), games.started, games.revives,
+                games.gameOvers, games.best);
     EXPECT_GE(watch.deaths(), 8);
     EXPECT_GE(watch.offers(), 4);
-    EXPECT_GE(game::GamesRecord::started, 3);
-    EXPECT_GE(game::GamesRecord::revives, 1);
-    EXPECT_GE(game::GamesRecord::gameOvers, 2);
-    EXPECT_GT(game::GamesRecord::best, 0);
-    EXPECT_EQ(app->prefs().getInt("highscore"), game::GamesRecord::best);
-    const carrot::Json dump = app->dump();
-    EXPECT_EQ(dump["games"]["best"], game::GamesRecord::best);
-    EXPECT_EQ(dump["games"]["gameOvers"], game::GamesRecord::gameOvers);
+    EXPECT_GE(games.started, 3);
+    EXPECT_GE(games.revives, 1);
+    EXPECT_GE(games.gameOvers, 2);
+    EXPECT_GT(games.best, 0);
+    EXPECT_EQ(app->prefs().getInt("highscore"), games.best);
+    const carrot::Json dump = app->harness().dump();
+    EXPECT_EQ(dump["games"]["best"], games.best);
+    EXPECT_EQ(dump["games"]["gameOvers"], games.gameOvers);
 }
 
 // The watch catches a flow that sticks: with the screen controller gone deaf, a death shows nothing.

@@ -1,4 +1,4 @@
-#include "game/autoplay/RoadSight.h"
+#include "harness/RoadSight.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/autoplay/Autoplayer.h"
+#include "harness/Autoplayer.h"
 
 #include <memory>
 
@@ -22,7 +22,7 @@ constexpr float kCloseAdAfter = 5.0f;   // a test ad that does not close by itse
 
 void Autoplayer::attach(carrot::App& app, Settings settings) {
     auto player = std::make_shared<Autoplayer>(app.world(), settings);
-    app.autoplay = [player] { player->frame(); };
+    app.harness().autoplay = [player] { player->frame(); };
 }
 
 bool Autoplayer::runIsLive() const {

@@ -6,7 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "game/autoplay/Autoplayer.h"
+#include "harness/Autoplayer.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
 #include "support/TestApp.h"

@@ -1,3 +1,5 @@
+#include "app/Program.h"
+
 #include <cstdio>
 #include <exception>
 #include <sstream>
@@ -12,17 +14,12 @@
 #include "engine/audio/sdl/MixerDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "game/GameSetup.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/GameSetup.h"
+#include "harness/GameHarness.h"
 #include "sdk/Sandbox.h"
 
-// CARROT_NODE: the browser's build run headless under Node, which replays the browser's recordings bit
-// for bit (the games server verifies them with it).
-#if defined(__EMSCRIPTEN__) && !defined(CARROT_NODE)
-#include "engine/app/web/BrowserPage.h"
-#elif !defined(__EMSCRIPTEN__)
-#include "engine/app/sdl/ScreenshotRun.h"
-#endif
+namespace program {
 
 namespace {
 // Every line of a message, each as the program's own.
@@ -32,7 +29,7 @@ void say(const std::string& message) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int start(int argc, char** argv, const Platform& platform) {
     carrot::AppOptions options;
     std::string error;
     if (!carrot::parseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -74,9 +71,7 @@ int main(int argc, char** argv) {
         // The window is heard: the first sound source opens the device (or says once that there is none).
         if (!options.headless) carrot::AudioSystem::useDevice(carrot::MixerDevice::opener());
         if (!options.headless) carrot::Log::setEcho(true);
-#if defined(__EMSCRIPTEN__) && !defined(CARROT_NODE)
-        carrot::BrowserPage::connect();
-#endif
+        if (platform.beforeApp) platform.beforeApp();
         // A server scores a run by replaying it: a run played against one is always recorded.
         if (!options.gamesServer.empty() && options.record.empty()) {
             const std::filesystem::path data =
@@ -86,13 +81,7 @@ int main(int argc, char** argv) {
             options.record = (data / sdk::kRunRecordingFile).string();
         }
         auto app = std::make_unique<carrot::App>(options);
-#if defined(CARROT_NODE)
-        if (!options.headless) throw carrot::ArgumentError("this build runs only --headless");
-#elif defined(__EMSCRIPTEN__)
-        if (options.headless) throw carrot::ArgumentError("--headless: the page always draws");
-#else
-        if (!options.screenshot.empty()) carrot::attachScreenshotRun(*app);
-#endif
+        if (platform.withApp) platform.withApp(*app);
         if (!sdk::setupSandbox(*app, error)) {
             std::fprintf(stderr, "carrot-lane: --ads: %s\n%s", error.c_str(), carrot::usage().c_str());
             return 2;
@@ -108,12 +97,7 @@ int main(int argc, char** argv) {
         }
         app->scenes().loadList();
         app->scenes().switchTo(0);
-#if defined(__EMSCRIPTEN__) && !defined(CARROT_NODE)
-        carrot::BrowserPage::run(std::move(app), std::move(window));  // the browser's loop takes it from here
-        return 0;
-#else
-        return window ? window->run() : app->runHeadless();
-#endif
+        return platform.run(std::move(app), std::move(window));
     } catch (const carrot::ArgumentError& e) {
         say(e.what());
         return 2;
@@ -125,3 +109,5 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace program

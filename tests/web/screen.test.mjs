@@ -1,0 +1,133 @@
+// The game on phones' and tablets' screens as puppeteer's device list has them: the safe area the
+// browser reports reaches the game (at the start and at each change), touch targets are sized from a
+// touch screen's density, a phone on its side is asked to be turned, the canvas is drawn to its last
+// column at a fractional width, and a second finger is no pointer.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { KnownDevices } from 'puppeteer-core';
+import { decodePng } from './pixels.mjs';
+import { session, open, dump, until, startRun, running, untilPage, sleep, shots, kNoAds } from './session.mjs';
+
+let s;
+before(async () => { s = await session(); });
+after(async () => { if (s) await s.close(); });
+
+// A page emulating a device (`insets`: the browser's safe-area insets in CSS pixels), the game started.
+async function openOn(device, insets, query, context, wait) {
+  const { page, errors } = await open(s.origin, query, { context, viewport: null, wait: false });
+  await page.emulate(device);
+  const cdp = await page.createCDPSession();
+  if (insets) await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  await page.reload();
+  if (wait) await until(page, (d) => d.buttons && d.buttons.GameStartBtn, 'the start screen');
+  return { page, errors, cdp };
+}
+
+const kPhones = ['iPhone 15 Pro Max', 'Pixel 5', 'Galaxy S9+'];
+
+for (const name of kPhones) {
+  test(`${name}: the browser's safe area and a touch screen's density reach the game, the canvas drawn whole`, async () => {
+    const device = KnownDevices[name];
+    const k = device.viewport.deviceScaleFactor;
+    const { page, errors, cdp } = await openOn(device, { top: 59, bottom: 34, left: 0, right: 0 }, kNoAds, s.browser, true);
+    const d = await dump(page);
+    const backing = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    assert.deepEqual(d.layout.screen, backing, 'the game\'s screen is the canvas\'s pixels');
+    assert.equal(d.layout.dpi, Math.round(160 * k));
+    const [x0, y0, x1, y1] = d.layout.safeArea;
+    assert.deepEqual([x0, y0, backing[0] - x1, backing[1] - y1], [0, Math.round(34 * k), 0, Math.round(59 * k)], 'left, bottom, right, top');
+    // The status bar gone: the game hears of it.
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, bottom: 20, left: 0, right: 0 } });
+    const later = await until(page, (x) => x.layout.safeArea[3] === backing[1], 'the top inset gone');
+    assert.equal(later.layout.safeArea[1], Math.round(20 * k));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
+
+test('a phone on its side is asked to be turned, and its run waits; a tablet on its side plays', async () => {
+  const { page, errors } = await openOn(KnownDevices['Pixel 5'], null, kNoAds + '&seed=11', s.browser, true);
+  const { tap } = await import('./session.mjs');
+  await startRun(page);
+  const cover = () => page.evaluate(() => !document.getElementById('turn').hidden && document.getElementById('turn').textContent);
+  assert.equal(await cover(), false);
+  await page.emulate(KnownDevices['Pixel 5 landscape']);
+  await untilPage(page, () => !document.getElementById('turn').hidden, (v) => v, 'the cover up');
+  assert.match(await cover(), /turn your phone/i);
+  const paused = await until(page, (d) => d.run.gamepaused, 'the run paused');
+  await sleep(1000);
+  assert.ok(!(await dump(page)).run.gamefailed);
+  await page.screenshot({ path: path.join(shots, 'turn-your-phone.png') });
+  await page.emulate(KnownDevices['Pixel 5']);
+  await untilPage(page, () => document.getElementById('turn').hidden, (v) => v, 'the cover gone');
+  await tap(page, 'ResumeBtn');
+  await until(page, (d) => running(d) && d.runner.position[2] > paused.runner.position[2], 'the run goes on');
+  assert.deepEqual(errors, []);
+  await page.close();
+  const tablet = await openOn(KnownDevices['iPad Pro landscape'], null, kNoAds, s.browser, true);
+  assert.equal(await tablet.page.evaluate(() => document.getElementById('turn').hidden), true, 'no cover on a tablet');
+  assert.equal((await dump(tablet.page)).layout.dpi, 320);
+  await tablet.page.close();
+  const desktop = await open(s.origin, kNoAds, { context: s.browser, viewport: { width: 1280, height: 720, deviceScaleFactor: 1 } });
+  assert.equal(await desktop.page.evaluate(() => document.getElementById('turn').hidden), true, 'no cover on a desktop');
+  assert.equal((await dump(desktop.page)).layout.dpi, 96);
+  await desktop.page.close();
+});
+
+test('at a fractional CSS width the game draws the canvas to its last column', async () => {
+  const { page, errors } = await open(s.origin, kNoAds, { context: s.browser, viewport: { width: 800, height: 731, deviceScaleFactor: 2.625 } });
+  const box = await page.evaluate(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.right, Module.canvas.width, Module.canvas.height]; });
+  assert.notEqual(Math.round(box[1] - box[0]), box[1] - box[0], 'the column\'s width is fractional');
+  const d = await dump(page);
+  assert.deepEqual(d.layout.screen, [box[2], box[3]]);
+  const png = decodePng(await page.screenshot({ path: path.join(shots, 'fractional-width.png') }));
+  // The last columns inside the canvas look like those a few pixels in (no light stripe), at every height.
+  const right = Math.floor(box[1] * 2.625) - 1;
+  let unlike = 0;
+  for (let y = 0; y < png.height; y += 8) {
+    const a = png.at(right, y), b = png.at(right - 4, y);
+    if (Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]) > 60) unlike++;
+  }
+  assert.ok(unlike < png.height / 8 / 10, `${unlike} rows differ at the right edge`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a second finger neither presses, moves nor releases the pointer', async () => {
+  const { page, errors } = await open(s.origin, kNoAds + '&seed=11', { context: s.browser });
+  await startRun(page);
+  await until(page, (d) => d.time > 6, 'six seconds of game');
+  const cdp = await page.createCDPSession();
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([id, x, y]) => ({ id, x, y })) });
+  const vp = page.viewport();
+  const x = vp.width / 2, y = vp.height / 2;
+  // One finger held still; a second drawn right and lifted; then the first lifted where it went down.
+  await touch('touchStart', [[1, x, y]]);
+  await sleep(30);
+  await touch('touchStart', [[1, x, y], [2, x, y + 100]]);
+  for (let i = 1; i <= 4; i++) {
+    await sleep(20);
+    await touch('touchMove', [[1, x, y], [2, x + 40 * i, y + 100]]);
+  }
+  await touch('touchEnd', [[1, x, y]]);
+  await sleep(30);
+  await touch('touchEnd', []);
+  await sleep(800);
+  let d = await dump(page);
+  assert.ok(running(d));
+  assert.equal(d.runner.targetx, 0, 'the second finger steered nothing');
+  // The first finger drawn left while a second rests: the runner goes left, as for one finger alone.
+  await touch('touchStart', [[1, x, y]]);
+  await touch('touchStart', [[1, x, y], [2, x + 50, y + 100]]);
+  for (let i = 1; i <= 4; i++) {
+    await sleep(20);
+    await touch('touchMove', [[1, x - 30 * i, y], [2, x + 50, y + 100]]);
+  }
+  await touch('touchEnd', [[2, x + 50, y + 100]]);
+  await touch('touchEnd', []);
+  d = await until(page, (v) => v.runner.targetx < -0.5 || v.run.gamefailed, 'the runner heads left');
+  assert.ok(d.runner.targetx < -0.5);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
