@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Hints, TheFirstHint,
 // row, and none comes after the three. The player here makes only the gestures shown, so the seed is a
 // road on which all three hinted rows come before any row that needs a gesture already taught.
 TEST_F(Hints, TheFirstRunShowsEachGestureOnce) {
-    launch({.seed = 2, .stored = kNew, .hintsSeen = false});
+    launch({.seed = 15, .stored = kNew, .hintsSeen = false});
     startRun();
     std::vector<Gesture> taught;
     while (taught.size() < 3) {
