@@ -9,6 +9,7 @@
 #include "engine/app/App.h"
 #include "engine/app/sdl/WindowedRunner.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/FlushQueue.h"
 #include "engine/core/FolderLock.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Display.h"
@@ -49,6 +50,8 @@ void frame() {
 }  // namespace
 
 void BrowserPage::connect() {
+    // No threads here, and the browser's storage sync is asynchronous already.
+    FlushQueue::flushInCaller(true);
     FolderLock::setHeldElsewhere([] { return EM_ASM_INT({ return Module.carrotSecondTab ? 1 : 0; }) != 0; });
     setAfterAtomicWrite([](const std::filesystem::path&) { EM_ASM({ Module.carrotPersist(); }); });
 }
