@@ -34,7 +34,8 @@ struct AppOptions {
     std::array<int, 4> safeArea{0, 0, 0, 0};  // pixels off the left, top, right and bottom edges
     std::optional<float> dpi;  // none: the display's (160 headless)
     bool help = false;
-    bool version = false;  // say which build this is (a recording's "build") and stop
+    bool version = false;
+    std::string gamesServer;  // the games server's address; empty: the sandbox's games service  // say which build this is (a recording's "build") and stop
 };
 
 // An option that cannot be used, found after the command line was read (exit status 2).
