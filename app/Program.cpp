@@ -79,6 +79,7 @@ int start(int argc, char** argv, const Platform& platform) {
             std::error_code ec;
             std::filesystem::create_directories(data, ec);
             options.record = (data / sdk::kRunRecordingFile).string();
+            options.recordIsTheProgramsOwn = true;
         }
         auto app = std::make_unique<carrot::App>(options);
         if (platform.withApp) platform.withApp(*app);

@@ -79,6 +79,13 @@ void Harness::checkOutputsOverwriteNothing(const std::string& dataDir) const {
     // Every file there (the store, the games data, screenshots, stores set aside) and any name inside.
     kept.addFolder("a file of the data folder", dataDir);
     kept.addFolder("a file of the content folder", Content::root());
+    KeptFiles keptBesideTheData;
+    keptBesideTheData.addFile("the script", options_.script);
+    keptBesideTheData.addFile("the recording replayed", options_.replay);
+    keptBesideTheData.addFolder("a file of the content folder", Content::root());
+    std::vector<std::string> dataFiles = options_.dataFiles;
+    dataFiles.insert(dataFiles.end(), {PrefStore::kFileName, FolderLock::kFileName});
+    for (auto& name : dataFiles) keptBesideTheData.addFile("a file of the data folder", std::filesystem::path(dataDir) / name);
     std::error_code ec;
     for (const Output& o : outputs) {
         const std::string option = o.option, &file = o.file;
@@ -86,7 +93,8 @@ void Harness::checkOutputsOverwriteNothing(const std::string& dataDir) const {
         // A recording is written as the run goes, onto a device too, but never through a link.
         if (option == "--record" && std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec)))
             throw ArgumentError(option + " " + file + ": a symbolic link, which is never written through");
-        KeptFiles others = kept;
+        // The program's own recording of the run lives in the data folder: it goes over none of its other files.
+        KeptFiles others = option == "--record" && options_.recordIsTheProgramsOwn ? keptBesideTheData : kept;
         for (const Output& other : outputs)
             if (&other != &o) others.addFile(other.what, other.file);
         const std::string what = others.overwrittenBy(file);

@@ -25,6 +25,7 @@ struct AppOptions {
     std::string dump;
     std::string content;  // the content folder; empty: found beside the program
     std::string record;  // write the seed and every input here
+    bool recordIsTheProgramsOwn = false;  // the program's own recording of the run, kept in the data folder
     std::string replay;  // play a recording back
     std::shared_ptr<const Recording> replayed;  // its contents, read before the run (prepareRecording)
     std::string screenshot;  // headless: the frame at screenshotAt drawn offscreen into this PNG

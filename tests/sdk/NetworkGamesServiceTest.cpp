@@ -73,6 +73,7 @@ protected:
         o.seconds = 600;
         o.dataDir = (dir.path / "data").string();
         o.record = (dir.path / "data" / sdk::kRunRecordingFile).string();
+        o.recordIsTheProgramsOwn = true;  // as the program records a run played against a server
         o.gamesServer = server;
         app = std::make_unique<carrot::App>(o);
         std::string error;
