@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/App.h"
+#include "engine/audio/Vibration.h"
 #include "engine/core/Log.h"
 #include "engine/render/gl/GlBackend.h"
 #include "engine/ui/Display.h"
@@ -22,7 +23,9 @@ std::unique_ptr<WindowedRunner> WindowedRunner::open(App& app, std::string& erro
 }
 
 WindowedRunner::WindowedRunner(App& app) : app_(app) {
-    app_.harness().addDumpSection("window", [drawn = drawn_] { return Json{{"framesDrawn", *drawn}}; });
+    app_.harness().addDumpSection("window", [drawn = drawn_] {
+        return Json{{"framesDrawn", *drawn}, {"vibrations", Vibration::pulses()}};
+    });
 }
 
 WindowedRunner::~WindowedRunner() {

@@ -8,6 +8,7 @@
 
 #include "engine/app/App.h"
 #include "engine/app/sdl/WindowedRunner.h"
+#include "engine/audio/Vibration.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/FolderLock.h"
 #include "engine/input/Input.h"
@@ -49,6 +50,7 @@ void frame() {
 }  // namespace
 
 void BrowserPage::connect() {
+    Vibration::setDevice([](int ms) { EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, ms); });
     FolderLock::setHeldElsewhere([] { return EM_ASM_INT({ return Module.carrotSecondTab ? 1 : 0; }) != 0; });
     setAfterAtomicWrite([](const std::filesystem::path&) { EM_ASM({ Module.carrotPersist(); }); });
 }
