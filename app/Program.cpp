@@ -14,6 +14,7 @@
 #include "engine/audio/sdl/MixerDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/prefs/PrefStore.h"
 #include "game/GameSetup.h"
 #include "harness/GameHarness.h"
 #include "sdk/Sandbox.h"
@@ -71,12 +72,23 @@ int start(int argc, char** argv, const Platform& platform) {
         if (!options.headless) carrot::AudioSystem::useDevice(carrot::MixerDevice::opener());
         if (!options.headless) carrot::Log::setEcho(true);
         if (platform.beforeApp) platform.beforeApp();
+        // A server scores a run by replaying it: a run played against one is always recorded.
+        if (!options.gamesServer.empty() && options.record.empty()) {
+            const std::filesystem::path data =
+                options.dataDir.empty() ? carrot::PrefStore::defaultDir() : std::filesystem::path(options.dataDir);
+            std::error_code ec;
+            std::filesystem::create_directories(data, ec);
+            options.record = (data / sdk::kRunRecordingFile).string();
+        }
         auto app = std::make_unique<carrot::App>(options);
         if (platform.withApp) platform.withApp(*app);
         if (!sdk::setupSandbox(*app, error)) {
             std::fprintf(stderr, "carrot-lane: --ads: %s\n%s", error.c_str(), carrot::usage().c_str());
             return 2;
         }
+#ifndef __EMSCRIPTEN__
+        if (!options.gamesServer.empty()) sdk::useGamesServer(*app);
+#endif
         game::setupGame(*app);
         std::unique_ptr<carrot::WindowedRunner> window;
         if (!options.headless && !(window = carrot::WindowedRunner::open(*app, error))) {

@@ -9,7 +9,8 @@
 //                   (it plans once a physics step and rests after a calm plan: playerMeanUs is its cost)
 //   bareStepUs      the physics floor: the median step of a bare Bullet world holding the same active colliders
 //                   and moving those the game moved, each second of the window replayed (FloorRecord below);
-//                   each moved collider's bound is refreshed
+//                   each moved collider's bound is refreshed; pairs filtered as the engine filters them (two
+//                   static colliders never make a pair)
 //   leanStepUs      the same replay doing the least Bullet needs: a box that only turned in place keeps one bound
 //                   for every angle, as the engine does, and a pose that came out the same is not set again
 //   movedPerStep    colliders the game moved in a step, on the mean
@@ -241,7 +242,20 @@ private:
         return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(worldPosition(c)));
     }
 
+    // The engine's own filter: two static colliders never meet, so Bullet keeps no pair of them.
+    struct NoStaticPairs : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+                !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+                return false;
+            const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+            const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+            return !(a->isStaticObject() && b->isStaticObject());
+        }
+    };
+
     static void replaySecond(const Second& s, bool lean, std::vector<double>& us) {
+        NoStaticPairs noStaticPairs;
         btDefaultCollisionConfiguration config;
         btCollisionDispatcher dispatcher(&config);
         btDbvtBroadphase broadphase;
@@ -251,6 +265,7 @@ private:
         world.getSolverInfo().m_erp2 = 0.8f;
         world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
         world.setForceUpdateAllAabbs(false);
+        world.getPairCache()->setOverlapFilterCallback(&noStaticPairs);
         std::vector<std::unique_ptr<btBoxShape>> shapes;
         std::vector<std::unique_ptr<btCollisionObject>> objects;
         for (const Box& b : s.boxes) {

@@ -13,7 +13,7 @@ namespace {
 
 constexpr float kDt = carrot::World::kFixedStep;
 constexpr float kGravity = 9.81f;
-constexpr float kJumpSpeed = BunnyScript::kJumpForce * kDt;  // a continuous force for one step, mass 1
+constexpr float kJumpPush = BunnyScript::kJumpForce * kDt;  // a continuous force for one step: over the mass
 constexpr float kLookAhead = 0.85f;                           // the look-at point leads the runner by this
 constexpr float kHalfWidth = 0.15f, kTall = 0.5f, kRolledTall = 0.22f;
 constexpr float kRollLowFrom = 0.1f, kRollLowUntil = 0.6f;
@@ -68,6 +68,7 @@ void MovePlanner::tableCars() const {
     const float reach = kHalfWidth * 1.5f + kMarginZ + 0.05f;
     carsFrom_.assign(kSteps + 1, 0);
     carsAt_.clear();
+    carsAt_.reserve(static_cast<size_t>(kSteps) * 64);  // every car near at every step: no growth in play
     for (int j = 0; j < kSteps; ++j) {
         carsFrom_[static_cast<size_t>(j)] = carsAt_.size();
         const float tEnd = static_cast<float>(j) * kDt + kDt;
@@ -114,7 +115,7 @@ MovePlanner::Outcome MovePlanner::playOut(const Plan& plan) const {
         switch (d) {
         case SwipeDirection::Up:
             if (r.ground && !me.glider) {
-                r.vy = kJumpSpeed;
+                r.vy = kJumpPush / me.mass;
                 r.ground = false;
                 r.lowFrom = r.lowUntil = 0.0f;  // the jump clip ends the roll
             }
@@ -126,7 +127,7 @@ MovePlanner::Outcome MovePlanner::playOut(const Plan& plan) const {
                     out.survives = false;
                     return false;
                 }
-                r.vy -= kJumpSpeed;
+                r.vy -= kJumpPush / me.mass;
             }
             if (me.canRollClip) {
                 r.lowFrom = t + kRollLowFrom;

@@ -97,6 +97,7 @@ void RoadEyes::look(carrot::World& world, RoadSight& out) {
     me.canRollClip = !PowerUpFlags::glider || PowerUpFlags::magnet || PowerUpFlags::shield;
     const carrot::RigidBody* body = body_.get();
     me.verticalSpeed = body ? body->velocity().y : 0.0f;
+    me.mass = body ? std::max(body->mass, carrot::RigidBody::kMinMass) : 1.0f;
     me.lowFrom = me.lowUntil = 0.0f;
     if (const carrot::Animation* a = anim_.get()) {
         const carrot::AnimationClip* clip = a->currentClip();

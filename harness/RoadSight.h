@@ -34,6 +34,7 @@ struct SeenRunner {
     float targetx = 0.0f;
     float speed = 0.2f;      // forward distance per physics step
     float verticalSpeed = 0.0f;
+    float mass = 1.0f;  // its rigid body's: a jump's push of one step gives it kJumpForce * step / mass
     bool onGround = false;
     bool glider = false;
     bool canRollClip = true;  // a down swipe plays a roll clip (it does not while gliding alone)

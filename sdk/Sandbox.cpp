@@ -14,6 +14,9 @@
 #include "sdk/SandboxOfferwallNetwork.h"
 #include "sdk/SandboxVideoNetwork.h"
 #include "sdk/TestAdView.h"
+#ifndef __EMSCRIPTEN__
+#include "sdk/NetworkGamesService.h"
+#endif
 
 namespace sdk {
 
@@ -106,6 +109,19 @@ Sandbox& setupSandbox(carrot::App& app, const SandboxSettings& settings) {
     });
     return s;
 }
+
+#ifndef __EMSCRIPTEN__
+void useGamesServer(carrot::App& app) {
+    auto service = std::make_shared<NetworkGamesService>(app.options().gamesServer, app.dataDir(),
+                                                         [&app] { return app.harness().recordingSoFar(); });
+    game::Platform::setGamesService(service);
+    app.harness().addFrameEnd([service] { service->http().deliver(); });
+    app.harness().addDumpSection("gamesServer", [service] {
+        return carrot::Json{{"signedIn", service->signedIn()}, {"undelivered", service->undelivered()},
+                            {"board", service->boardLines()}};
+    });
+}
+#endif
 
 bool setupSandbox(carrot::App& app, std::string& error) {
     SandboxSettings s;

@@ -77,6 +77,12 @@ bool sandboxSettingsFor(carrot::App& app, SandboxSettings& out, std::string& err
 // "gamesService" sections. False with a message when the --ads text cannot be read.
 bool setupSandbox(carrot::App& app, std::string& error);
 
+// Where a run played against a games server is recorded when --record does not say.
+constexpr const char* kRunRecordingFile = "current-run.jsonl";
+
+// Puts the games server of --games-server in the sandbox's games service's place (the desktop's).
+void useGamesServer(carrot::App& app);
+
 // The same with settings given (tests); returns the installed sandbox.
 Sandbox& setupSandbox(carrot::App& app, const SandboxSettings& settings);
 

@@ -58,7 +58,6 @@ public:
     // Takes the view away without an answer (the ad was disposed).
     void dismiss();
     bool ended() const { return ended_; }
-    bool videoDone() const { return videoDone_; }
 
     void update() override;
 

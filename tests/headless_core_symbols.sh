@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The headless core library calls nothing of SDL, SDL2_mixer or GL: those belong to the back ends.
+# A headless library (the engine's core, the game, the sandboxes, the harness) calls nothing of SDL, SDL2_mixer
+# or GL: those belong to the back ends.
 # Usage: headless_core_symbols.sh LIBRARY
 set -euo pipefail
 found=$(nm -u --format=just-symbols "$1" | grep -E '^(SDL_|Mix_|epoxy_|gl[A-Z]|emscripten_gl)' | sort -u || true)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The floors of the code hold: the program over the sandboxes and the harness, both over the game over the
-# engine, and inside the
-# engine core at the bottom and the app at the top, and the game's folders in their order. Names every include
+# engine; inside the engine its subsystems in their declared order (core at the bottom, the app at the top);
+# inside the game its folders in their order with the game's own setup (the files at game/'s root) on top;
+# and back-end headers (SDL, GL, emscripten) only in the sdl/, gl/ and web/ folders. Names every include
 # that reaches up a floor.
 # Usage: layer_floors.sh [SOURCE_DIR]
 set -euo pipefail
@@ -18,10 +19,51 @@ forbid() {
   fi
 }
 forbid engine '(game|sdk|harness|app)/' "the engine knows nothing of the game, the sandboxes, the harness or the program"
-forbid engine/core 'engine/(animation|app|audio|input|physics|prefs|render|ui)/' \
-  "engine/core is the engine's floor: it includes no other part of the engine"
+# The engine's subsystems and what each may include besides itself; the app, on top, includes any. A new
+# subsystem goes into this list with what it needs.
+engine_floors=(
+  "core:"
+  "prefs:core"
+  "audio:core"
+  "input:core"
+  "physics:core"
+  "animation:core physics"  # named: a clip animates a box collider's centre and size
+  "ui:core input"
+  "render:core ui"          # named: drawing reads the screen from the display; the GL back end draws the interface
+)
 for d in engine/*/; do
-  [ "$d" = engine/app/ ] || forbid "${d%/}" 'engine/app/' "only the app includes engine/app: a subsystem registers its own types"
+  [ -d "$d" ] || continue
+  sub=${d#engine/}
+  sub=${sub%/}
+  [ "$sub" = app ] && continue
+  allowed=""
+  for e in "${engine_floors[@]}"; do
+    [ "${e%%:*}" = "$sub" ] && allowed="${e#*:} $sub"
+  done
+  if [ -z "$allowed" ]; then
+    echo "engine/$sub is not in this script's list of the engine's subsystems:"
+    find "engine/$sub" -name '*.h' -o -name '*.cpp'
+    status=1
+    continue
+  fi
+  others=""
+  for o in app "${engine_floors[@]%%:*}" engine/*/; do
+    o=${o#engine/}
+    o=${o%/}
+    [[ " $allowed " == *" $o "* || "|$others|" == *"|$o|"* ]] || others+="${others:+|}$o"
+  done
+  [ -z "$others" ] || forbid "engine/$sub" "engine/($others)/" "engine/$sub includes only ${allowed// /, } of the engine"
+done
+# Back-end headers belong to the back ends' own folders.
+backend_headers='SDL|SDL2/|GL/|GLES|EGL/|epoxy/|emscripten|AL/'
+for root in engine game sdk harness app server; do
+  [ -d "$root" ] || continue
+  found=$(grep -rnE --include='*.h' --include='*.cpp' --exclude-dir=sdl --exclude-dir=gl --exclude-dir=web \
+    "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($backend_headers)" "$root" || true)
+  if [ -n "$found" ]; then
+    printf '%s:\n%s\n' "a back end's headers only in an sdl/, gl/ or web/ folder" "$found"
+    status=1
+  fi
 done
 forbid game '(sdk|harness|app)/|engine/[a-z_]+/(sdl|gl|web)/' \
   "the game reaches neither the sandboxes, the harness, the program nor a back end"
@@ -48,6 +90,7 @@ for d in game/*/; do
   elif [ -n "$above" ]; then
     forbid "$d" "game/($above)/" "$d includes only itself and the game's folders below it"
   fi
+  forbid "$d" 'game/[^/"]+"' "$d includes nothing of game/'s root: the game's setup is its top floor"
 done
 [ "$status" -eq 0 ] && echo "every include stays on its floor or below"
 exit "$status"

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sound effects and music loop into content/Sound/ (16-bit mono WAV, 22050 Hz).
+"""Synthesises the game's sound effects (16-bit mono WAV, 22050 Hz) and its music track (Ogg Vorbis,
+encoded with oggenc of Debian's vorbis-tools) into content/Sound/.
 
 Every sound is made from sine waves, sweeps and a seeded noise source, so running this again gives the
-same bytes. Usage: tools/make_sounds.py [output folder]
+same samples. Usage: tools/make_sounds.py [output folder]
 """
 import math
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import wave
 
 RATE = 22050
@@ -104,25 +108,119 @@ def note(name):
     return 440.0 * 2 ** ((names[name[:-1]] + 12 * (octave - 4)) / 12)
 
 
-def music(seconds_per_beat=0.25, bars=1):
-    """A cheerful loop: bass on the beat, a triangle melody above, a soft tick on the off-beats."""
-    bass = ["C3", "C3", "G2", "G2", "A2", "A2", "F2", "G2"]
-    melody = ["E5", "G5", "C6", "G5", "E5", "D5", "C5", "D5", "E5", "G5", "A5", "G5", "F5", "E5", "D5", "G5"]
-    beats = len(melody) * bars
-    parts, starts = [], []
-    for b in range(beats):
-        t = b * seconds_per_beat
-        if b % 2 == 0:
-            parts.append(tone(note(bass[(b // 2) % len(bass)]), seconds_per_beat * 2, 0.28, decay=0.25,
-                              shape="triangle"))
-            starts.append(t)
-        parts.append(tone(note(melody[b % len(melody)]), seconds_per_beat * 0.9, 0.16, decay=0.12,
-                          shape="triangle"))
-        starts.append(t)
-        parts.append(noise(0.03, 0.06, decay=0.01, seed=b + 1))
-        starts.append(t + seconds_per_beat / 2)
-    out = mix(*parts, at=starts)
-    return out[: int(beats * seconds_per_beat * RATE)]
+# The music: a 96-second track in C major at 120 beats a minute, 48 bars of six sections (A B A' C B' A''),
+# a bass line under a melody, a counter-line of broken chords and a light kit, each section with its own
+# chords, bass figure and melody variations. Every note is written into a ring the track's length, so
+# the tails of the last bar's notes sound over the first bar's start: the track loops with no seam.
+BEAT = 0.5
+BAR = 4 * BEAT
+SECTIONS = [
+    ("A", ["C", "G", "Am", "F", "C", "G", "F", "G"]),
+    ("B", ["F", "G", "Em", "Am", "F", "G", "C", "C"]),
+    ("A2", ["C", "G", "Am", "F", "C", "G", "F", "G"]),
+    ("C", ["Dm", "G", "Em", "Am", "Dm", "Em", "F", "G"]),
+    ("B2", ["F", "G", "Em", "Am", "F", "G", "Am", "G"]),
+    ("A3", ["C", "G", "Am", "F", "Dm", "G", "C", "C"]),
+]
+CHORDS = {"C": ["C", "E", "G"], "G": ["G", "B", "D"], "Am": ["A", "C", "E"], "F": ["F", "A", "C"],
+          "Em": ["E", "G", "B"], "Dm": ["D", "F", "A"]}
+SCALE = ["C", "D", "E", "F", "G", "A", "B"]
+# Melody figures, in scale steps from the chord's root an octave up (None: a rest), eighth notes.
+MOTIFS = {
+    "A": [[0, 2, 4, 2, 7, 4, 2, None], [4, 2, 0, 2, 4, None, 4, 5], [0, None, 2, 4, 5, 4, 2, 1],
+          [2, 4, 7, 9, 7, None, 4, 2]],
+    "B": [[4, None, 4, 5, 7, 5, 4, 2], [2, 4, 5, None, 4, 2, 0, None], [7, 6, 5, 4, 5, None, 2, 4],
+          [0, 2, 4, 5, 4, 2, 4, None]],
+    "C": [[0, None, None, 2, 4, None, 2, 0], [4, 5, 4, 2, None, 0, 2, None], [7, None, 5, None, 4, 2, 4, 5],
+          [2, None, 0, None, None, 2, 4, 7]],
+}
+
+
+class Ring:
+    """The track as a ring of samples: a note that runs past the end goes on at the start."""
+
+    def __init__(self, seconds):
+        self.n = int(round(seconds * RATE))
+        self.data = [0.0] * self.n
+
+    def add(self, at, samples):
+        start = int(round(at * RATE))
+        n, data = self.n, self.data
+        for i, v in enumerate(samples):
+            data[(start + i) % n] += v
+
+
+def pitch(name, octave):
+    return note(name + str(octave))
+
+
+def step_note(root, steps, octave):
+    """The note `steps` scale degrees above `root` in the given octave, as a frequency."""
+    i = SCALE.index(root) + steps
+    return pitch(SCALE[i % 7], octave + i // 7)
+
+
+def music():
+    ring = Ring(len(SECTIONS) * 8 * BAR)
+    rand = Noise(2024)
+    kick = mix(sweep(150.0, 45.0, 0.18, 0.55), noise(0.03, 0.15, decay=0.01, smooth=0.7, seed=5))
+    snare = mix(noise(0.16, 0.3, decay=0.05, smooth=0.35, seed=9), tone(190.0, 0.1, 0.18, decay=0.04))
+    hat = noise(0.04, 0.09, decay=0.01, seed=13)
+    bar = 0
+    for name, chords in SECTIONS:
+        family = name[0]
+        for k, chord in enumerate(chords):
+            t0 = bar * BAR
+            root = CHORDS[chord][0]
+            # The bass: whole beats in A (an octave bounce on its return, a climb at the end), a walking
+            # figure in B, long notes with an octave jump in C.
+            if name == "A":
+                figure = [(0, 0, 1), (1, 0, 1), (2, 4, 1), (3, 0, 1)]
+            elif name == "A2":
+                figure = [(e / 2, 7 * (e % 2), 0.5) for e in range(8)]
+            elif name == "A3":
+                figure = [(0, 0, 1), (1, 4, 1), (2, 7, 1), (3, 4, 1)]
+            elif family == "B":
+                figure = [(0, 0, 1), (1, 2, 1), (2, 4, 1), (3, 5 if k % 2 else 2, 1)]
+            else:
+                figure = [(0, 0, 2), (2, 7, 1), (3, 4, 1)]
+            for beat, steps, length in figure:
+                ring.add(t0 + beat * BEAT, tone(step_note(root, steps, 2), BEAT * length * 0.95, 0.3,
+                                                decay=0.35 * length, shape="triangle"))
+            # The melody: the section's figure for this bar, a note or two changed on each repeat.
+            motif = list(MOTIFS[family][k % 4])
+            repeat = int(name[1:]) if len(name) > 1 else 1
+            for _ in range(repeat - 1 + k // 4):
+                j = int((rand.next() + 1.0) * 4) % 8
+                motif[j] = None if motif[j] is not None and rand.next() > 0.6 else int((rand.next() + 1.0) * 4.5)
+            if (bar + 1) % 8 == 0:
+                motif[6:] = [0, None]  # each section's last bar comes home
+            lead = "square" if family == "C" else "triangle"
+            for e, steps in enumerate(motif):
+                if steps is None:
+                    continue
+                amp = 0.12 if lead == "square" else 0.17
+                ring.add(t0 + e * BEAT / 2, tone(step_note(root, steps, 5), BEAT * 0.48, amp, decay=0.16, shape=lead))
+            # The counter-line: broken chords in the middle, from the second section on.
+            if name != "A":
+                tones = CHORDS[chord]
+                order = [0, 1, 2, 1] if family != "C" else [2, 1, 0, 1]
+                for e in range(8 if family == "B" else 4):
+                    length = BEAT / 2 if family == "B" else BEAT
+                    ring.add(t0 + e * length, tone(pitch(tones[order[e % 4]], 4), length * 0.9, 0.07, decay=0.12))
+            # The kit: kick and snare, off-beat hats from the second bar, a fill before each section's end.
+            for beat in range(4):
+                if beat % 2 == 0 or (family == "B" and beat == 3 and k % 2) or name == "A3":
+                    ring.add(t0 + beat * BEAT, kick)
+                if beat % 2 == 1 and bar >= 2:
+                    ring.add(t0 + beat * BEAT, snare)
+                if bar >= 1:
+                    ring.add(t0 + beat * BEAT + BEAT / 2, hat)
+            if (bar + 1) % 8 == 0:
+                for e in range(4):
+                    ring.add(t0 + 3 * BEAT + e * BEAT / 4, [v * (0.5 + 0.15 * e) for v in snare])
+            bar += 1
+    return ring.data
 
 
 # The resource paths the game plays, each with its sound.
@@ -138,7 +236,6 @@ SOUNDS = {
     "Metal": lambda: mix(*(tone(f, 0.5, a, attack=0.001, decay=d)
                            for f, a, d in [(523.0, 0.3, 0.2), (1383.0, 0.2, 0.12), (2241.0, 0.12, 0.08),
                                            (3109.0, 0.08, 0.05)]), noise(0.03, 0.2, decay=0.006, seed=3)),
-    "music": music,
 }
 
 
@@ -156,6 +253,16 @@ def write(path, samples):
         w.writeframes(bytes(frames))
 
 
+def write_ogg(path, samples):
+    """The music, compressed: a WAV of it encoded by oggenc (a fixed stream serial keeps the bytes alike)."""
+    if not shutil.which("oggenc"):
+        sys.exit("make_sounds: oggenc is missing (apt-get install vorbis-tools)")
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "music.wav")
+        write(wav, samples)
+        subprocess.run(["oggenc", "--quiet", "-q", "1", "--serial", "1", "-o", path, wav], check=True)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "Sound")
@@ -164,6 +271,9 @@ def main():
         path = os.path.join(out, name + ".wav")
         write(path, make())
         print(f"Sound/{name}: {os.path.getsize(path)} bytes")
+    path = os.path.join(out, "music.ogg")
+    write_ogg(path, music())
+    print(f"Sound/music: {os.path.getsize(path)} bytes")
 
 
 if __name__ == "__main__":

@@ -3,9 +3,11 @@
 #include "app/Program.h"
 #include "engine/app/App.h"
 #include "engine/app/sdl/WindowedRunner.h"
+#include "engine/core/FlushQueue.h"
 
 int main(int argc, char** argv) {
     program::Platform node;
+    node.beforeApp = [] { carrot::FlushQueue::flushInCaller(true); };  // a wasm build without threads
     node.withApp = [](carrot::App& app) {
         if (!app.options().headless) throw carrot::ArgumentError("this build runs only --headless");
     };

@@ -25,9 +25,4 @@ bool DrawPacer::shouldDraw(World& world, double now, bool asked) {
     return true;
 }
 
-double DrawPacer::untilDue(double now) const {
-    if (rate_ <= 0.0) return 0.0;
-    return std::max(0.0, lastDraw_ + 1.0 / rate_ - now);
-}
-
 }  // namespace carrot

@@ -13,8 +13,6 @@ class DrawPacer {
 public:
     // `now` in seconds of real time.
     bool shouldDraw(World& world, double now, bool asked);
-    // Seconds from `now` until a frame would be drawn with nothing changed; 0 while every frame is drawn.
-    double untilDue(double now) const;
 
 private:
     double rate_ = 0.0;  // the still screen's rate at the last frame; 0 when none was up

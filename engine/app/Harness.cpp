@@ -12,6 +12,7 @@
 #include "engine/app/BuildInfo.h"
 #include "engine/audio/AudioLog.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Excerpt.h"
 #include "engine/core/FolderLock.h"
 #include "engine/core/Log.h"
@@ -108,10 +109,19 @@ void Harness::start() {
         if (!r.frames)
             Log::write(name + ": the recorded run did not end cleanly: replaying to its last recorded frame (" +
                        std::to_string(r.length()) + " frames)");
-        if (!r.platform.empty() && (r.platform != buildPlatform() || r.build != buildId()))
+        // Another platform's build computes otherwise (its compiler, libm and physics); a build id is the
+        // games server's to match.
+        if (!r.platform.empty() && r.platform != buildPlatform())
             Log::write(name + ": recorded by the " + excerpt(r.platform) + " build " + excerpt(r.build) + ", replayed by the " +
                        buildPlatform() + " build " + buildId() + ": the replay may go otherwise");
-        if (r.store && *r.store != Recording::fingerprint(app_.prefs().all()))
+        if (r.prefs) {
+            // The run starts from the preferences it was recorded with; a key it had not written reads 0.
+            std::vector<std::pair<std::string, int32_t>> values;
+            for (auto& [k, v] : app_.prefs().all())
+                if (!r.prefs->count(k)) values.emplace_back(k, 0);
+            for (auto& [k, v] : *r.prefs) values.emplace_back(k, v);
+            app_.prefs().setInts(values);
+        } else if (r.store && *r.store != Recording::fingerprint(app_.prefs().all()))
             Log::write(name + ": the data folder's preferences are not those the recorded run started with: "
                        "the replay may go otherwise");
     }
@@ -121,6 +131,7 @@ void Harness::start() {
         header.fps = options_.fps;
         header.ads = options_.ads;
         header.store = Recording::fingerprint(app_.prefs().all());
+        header.prefs = app_.prefs().all();
         header.window = !options_.headless;
         header.platform = buildPlatform();
         header.build = buildId();
@@ -199,9 +210,11 @@ void Harness::frameStart(float dt) {
     } else if (options_.autoplay && autoplay) {
         autoplay();
     }
+    inFrame_ = true;
 }
 
 void Harness::frameEnd() {
+    inFrame_ = false;
     for (auto& fn : frameEnds_) fn();
 }
 
@@ -305,6 +318,15 @@ int Harness::finish() {
         return 1;
     }
     return scriptFailures_ ? 3 : 0;
+}
+
+std::string Harness::recordingSoFar() const {
+    if (!recorder_ || !recorder_->failure().empty()) return {};
+    std::string text, why;
+    if (!readBoundedFile(options_.record, Recording::kMaxFileBytes, text, why)) return {};
+    // Asked inside a frame (a game over's post), that frame is part of the run too.
+    if (!recordingEnded_) text += Recording::endLine(app_.world().clock().frameCount + (inFrame_ ? 1 : 0)) + "\n";
+    return text;
 }
 
 int Harness::runHeadless() {

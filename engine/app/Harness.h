@@ -46,6 +46,8 @@ public:
 
     // Runs the script for the given game time and writes the dump. Returns the exit status.
     int runHeadless();
+    // The recording so far, as a whole recording ending at the current frame; empty when not recording.
+    std::string recordingSoFar() const;
     Json dump() const;
     // Says the steps the run never reached and writes --dump; the exit status of the run.
     int finish();
@@ -72,6 +74,7 @@ private:
     int scriptFailures_ = 0;
     std::unique_ptr<Recorder> recorder_;
     std::unique_ptr<Recording> unwrittenHeader_;
+    bool inFrame_ = false;  // the world's frame is under way (between frameStart and frameEnd)
     bool recordingEnded_ = false;
     std::unique_ptr<Replayer> replayer_;
 };

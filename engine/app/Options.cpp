@@ -14,7 +14,7 @@ std::string usage() {
     return "usage: carrot-lane [--headless] [--seed N] [--seconds S] [--fps N] [--script FILE] [--autoplay]\n"
            "                   [--ads SPEC] [--data-dir DIR] [--content DIR] [--dump FILE] [--record FILE]\n"
            "                   [--replay FILE] [--screenshot FILE --at T] [--size WxH] [--safe-area L,T,R,B]\n"
-           "                   [--dpi N] [--render-scale S] [--version]\n"
+           "                   [--dpi N] [--render-scale S] [--games-server URL] [--version]\n"
            "  --headless      run with no window and no sound (the test harness)\n"
            "  --seed N        random seed (default: from the clock)\n"
            "  --seconds S     game time to run (headless default 10, at most 604800: a week; the window runs\n"
@@ -39,6 +39,8 @@ std::string usage() {
            "                  display's, 160 when unknown or headless)\n"
            "  --render-scale S  in a window, draw the 3D view at S (0.5 to 1, default 1) of the window's size\n"
            "                  a side; auto: smaller while frames come slower than the display's rate\n"
+           "  --games-server URL  the games server (carrot-board) to sign in to and post runs to, instead of\n"
+           "                  the sandbox's games service; the run is recorded (--record, else in the data folder)\n"
            "  --version       say which build this is (native or wasm, and its id), as a recording names it\n";
 }
 
@@ -128,6 +130,12 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             if (!value(o.content)) return false;
         } else if (a == "--dump") {
             if (!value(o.dump)) return false;
+        } else if (a == "--games-server") {
+            if (!value(o.gamesServer)) return false;
+            if (o.gamesServer.rfind("http://", 0) != 0 && o.gamesServer.rfind("https://", 0) != 0) {
+                error = "--games-server needs an http:// or https:// address";
+                return false;
+            }
         } else if (a == "--record") {
             if (!value(o.record)) return false;
         } else if (a == "--replay") {

@@ -35,7 +35,8 @@ struct AppOptions {
     std::optional<float> dpi;  // none: the display's (160 headless)
     float renderScale = 1.0f;  // the window's 3D view at this share of its size; 0: as the frame rate allows
     bool help = false;
-    bool version = false;  // say which build this is (a recording's "build") and stop
+    bool version = false;
+    std::string gamesServer;  // the games server's address; empty: the sandbox's games service  // say which build this is (a recording's "build") and stop
 };
 
 // An option that cannot be used, found after the command line was read (exit status 2).

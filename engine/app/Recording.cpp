@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -105,6 +106,7 @@ std::string parseEntry(const json& j, Recording::Entry& e) {
 std::string Recording::headerLine() const {
     json j{{"recording", 1}, {"seed", seed}, {"fps", fps}, {"ads", ads}, {"screen", {width, height}}};
     if (store) j["store"] = *store;
+    if (prefs) j["prefs"] = *prefs;
     if (window) j["window"] = true;
     if (!platform.empty()) j["build"] = {{"platform", platform}, {"id", build}};
     if (safeArea != std::array<int, 4>{0, 0, 0, 0}) j["safeArea"] = safeArea;
@@ -180,6 +182,17 @@ bool Recording::parse(const std::string& text, Recording& out, std::string& erro
             out.width = j["screen"][0].get<int>();
             out.height = j["screen"][1].get<int>();
             if (j.contains("store")) out.store = j["store"].get<uint64_t>();
+            if (j.contains("prefs")) {
+                const json& p = j["prefs"];
+                if (!p.is_object()) return fail("\"prefs\" needs the preferences, key by key");
+                std::map<std::string, int32_t> values;
+                for (auto& [k, v] : p.items()) {
+                    if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+                        return fail("preference \"" + excerpt(k) + "\" is not a 32-bit whole number");
+                    values[k] = v.get<int32_t>();
+                }
+                out.prefs = std::move(values);
+            }
             if (j.contains("window") && !j["window"].is_boolean()) return fail("a bad \"window\"");
             out.window = j.value("window", false);
             if (j.contains("build")) {

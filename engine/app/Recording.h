@@ -29,6 +29,9 @@ struct Recording {
     std::string ads;
     int width = 540, height = 960;
     std::optional<uint64_t> store;  // the fingerprint of the preference store the run started with
+    // The preferences themselves, so that a replay on another machine starts from them (a score's
+    // multiplier, the hints already seen); none in a recording that did not write them.
+    std::optional<std::map<std::string, int32_t>> prefs;
     bool window = false;  // recorded in the window, whose frames last as long as they really took
     // The build that played it: "native" or "wasm", and its id; a replay is exact on the build that made it.
     std::string platform, build;

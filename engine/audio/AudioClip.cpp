@@ -1,10 +1,8 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/audio/OggVorbisHeader.h"
 #include "engine/audio/WavHeader.h"
 #include "engine/core/Resources.h"
-
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
 
 namespace carrot {
 
@@ -16,15 +14,8 @@ double wavLength(const std::filesystem::path& file, std::string& error) {
 }
 
 double oggLength(const std::filesystem::path& file, std::string& error) {
-    int err = 0;
-    stb_vorbis* v = stb_vorbis_open_filename(file.c_str(), &err, nullptr);
-    if (!v) {
-        error = "not an Ogg Vorbis file (error " + std::to_string(err) + ")";
-        return -1.0;
-    }
-    double len = stb_vorbis_stream_length_in_seconds(v);
-    stb_vorbis_close(v);
-    return len;
+    OggVorbisHeader h;
+    return OggVorbisHeader::read(file, h, error) ? h.seconds() : -1.0;
 }
 
 }  // namespace

@@ -14,7 +14,6 @@ AudioDeviceOpener gOpener;
 }
 
 void AudioSystem::useDevice(AudioDeviceOpener opener) { gOpener = std::move(opener); }
-bool AudioSystem::deviceWanted() { return static_cast<bool>(gOpener); }
 
 AudioSystem::AudioSystem() {
     if (!gOpener) return;

@@ -18,7 +18,6 @@ public:
     // The device that systems created from now on open (the windowed game's), or none: they stay silent
     // (the default).
     static void useDevice(AudioDeviceOpener opener);
-    static bool deviceWanted();
 
     AudioSystem();
     ~AudioSystem() override;

@@ -5,6 +5,12 @@
 
 namespace carrot {
 
+namespace {
+std::atomic<bool> inCaller{false};
+}  // namespace
+
+void FlushQueue::flushInCaller(bool yes) { inCaller = yes; }
+
 FlushQueue::FlushQueue(const std::filesystem::path& file, Sync sync)
     : sync_(sync ? std::move(sync) : Sync([](int fd) { return ::fsync(fd); })),
       folder_(file.has_parent_path() ? file.parent_path().string() : ".") {
@@ -28,11 +34,11 @@ void FlushQueue::retire(int fd) {
 }
 
 void FlushQueue::add(int fileFd) {
-#if defined(__EMSCRIPTEN__)
-    // No threads there, and the browser's storage sync is asynchronous already.
-    run(fileFd);
-    ::close(fileFd);
-#else
+    if (inCaller) {
+        run(fileFd);
+        ::close(fileFd);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         retire(waiting_);  // overtaken before it was flushed
@@ -42,7 +48,6 @@ void FlushQueue::add(int fileFd) {
         if (!worker_.joinable()) worker_ = std::thread([this] { serve(); });
     }
     changed_.notify_all();
-#endif
 }
 
 void FlushQueue::flush() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -28,6 +29,10 @@ public:
     // Returns once every version handed over so far is on the disk.
     void flush();
     bool idle() const;
+
+    // For a platform without threads (the browser's build, whose page sets it before the app starts): each
+    // version is flushed in the call that hands it over.
+    static void flushInCaller(bool inCaller);
 
 private:
     void serve();

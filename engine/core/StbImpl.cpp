@@ -11,5 +11,4 @@
 #include <stb_image_write.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
-#include <stb_vorbis.h>  // its code comes along unless STB_VORBIS_HEADER_ONLY is set
 #pragma GCC diagnostic pop

@@ -28,7 +28,6 @@ public:
     bool has(const std::string& key) const { return values_.count(key) != 0; }
     const std::map<std::string, int32_t>& all() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
-    bool memoryOnly() const { return readOnly_; }
     // Asked before each write: false turns the store memory-only from then on (its folder is no longer ours).
     void setWriteCheck(std::function<bool()> check) { writeCheck_ = std::move(check); }
     // Waits until every write so far is flushed to the disk (going to the background, quitting): never in play,

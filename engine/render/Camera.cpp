@@ -4,8 +4,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Display.h"
 
 namespace carrot {
 
@@ -28,7 +28,7 @@ glm::mat4 Camera::projectionMatrix(float aspect) const {
 }
 
 float Camera::screenAspect() {
-    int w = Input::screenWidth(), h = Input::screenHeight();
+    int w = Display::width(), h = Display::height();
     return w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 9.0f / 16.0f;
 }
 

@@ -47,16 +47,4 @@ Mesh combineMeshes(const std::vector<CombineInstance>& parts) {
     return out;
 }
 
-std::vector<CombineInstance> gatherMeshes(Object& root) {
-    std::vector<CombineInstance> parts;
-    for (MeshFilter* f : root.getComponentsInChildren<MeshFilter>()) {
-        auto mesh = f->sharedMesh();
-        if (!mesh) continue;
-        CombineInstance part{std::move(mesh), f->transform().localToWorld(), glm::vec4(1.0f), f};
-        if (auto* r = f->object().getComponent<MeshRenderer>()) part.color = r->color;
-        parts.push_back(std::move(part));
-    }
-    return parts;
-}
-
 }  // namespace carrot

@@ -25,8 +25,4 @@ struct CombineInstance {
 // Parts without a mesh are skipped.
 Mesh combineMeshes(const std::vector<CombineInstance>& parts);
 
-// The mesh filters of `root` and its active descendants, depth first, that have a mesh, each with its
-// object's local-to-world matrix and its renderer's tint.
-std::vector<CombineInstance> gatherMeshes(Object& root);
-
 }  // namespace carrot

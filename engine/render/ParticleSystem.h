@@ -49,7 +49,6 @@ public:
     bool isEmitting() const { return emitting_; }
     size_t particleCount() const { return count_; }
     std::span<const Particle> particles() const { return {pool_.data(), count_}; }
-    float cycleTime() const { return time_; }
 
     // Advances this system alone by dt seconds (the per-frame call does this with the frame time).
     void simulate(float dt);

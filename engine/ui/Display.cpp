@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 
 namespace carrot {
@@ -17,6 +18,8 @@ State state;
 float nonNegative(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
 }  // namespace
 
+int Display::width() { return Input::screenWidth(); }
+int Display::height() { return Input::screenHeight(); }
 float Display::dpi() { return state.dpi; }
 void Display::setDpi(float dpi) { state.dpi = std::isfinite(dpi) && dpi > 0.0f ? dpi : kUnknownDpi; }
 Display::Insets Display::insets() { return state.insets; }

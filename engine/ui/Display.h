@@ -16,6 +16,10 @@ public:
         float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;  // pixels cut off each edge
     };
 
+    // The screen's size in pixels, as the platform last reported it (an input event, so that a recording
+    // replays it): what drawing reads.
+    static int width();
+    static int height();
     static float dpi();
     // A density that is not a positive number reads as unknown.
     static void setDpi(float dpi);

@@ -247,6 +247,8 @@ carrot::Object* AdManager::screenController() {
     return o;
 }
 
+// The screens' operations by name on the object named "Canvas": CanvasController registers them
+// (game/screens/ScreensTypes.cpp); tests/game/screens/ScreensTest.cpp holds the two ends together.
 void AdManager::callScreen(const char* operation) {
     carrot::SceneManager* scenes = world().scenes();
     if (scenes && scenes->activeIndex() == 0) return;

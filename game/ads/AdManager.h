@@ -49,7 +49,6 @@ public:
     void didFailToLoadRewardedVideo(const std::string& location, int error);
     void AdCallbackhandler(ShowResult result);
 
-    AdMob& adMobForTest() { return *adMob; }
     int currentSequence() const { return currentSeqNum; }
 
     void awake() override;

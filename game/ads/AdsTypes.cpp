@@ -1,5 +1,5 @@
 #include "engine/core/Registry.h"
-#include "game/GameSetup.h"
+#include "game/ads/AdsTypes.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdViewScene.h"
 #include "game/ads/FBManager.h"

@@ -1,5 +1,5 @@
 #include "engine/core/Registry.h"
-#include "game/GameSetup.h"
+#include "game/games_service/GamesServiceTypes.h"
 #include "game/games_service/GPGManager.h"
 #include "game/games_service/Milestones.h"
 

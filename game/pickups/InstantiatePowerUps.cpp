@@ -2,7 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/Random.h"
+#include "game/shared/RoadRandom.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
 
@@ -36,7 +36,7 @@ void InstantiatePowerUps::start() {
 
 carrot::Object* InstantiatePowerUps::place(const carrot::Prefab& p, float distance, const glm::quat& rotation) {
     // Always the two outer lanes of a three-lane road, whatever the lane count.
-    float x = 1.5f * static_cast<float>(carrot::Random::range(0, 2)) - 0.75f;
+    float x = 1.5f * static_cast<float>(roadRandom().range(0, 2)) - 0.75f;
     if (!p) return nullptr;
     return &carrot::Content::instantiate(world(), p, glm::vec3(x, kHeight, distance), rotation);
 }

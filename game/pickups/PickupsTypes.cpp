@@ -1,5 +1,5 @@
 #include "engine/core/Registry.h"
-#include "game/GameSetup.h"
+#include "game/pickups/PickupsTypes.h"
 #include "game/pickups/CarrotFormation.h"
 #include "game/pickups/CoinsRotate.h"
 #include "game/pickups/InstantiatePowerUps.h"

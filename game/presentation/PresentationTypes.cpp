@@ -1,5 +1,5 @@
 #include "engine/core/Registry.h"
-#include "game/GameSetup.h"
+#include "game/presentation/PresentationTypes.h"
 #include "game/presentation/CameraStartAnim.h"
 #include "game/presentation/CopyText.h"
 #include "game/presentation/CurvedController.h"

@@ -1,5 +1,5 @@
 #include "engine/core/Registry.h"
-#include "game/GameSetup.h"
+#include "game/progress/ProgressTypes.h"
 #include "game/progress/BankView.h"
 #include "game/progress/CarrotBank.h"
 #include "game/progress/HurdlePass.h"

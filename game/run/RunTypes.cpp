@@ -1,5 +1,5 @@
 #include "engine/core/Registry.h"
-#include "game/GameSetup.h"
+#include "game/run/RunTypes.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/SwipeControls.h"
 #include "game/run/SwipeControls2.h"

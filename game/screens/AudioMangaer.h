@@ -8,6 +8,7 @@ namespace game {
 
 // Applies the stored sound and music levels when the game scene starts, starts the music, and publishes
 // the source every sound effect of the game is played on (its sfxManager).
+// Spelt so on purpose: content/ names the component "AudioMangaer"; do not correct it.
 class AudioMangaer : public carrot::Component, public SoundEffectSource {
 public:
     carrot::Ref<carrot::AudioSource> musicManager;

@@ -91,6 +91,8 @@ public:
     void hidePolicy();
 
     // The ad layer's answers to a rewarded video.
+    // Called by name ("giveReward", "failReward") on the object named "Canvas" by the ad layer
+    // (AdManager::callScreen, game/ads/AdManager.cpp): neither name may change alone.
     void giveReward();
     void failReward();
 

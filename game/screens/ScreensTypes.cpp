@@ -1,5 +1,5 @@
 #include "engine/core/Registry.h"
-#include "game/GameSetup.h"
+#include "game/screens/ScreensTypes.h"
 #include "game/ads/AdManager.h"
 #include "game/screens/AudioMangaer.h"
 #include "game/screens/CanvasController.h"

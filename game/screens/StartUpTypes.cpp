@@ -1,5 +1,5 @@
 #include "engine/core/Registry.h"
-#include "game/GameSetup.h"
+#include "game/screens/StartUpTypes.h"
 #include "game/screens/LoadingScript.h"
 #include "game/screens/Splash.h"
 #include "game/screens/SplashScriptNew.h"

@@ -1,6 +1,6 @@
 #include "game/track/CarScript.h"
 
-#include "engine/core/Random.h"
+#include "game/shared/RoadRandom.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "game/run/gamemanager.h"
@@ -16,7 +16,7 @@ CarScript::Band CarScript::bandOf(float x) {
 }
 
 void CarScript::start() {
-    speedChanger = carrot::Random::range(1, 4);
+    speedChanger = trafficRandom().range(1, 4);
     carrot::Object* p = playerObject(world());
     player = p ? p->ref() : carrot::Ref<carrot::Object>();
     if (carrot::Animator* a = anim.get()) a->setBool("onAnim", false);

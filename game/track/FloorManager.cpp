@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "game/shared/RoadRandom.h"
 #include "game/track/MoveFloorScript.h"
 
 namespace game {
@@ -23,15 +23,15 @@ void FloorManager::UpdateTrack(float z) {
         carrot::Log::write(line.str());
         return;
     }
-    int i = carrot::Random::range(0, n);
+    int i = roadRandom().range(0, n);
     for (int tries = 1; !isFree(i); ++tries) {
         if (tries >= 64 * n) {
             // Bounded: one uniform pick among the free pieces instead.
-            int k = carrot::Random::range(0, free);
+            int k = roadRandom().range(0, free);
             for (i = 0; !isFree(i) || k-- > 0; ++i) {}
             break;
         }
-        i = carrot::Random::range(0, n);
+        i = roadRandom().range(0, n);
     }
     MoveFloorScript& piece = *trackObj[i].get();
     piece.isUsed = true;

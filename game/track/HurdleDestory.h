@@ -7,6 +7,7 @@ namespace game {
 
 // On an obstacle: removes it once the runner is 20 past it, and plays an impact sound, chosen by the
 // type digit at index 6 of its name, when something on layer 8 runs into it.
+// Spelt so on purpose: content/ names the component "HurdleDestory"; do not correct it.
 class HurdleDestory : public carrot::Component {
 public:
     carrot::Ref<carrot::Object> player;

@@ -3,7 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "game/shared/RoadRandom.h"
 #include "engine/core/World.h"
 
 namespace game {
@@ -89,7 +89,7 @@ int HurdleGenerator::drawObstacleWithoutCoin() {
         return -1;
     }
     int c;
-    do c = carrot::Random::range(0, static_cast<int>(hurdles.size()));
+    do c = roadRandom().range(0, static_cast<int>(hurdles.size()));
     while (carrotGroup(c));
     return c;
 }
@@ -117,9 +117,9 @@ void HurdleGenerator::layout(bool atStart) {
     int p = 0;
     while (true) {
         int b;
-        do b = carrot::Random::range(1, 4);
+        do b = roadRandom().range(1, 4);
         while (b == p);
-        int c = carrot::Random::range(0, static_cast<int>(hurdles.size()));
+        int c = roadRandom().range(0, static_cast<int>(hurdles.size()));
         if (ContainCoins && carrotGroup(c)) c = drawObstacleWithoutCoin();
         if (atStart) arr[i] = b;
 
@@ -127,9 +127,9 @@ void HurdleGenerator::layout(bool atStart) {
         if (item) {
             const std::string& name = item->name;
             carrot::Transform& t = item->transform();
-            if (contains(name, "R")) t.setRotation(yawTurn(90.0f * static_cast<float>(carrot::Random::range(-1, 2))));
+            if (contains(name, "R")) t.setRotation(yawTurn(90.0f * static_cast<float>(roadRandom().range(-1, 2))));
             if (atStart && contains(name, "Z"))
-                t.setRotation(yawTurn(carrot::Random::range(0, 2) == 0 ? 90.0f : -90.0f));
+                t.setRotation(yawTurn(roadRandom().range(0, 2) == 0 ? 90.0f : -90.0f));
             if (contains(name, "B")) {
                 t.setPosition(slot(2)->transform().position());
                 clearSlots(atStart ? &name : nullptr);
@@ -148,7 +148,7 @@ void HurdleGenerator::layout(bool atStart) {
     if (containBig) return;
 
     int third;
-    do third = carrot::Random::range(1, 4);
+    do third = roadRandom().range(1, 4);
     while (third == arr[0] || third == arr[1]);
     arr[2] = third;
 
@@ -157,7 +157,7 @@ void HurdleGenerator::layout(bool atStart) {
         int c = drawObstacleWithoutCoin();
         if (c >= 0) pick = &hurdles[c];
     } else if (!coins.empty()) {
-        pick = &coins[carrot::Random::range(0, static_cast<int>(coins.size()))];
+        pick = &coins[roadRandom().range(0, static_cast<int>(coins.size()))];
     } else {
         warnOnce(kNoRows, "no carrot row templates; the third slot stays empty");
     }

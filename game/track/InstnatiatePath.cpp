@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "game/shared/RoadRandom.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/track/MoveFloorScript.h"
@@ -61,14 +61,14 @@ int InstnatiatePath::draw() {
     for (int i = 0; i < n; ++i) candidates += qualifies(i);
 
     if (candidates > 0) {
-        int i = carrot::Random::range(0, n);
+        int i = roadRandom().range(0, n);
         for (int tries = 1; !qualifies(i); ++tries) {
             if (tries >= 64 * n) {
-                int k = carrot::Random::range(0, candidates);
+                int k = roadRandom().range(0, candidates);
                 for (i = 0; !qualifies(i) || k-- > 0; ++i) {}
                 break;
             }
-            i = carrot::Random::range(0, n);
+            i = roadRandom().range(0, n);
         }
         return i;
     }

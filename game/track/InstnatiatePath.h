@@ -12,6 +12,7 @@ class MoveFloorScript;
 
 // Lays the turning road from a pool of eight track pieces: each "Plane" collider its trigger meets gets a
 // free piece placed after it, never two turns the same way in a row.
+// Spelt so on purpose: content/ names the component "InstnatiatePath"; do not correct it.
 class InstnatiatePath : public carrot::Component {
 public:
     std::vector<carrot::Prefab> tracks;  // entries 0 to 3 are used

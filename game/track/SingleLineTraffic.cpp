@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Random.h"
+#include "game/shared/RoadRandom.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -57,20 +57,20 @@ void SingleLineTraffic::spawn() {
     cangenerate = false;
 
     const int n = static_cast<int>(carrot::Time::timeSinceLevelLoad() / 50.0f);
-    range = clampedRange(duration, 10 * carrot::Random::range(0, n));
+    range = clampedRange(duration, 10 * trafficRandom().range(0, n));
 
     if (trafficcarobj.empty()) return;
-    const int index = carrot::Random::range(0, static_cast<int>(trafficcarobj.size()));
-    const float z = BunnyScript::posZ + static_cast<float>(distance) + static_cast<float>(carrot::Random::range(0, 10));
+    const int index = trafficRandom().range(0, static_cast<int>(trafficcarobj.size()));
+    const float z = BunnyScript::posZ + static_cast<float>(distance) + static_cast<float>(trafficRandom().range(0, 10));
     const carrot::Prefab& car = trafficcarobj[index];
     if (!car) return;
     carrot::Object& o = carrot::Content::instantiate(world(), car, glm::vec3(xposition, 0.0f, z),
                                                      glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 
     if (o.name.find('B') == std::string::npos) {
-        const int g = carrot::Random::range(0, 3);
+        const int g = trafficRandom().range(0, 3);
         o.transform().translate(glm::vec3(static_cast<float>(g - 1) * 0.74f, 0.0f, 0.0f), carrot::Space::World);
-        const int k = carrot::Random::range(-1, 2);
+        const int k = trafficRandom().range(-1, 2);
         o.transform().setRotation(carrot::Transform::fromEuler(glm::vec3(0.0f, static_cast<float>(k) * 90.0f, 0.0f)));
     }
 }

@@ -1,5 +1,5 @@
 #include "engine/core/Registry.h"
-#include "game/GameSetup.h"
+#include "game/track/TrackTypes.h"
 #include "game/pickups/InstantiatePowerUps.h"
 #include "game/track/CarScript.h"
 #include "game/track/FloorManager.h"

@@ -352,6 +352,25 @@ TEST_F(Harness, AReplayPlaysEachFrameForItsRecordedLength) {
     }
 }
 
+// A recording holds the preferences its run started with, and a replay on another data folder starts
+// from them: a key the recorded run did not have reads 0 there.
+TEST_F(Harness, AReplayStartsFromTheRecordedPreferences) {
+    fs::create_directories(path("data"));
+    carrot::PrefStore(path("data") / carrot::PrefStore::kFileName).setInt("highscore", 99);
+    std::ofstream(path("r.jsonl")) << "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960],"
+                                      "\"prefs\":{\"ScoreMulti\":7,\"HintsShown\":1}}\n{\"frames\":10}\n";
+    Outcome r = run(common() + " --replay " + path("r.jsonl").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.dump["prefs"]["ScoreMulti"], 7);
+    EXPECT_EQ(r.dump["prefs"]["HintsShown"], 1);
+    EXPECT_EQ(r.dump["prefs"]["highscore"], 0);
+    for (const char* bad : {"[1]", "{\"ScoreMulti\":\"7\"}", "{\"ScoreMulti\":4294967296}"}) {
+        std::ofstream(path("bad.jsonl")) << "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960],\"prefs\":"
+                                         << bad << "}\n";
+        EXPECT_EQ(run(common() + " --replay " + path("bad.jsonl").string()).status, 2) << bad;
+    }
+}
+
 // A recording says which build played it, as --version says which build this is.
 TEST_F(Harness, ARecordingNamesTheBuildThatPlayedIt) {
     Outcome v = run("--version");
@@ -365,6 +384,7 @@ TEST_F(Harness, ARecordingNamesTheBuildThatPlayedIt) {
     EXPECT_FALSE(rec.build.empty());
     EXPECT_EQ(v.out, "carrot-lane native " + rec.build + "\n");
     EXPECT_TRUE(rec.lengths.empty()) << "a headless run's frames are all 1/fps s: no length is written";
+    ASSERT_TRUE(rec.prefs.has_value());
 }
 
 // A recording that cannot be written fails the run, said once, instead of leaving a cut file behind an exit 0.

@@ -1,6 +1,6 @@
 // The first-run hints over several launches of the headless game on one data folder: a hint left
 // unanswered comes back in the next launch; one answered stays taught through a SIGKILL and is not shown
-// again, while the gestures not yet taught still are. Seed 3's road needs a lane change first (its hint
+// again, while the gestures not yet taught still are. Seed 5's road needs a lane change first (its hint
 // waits from before 8 s, right is a free way), then a jump; seed 6's first hinted row is a jump.
 #include <gtest/gtest.h>
 
@@ -53,17 +53,17 @@ protected:
 
 TEST_F(HintsAcrossLaunches, EachGestureIsHintedUntilTaughtThroughAKill) {
     // Shown but never answered: not taught, so the next launch shows it again.
-    carrot::Json d = launch(3, 20.0, start);
+    carrot::Json d = launch(5, 20.0, start);
     EXPECT_EQ(d["hints"]["waiting"], "lane");
     EXPECT_EQ(d["hints"]["taught"], names({}));
-    d = launch(3, 11.0, start);
+    d = launch(5, 11.0, start);
     EXPECT_EQ(d["hints"]["waiting"], "lane") << "shown again";
 
     // Answered, then the game is killed further down the road, at its next hint.
     {
         const fs::path script = dir.path / "answer.jsonl";
         std::ofstream(script) << start << R"({"t":8.1,"swipe":"right"})" "\n";
-        apptest::Process game({CARROT_BINARY, "--headless", "--seed", "3", "--ads", apptest::kNoAds, "--seconds", "600000",
+        apptest::Process game({CARROT_BINARY, "--headless", "--seed", "5", "--ads", apptest::kNoAds, "--seconds", "600000",
                                "--script", script.string(), "--data-dir", data.string()},
                               {}, dir.path / "stdout.txt", dir.path / "stderr.txt");
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -76,7 +76,7 @@ TEST_F(HintsAcrossLaunches, EachGestureIsHintedUntilTaughtThroughAKill) {
     EXPECT_EQ(stored(data).value(FirstRunHints::kKey, 0), 0) << "not all done";
 
     // The lane change is not hinted again: the unsteered runner meets that row unheld and dies there.
-    d = launch(3, 11.0, start);
+    d = launch(5, 11.0, start);
     EXPECT_TRUE(d["hints"]["waiting"].is_null());
     EXPECT_TRUE(d["run"]["gamefailed"].get<bool>());
     EXPECT_EQ(d["hints"]["taught"], names({"lane"}));

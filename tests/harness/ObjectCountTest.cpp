@@ -86,6 +86,7 @@ TEST_F(LongPlay, NoKindOfObjectOutnumbersItsEarlyPeak) {
     }
     ASSERT_TRUE(game::gamemanager::runBunny && !game::gamemanager::gamefailed && game::GamesRecord::of(app->world())->started == gamesBefore)
         << "one unbroken run, so that nothing was cleared by a reload";
+    EXPECT_EQ(game::GamesRecord::of(app->world())->revives, 0) << "the built-in player at its best does not die in 20 minutes";
     for (const auto& [name, n] : late)
         EXPECT_LE(n, early[name]) << "at least " << n << " \"" << name << "\" from minute 18 to 20, at most " << early[name]
                                   << " from minute 2 to 5";

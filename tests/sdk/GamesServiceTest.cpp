@@ -344,7 +344,11 @@ TEST(GamesService, AScoreIsInPlaceAtOnceAndFlushedOffTheGamesThread) {
         cv.notify_all();
     }
     EXPECT_FALSE(onGameThread.load());
-    EXPECT_EQ(flushes.load(), 2) << "the file, then its folder, before the service is gone";
+    // The report is written when made (owed) and again when answered (on the board); a version still
+    // waiting when the next comes is dropped, the last one never.
+    EXPECT_GE(flushes.load(), 2) << "the file, then its folder, before the service is gone";
+    EXPECT_LE(flushes.load(), 4);
+    EXPECT_EQ(flushes.load() % 2, 0) << "each version's file and its folder";
 }
 
 // The second copy of the game on one data folder answers as usual but writes nothing there, so the first

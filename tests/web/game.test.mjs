@@ -202,3 +202,15 @@ test('a lost drawing context pauses the run, and the game draws again when the b
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('the music track decodes and plays once the first tap has started the sound', async () => {
+  const { page, errors } = await open();
+  await startRun(page);
+  const d = await until(page, (x) => x.time > 4, 'four seconds of game');
+  const log = d.log.join('\n');
+  assert.doesNotMatch(log, /no sound device/, 'the page has sound');
+  assert.doesNotMatch(log, /cannot play/, 'every clip decodes, the Ogg Vorbis music too');
+  assert.ok(d.audio.plays.some((p) => p.clip === 'Sound/music' && p.loop), 'the music plays in a loop');
+  assert.deepEqual(errors, []);
+  await page.close();
+});

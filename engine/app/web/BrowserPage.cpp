@@ -10,6 +10,7 @@
 #include "engine/app/sdl/WindowedRunner.h"
 #include "engine/audio/Vibration.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/FlushQueue.h"
 #include "engine/core/FolderLock.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Display.h"
@@ -51,6 +52,8 @@ void frame() {
 
 void BrowserPage::connect() {
     Vibration::setDevice([](int ms) { EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, ms); });
+    // No threads here, and the browser's storage sync is asynchronous already.
+    FlushQueue::flushInCaller(true);
     FolderLock::setHeldElsewhere([] { return EM_ASM_INT({ return Module.carrotSecondTab ? 1 : 0; }) != 0; });
     setAfterAtomicWrite([](const std::filesystem::path&) { EM_ASM({ Module.carrotPersist(); }); });
 }

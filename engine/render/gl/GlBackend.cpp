@@ -10,7 +10,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/ParticleSystem.h"
@@ -23,6 +22,7 @@
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlShaders.h"
 #include "engine/render/gl/UiBatch.h"
+#include "engine/ui/Display.h"
 #include "engine/ui/UiSystem.h"
 
 namespace carrot {
@@ -308,8 +308,8 @@ void GlBackend::Impl::drawInterface(UiSystem& uiSystem) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glUseProgram(uiProgram.id());
-    glUniform2f(uiScreen, static_cast<float>(std::max(Input::screenWidth(), 1)),
-                static_cast<float>(std::max(Input::screenHeight(), 1)));
+    glUniform2f(uiScreen, static_cast<float>(std::max(Display::width(), 1)),
+                static_cast<float>(std::max(Display::height(), 1)));
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
@@ -426,7 +426,7 @@ std::unique_ptr<GlBackend> GlBackend::create(std::string& error) {
             Log::write("screenshot: no world to draw");
             return false;
         }
-        return self->writeScreenshot(*w, path, Input::screenWidth() * scale, Input::screenHeight() * scale);
+        return self->writeScreenshot(*w, path, Display::width() * scale, Display::height() * scale);
     });
     return b;
 }

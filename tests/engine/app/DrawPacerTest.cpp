@@ -64,14 +64,11 @@ protected:
 TEST_F(Pacing, AStillScreenIsDrawnAtItsIdleRate) {
     EXPECT_EQ(run(1), 1) << "the first frame of a still screen";
     EXPECT_EQ(run(120), 8) << "two seconds at 4 a second";
-    EXPECT_GT(pacer.untilDue(now), 0.0);
-    EXPECT_LE(pacer.untilDue(now), 0.25);
 }
 
 TEST_F(Pacing, EveryFrameIsDrawnWithNoStillScreen) {
     screen->setActive(false);
     EXPECT_EQ(run(60), 60) << "no panel up: the world shows";
-    EXPECT_EQ(pacer.untilDue(now), 0.0);
     screen->setActive(true);
     run(1);
     EXPECT_EQ(run(30), 2) << "still again";

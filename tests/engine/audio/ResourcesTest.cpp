@@ -27,6 +27,7 @@ void writeFile(const std::filesystem::path& p, const std::string& bytes) {
 
 }  // namespace
 
+// The effects are short WAVs; the music is a track of a minute and a half, shipped compressed.
 TEST_F(AudioTest, EveryGameSoundLoadsAndIsShortAndDistinct) {
     std::set<std::string> contents;
     for (const char* path : kGameSounds) {
@@ -34,10 +35,11 @@ TEST_F(AudioTest, EveryGameSoundLoadsAndIsShortAndDistinct) {
         auto clip = AudioClip::load(path);
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip->path(), path);
-        EXPECT_EQ(clip->file().extension(), ".wav");
-        EXPECT_GT(clip->duration(), 0.01);
-        EXPECT_LT(clip->duration(), std::string(path) == "Sound/music" ? 10.0 : 1.0);
-        EXPECT_LT(std::filesystem::file_size(clip->file()), 300u * 1024u);
+        const bool music = std::string(path) == "Sound/music";
+        EXPECT_EQ(clip->file().extension(), music ? ".ogg" : ".wav");
+        EXPECT_GT(clip->duration(), music ? 90.0 : 0.01);
+        EXPECT_LT(clip->duration(), music ? 180.0 : 1.0);
+        EXPECT_LT(std::filesystem::file_size(clip->file()), (music ? 600u : 300u) * 1024u);
         std::ifstream in(clip->file(), std::ios::binary);
         contents.insert(std::string(std::istreambuf_iterator<char>(in), {}));
     }

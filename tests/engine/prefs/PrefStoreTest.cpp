@@ -181,6 +181,31 @@ TEST_F(Prefs, WritesAreInPlaceAtOnceAndFlushedOffTheCallingThreadInOrder) {
         EXPECT_EQ(e.path().filename().string(), PrefStore::kFileName) << "left behind: " << e.path();
 }
 
+// Where the platform has no threads (set by the browser's page), each version is on the disk, file and
+// folder, before the write returns, flushed by the writer itself.
+TEST_F(Prefs, WithoutThreadsEachVersionIsFlushedInTheWritersCall) {
+    carrot::FlushQueue::flushInCaller(true);
+    std::vector<std::string> synced;
+    std::set<std::thread::id> threads;
+    {
+        carrot::FlushQueue queue(file(), [&](int fd) {
+            struct stat st {};
+            fstat(fd, &st);
+            synced.push_back(S_ISDIR(st.st_mode) ? "folder" : "file");
+            threads.insert(std::this_thread::get_id());
+            return 0;
+        });
+        std::string error;
+        ASSERT_TRUE(carrot::writeFileAtomically(file(), "one", error, &queue)) << error;
+        EXPECT_EQ(synced, (std::vector<std::string>{"file", "folder"})) << "flushed before the write returned";
+        ASSERT_TRUE(carrot::writeFileAtomically(file(), "two", error, &queue)) << error;
+        EXPECT_TRUE(queue.idle());
+    }
+    carrot::FlushQueue::flushInCaller(false);
+    EXPECT_EQ(synced.size(), 4u);
+    EXPECT_EQ(threads, (std::set<std::thread::id>{std::this_thread::get_id()}));
+}
+
 // Open files of the folder, as the process holds them: replaced versions read "(deleted)".
 std::vector<std::string> openFilesIn(const fs::path& dir) {
     std::vector<std::string> out;

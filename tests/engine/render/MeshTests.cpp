@@ -214,46 +214,4 @@ TEST(CombineMeshes, NothingToMergeGivesAnEmptyMeshWithOneSubMesh) {
     EXPECT_EQ(m.subMeshes[0].indexCount, 0u);
 }
 
-TEST(GatherMeshes, TakesActiveFiltersWithMeshesInHierarchyOrder) {
-    testing_support::TestApp app;
-    World& w = app.world();
-    auto& root = w.createObject("Root");
-    root.transform().setLocalPosition({0, 0, 10});
-    root.addComponent<MeshFilter>();  // no mesh: skipped
-    auto& a = w.createObject("A", &root);
-    a.transform().setLocalPosition({1, 0, 0});
-    a.transform().setLocalEulerAngles({0, 90, 0});
-    auto& fa = a.addComponent<MeshFilter>();
-    fa.primitive = PrimitiveType::Box;
-    a.addComponent<MeshRenderer>().color = {0.5f, 0.5f, 0.5f, 1.0f};
-    auto& b = w.createObject("B", &a);
-    b.transform().setLocalPosition({0, 1, 0});
-    b.transform().setLocalScale({2, 2, 2});
-    auto& fb = b.addComponent<MeshFilter>();
-    fb.primitive = PrimitiveType::Sphere;
-    auto& hidden = w.createObject("Hidden", &root);
-    hidden.addComponent<MeshFilter>().primitive = PrimitiveType::Box;
-    hidden.setActive(false);
-    auto& holder = w.createObject("Holder", &root);
-    auto& e = w.createObject("E", &holder);
-    auto& fe = e.addComponent<MeshFilter>();
-    fe.primitive = PrimitiveType::Cone;
-
-    auto parts = gatherMeshes(root);
-    ASSERT_EQ(parts.size(), 3u);
-    EXPECT_EQ(parts[0].source, &fa);
-    EXPECT_EQ(parts[1].source, &fb);
-    EXPECT_EQ(parts[2].source, &fe);
-    EXPECT_EQ(parts[0].color, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
-    EXPECT_EQ(parts[1].color, glm::vec4(1.0f));
-    for (auto& p : parts) {
-        EXPECT_EQ(p.mesh, p.source->sharedMesh());
-        EXPECT_EQ(p.transform, p.source->transform().localToWorld());
-    }
-    // B sits one up from A, which is at (1, 0, 10): the merged sphere is centred there, 2 across.
-    Mesh merged = combineMeshes({parts[1]});
-    expectNear(merged.bounds().center(), {1, 1, 10});
-    expectNear(merged.bounds().size(), {2, 2, 2}, 1e-3f);
-}
-
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(RunnerInView, ThroughTheWholeIntro) {
             chaseLeast = std::min(chaseLeast, s.pixels);
             chaseMost = std::max(chaseMost, s.pixels);
         }
-        app.frames(3);
+        frames(3);  // a row the road brings may not end the run: what is judged is the camera
     }
     EXPECT_GT(chaseLeast, chaseMost / 2) << "something passed in front of the runner";
 }

@@ -93,6 +93,7 @@ const Kind kKinds[] = {
     {"BarrierEndOn", "templates/hurdles/z_barrier", 90.0f, carrot::SwipeKey::Up},
     {"BarrierAcross", "templates/hurdles/z_barrier", 0.0f, carrot::SwipeKey::Up},
     {"HighBar", "templates/hurdles/high_bar", 0.0f, carrot::SwipeKey::Down},
+    {"OpeningGate", "templates/hurdles/gate", 0.0f, carrot::SwipeKey::Up},
 };
 
 std::vector<PassCase> cases() {

@@ -125,14 +125,14 @@ TEST_P(TheFirstHint, HoldsTheRunUntilItsGestureWhichThenActs) {
 
 INSTANTIATE_TEST_SUITE_P(Hints, TheFirstHint,
                          ::testing::Values(FirstHint{"Lane", 1, Gesture::Lane}, FirstHint{"Jump", 6, Gesture::Jump},
-                                           FirstHint{"Roll", 2, Gesture::Roll}),
+                                           FirstHint{"Roll", 26, Gesture::Roll}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A whole first run answered as the hints say: each gesture is shown once, the run passes each hinted
 // row, and none comes after the three. The player here makes only the gestures shown, so the seed is a
 // road on which all three hinted rows come before any row that needs a gesture already taught.
 TEST_F(Hints, TheFirstRunShowsEachGestureOnce) {
-    launch({.seed = 12, .stored = kNew, .hintsSeen = false});
+    launch({.seed = 15, .stored = kNew, .hintsSeen = false});
     startRun();
     std::vector<Gesture> taught;
     while (taught.size() < 3) {
@@ -169,7 +169,7 @@ TEST_F(Hints, TheAutoplayerAnswersThem) {
     EXPECT_FALSE(gamemanager::gamepaused);
 }
 
-// A first run through the harness, fresh data folder, seed 3: the lane hint holds the run from before
+// A first run through the harness, fresh data folder, seed 5: the lane hint holds the run from before
 // 8 s. What a pause (its button, a lost focus) and the swipes around it leave behind at the end.
 struct PauseCase {
     const char* name;
@@ -204,7 +204,7 @@ protected:
         return s;
     }
     void play(const std::vector<std::string>& steps, double secs) {
-        launch({.ads = "fill=0", .seed = 3, .script = script(steps), .seconds = secs, .hintsSeen = false});
+        launch({.ads = "fill=0", .seed = 5, .script = script(steps), .seconds = secs, .hintsSeen = false});
         ASSERT_EQ(run(), 0);
     }
 };
@@ -283,12 +283,12 @@ struct Later {
 
 class HintsOnALaterRun : public Hints, public ::testing::WithParamInterface<Later> {};
 
-// Each gesture hinted until taught (the keys are read from the disk): seed 2's first hinted row is a
+// Each gesture hinted until taught (the keys are read from the disk): seed 26's first hinted row is a
 // roll, so a store that has the roll taught meets it unheld and dies there. Done (an older store's
 // "HintsShown", or all three taught), never again; the settings entry ticked brings them back.
 TEST_P(HintsOnALaterRun, FollowTheStoredKeyAndTheSettingsEntry) {
     const Later& c = GetParam();
-    launch({.seed = 2, .stored = c.stored, .hintsSeen = false});
+    launch({.seed = 26, .stored = c.stored, .hintsSeen = false});
     if (c.replayFromSettings) {
         frames(1);
         ASSERT_TRUE(press("SettingBtn"));

@@ -175,7 +175,7 @@ const FlowCase kCases[] = {
          EXPECT_TRUE(shownIn(d, "RetrivePanel")) << "the video is still playing";
          EXPECT_FALSE(d["cameras"]["RetriveCamera"].get<bool>());
      }},
-    {"BackDuringTheReviveVideoIsTheVideosAndTheRewardRevives", kAds, 7.0, true,
+    {"BackDuringTheReviveVideoIsTheVideosAndTheRewardRevives", kAds, 6.0, true,
      [](Script& s, const Facts& f) { s.start().click(f.death + 2.5, "ReviveBtn").back(f.death + 3.0); },
      [](const Json& d, carrot::World&, const Facts&) {
          EXPECT_FALSE(d["run"]["gamefailed"].get<bool>()) << "the watched video revived the runner";

@@ -328,6 +328,23 @@ TEST_F(Screens, ALateNoFillAnswerForTheLoadingRequestLeavesTheStartScreenAlone) 
     EXPECT_EQ(shown(), std::vector<std::string>{"InGamePanel"});
 }
 
+// The ad layer reaches the screens by name: AdManager::callScreen calls "giveReward" on the object named
+// "Canvas" (game/ads/AdManager.cpp), which CanvasController answers (game/screens/ScreensTypes.cpp). Renaming
+// either end breaks the revive: the video's end, as the network reports it, must put the runner back.
+TEST_F(Screens, AWatchedVideoReachesTheScreensByNameAndRevives) {
+    launch();
+    startRun();
+    die();
+    seconds(2.0);
+    ASSERT_TRUE(isShown(screens().RetrivePanel));
+    ASSERT_EQ(world().find("Canvas")->getComponent<game::CanvasController>(), &screens());
+    ads().didCompleteRewardedVideo(game::AdManager::kRewardedPlacement, 1);
+    seconds(1.0);
+    EXPECT_FALSE(gamemanager::gamefailed) << "revived";
+    EXPECT_FALSE(isShown(screens().RetrivePanel));
+    EXPECT_EQ(app->harness().dump()["games"]["revives"], 1);
+}
+
 TEST_F(Screens, ARewardOutsideTheReviveOfferDoesNothing) {
     launch();
     startRun();
