@@ -162,7 +162,7 @@ BoardStore::Submitted BoardStore::submitRun(int64_t playerId, const std::string&
 
 std::optional<RunState> BoardStore::run(int64_t runId) {
     return read([&](SqlConnection& c) -> std::optional<RunState> {
-        SqlRows r = c.run("SELECT id, state, score, carrots, claimed, reason, day FROM runs WHERE id = $1", {runId});
+        SqlRows r = c.run("SELECT id, state, score, carrots, claimed, reason, day, player_id FROM runs WHERE id = $1", {runId});
         if (r.empty()) return std::nullopt;
         RunState s;
         s.id = r[0].integer(0);
@@ -172,6 +172,7 @@ std::optional<RunState> BoardStore::run(int64_t runId) {
         if (!r[0].null(4)) s.claimed = r[0].integer(4);
         if (!r[0].null(5)) s.reason = r[0].text(5);
         s.daily = !r[0].null(6);
+        s.playerId = r[0].integer(7);
         return s;
     });
 }

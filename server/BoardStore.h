@@ -36,6 +36,7 @@ struct Job {
 
 struct RunState {
     int64_t id = 0;
+    int64_t playerId = 0;
     std::string state;  // "queued", "running", "accepted", "refused"
     std::optional<int64_t> score, carrots, claimed;
     std::string reason;

@@ -256,7 +256,8 @@ void HttpApi::runStatus(const httplib::Request& q, httplib::Response& r) {
     auto p = authorised(q, r);
     if (!p) return;
     auto s = store_.run(std::stoll(q.matches[1].str()));
-    if (!s) return sendError(r, 404, "no such run");
+    // A player sees only their own runs.
+    if (!s || s->playerId != p->id) return sendError(r, 404, "no such run of this player");
     sendJson(r, 200, runJson(*s));
 }
 

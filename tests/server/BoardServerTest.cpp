@@ -218,6 +218,8 @@ TEST_P(BoardServer, ScoresARunByItsReplayAndRanksIt) {
     EXPECT_EQ(a.body["score"], expected);
     EXPECT_TRUE(a.body["reason"].is_null()) << a.body.dump();
     EXPECT_EQ(a.body["boards"], json({"all-time", "weekly"}));  // seed 5 is not the day's
+    const std::string runPath = "/v1/runs/" + std::to_string(a.body["run"].get<int64_t>());
+    EXPECT_EQ(call("GET", runPath, "", ann["token"]).body["score"], expected);
     for (const char* b : {"all-time", "weekly"}) EXPECT_EQ(board(b), json::array({{{"rank", 1}, {"name", "Ann"}, {"score", expected}}}));
     EXPECT_EQ(board("daily"), json::array());
     // A better run by Bob comes first; Ann's rank with her neighbours says so.
@@ -227,6 +229,7 @@ TEST_P(BoardServer, ScoresARunByItsReplayAndRanksIt) {
     json bob = signIn("Bob");
     EXPECT_EQ(submit(bob["token"], longer).body["score"], better);
     EXPECT_EQ(board("all-time", "?top=1"), json::array({{{"rank", 1}, {"name", "Bob"}, {"score", better}}}));
+    EXPECT_EQ(call("GET", runPath, "", bob["token"]).status, 404) << "Ann's run is hers to ask about";
     EXPECT_EQ(board("all-time", "?around=me", ann["token"]),
               json::array({{{"rank", 1}, {"name", "Bob"}, {"score", better}}, {{"rank", 2}, {"name", "Ann"}, {"score", expected}, {"me", true}}}));
     EXPECT_EQ(call("GET", "/v1/boards/all-time?around=me").status, 401);
