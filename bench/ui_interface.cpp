@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/VerticalLayout.h"
 
 using namespace carrot;
 
@@ -64,5 +65,28 @@ void BM_PressHitTest(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(sys.buttonAt({540, 960}));
 }
 BENCHMARK(BM_PressHitTest);
+
+// A column of n labels laid out and listed: a list's cost grows with its length, not with its square.
+void BM_ColumnDrawList(benchmark::State& state) {
+    World world;
+    Input::setScreenSize(1080, 1920);
+    Object& canvas = world.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    Object& column = world.createObject("Column", &canvas);
+    column.addComponent<UiRect>().sizeDelta = {460, 420};
+    column.addComponent<VerticalLayout>().spacing = 4;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        Object& line = world.createObject("Line", &column);
+        UiRect& r = line.addComponent<UiRect>();
+        r.anchorMin = {0, 0};
+        r.anchorMax = {1, 0};
+        r.sizeDelta = {0, 36};
+        line.addComponent<Text>().text = "10 %   an achievement";
+    }
+    UiSystem& sys = world.ensureSystem<UiSystem>();
+    for (auto _ : state) benchmark::DoNotOptimize(sys.collectDrawItems().size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ColumnDrawList)->RangeMultiplier(4)->Range(16, 4096)->Complexity();
 
 }  // namespace

@@ -93,6 +93,9 @@ Sandbox& setupSandbox(carrot::App& app, const SandboxSettings& settings) {
     Sandbox& s = Sandbox::install(app.world(), app.dataDir(), settings, carrot::Random::currentSeed(),
                                   app.dataInMemoryOnly());
     s.core().holdsDataFolder = [&app] { return app.holdsDataFolder(); };
+    app.addFocusLossFlush([games = std::weak_ptr<SandboxGamesService>(s.games().shared_from_this())] {
+        if (auto g = games.lock()) g->flush();
+    });
     // Only a dump reads the record: a window played with none to write keeps its latest entries only.
     const carrot::AppOptions& o = app.options();
     s.core().recordLimit = o.headless || !o.dump.empty() ? Core::kMaxRecord : Core::kPlayRecord;

@@ -29,6 +29,13 @@ bool wellFormed(const Json& j, std::string& why) {
         why = "not a table of leaderboards and achievements";
         return false;
     }
+    const size_t most = SandboxGamesService::kMaxEntries;
+    bool tooMany = j["leaderboards"].size() > most || j["achievements"].size() > most;
+    for (auto& [id, list] : j["leaderboards"].items()) tooMany = tooMany || (list.is_array() && list.size() > most);
+    if (tooMany) {
+        why = "more than " + std::to_string(most) + " entries in a list";
+        return false;
+    }
     for (auto& [id, list] : j["leaderboards"].items()) {
         if (!list.is_array()) {
             why = "leaderboard '" + carrot::excerpt(id) + "' is not a list";
@@ -52,6 +59,14 @@ bool wellFormed(const Json& j, std::string& why) {
         if (!check.fromJson(j["pending"], why)) return false;
     }
     return true;
+}
+
+// An id as a line shows it: its first bytes, cut where a character ends, and "..." for the rest.
+std::string shownId(const std::string& id) {
+    if (id.size() <= SandboxGamesService::kShownIdBytes) return id;
+    size_t cut = SandboxGamesService::kShownIdBytes;
+    while (cut > 0 && (static_cast<unsigned char>(id[cut]) & 0xC0) == 0x80) --cut;
+    return id.substr(0, cut) + "...";
 }
 
 std::string percent(double p) {
@@ -145,6 +160,8 @@ bool SandboxGamesService::save() {
     saveFailed_ = true;  // said once; every later change tries again
     return false;
 }
+
+void SandboxGamesService::flush() { flushes_->flush(); }
 
 void SandboxGamesService::activate() {
     core_->request(Net::Games, "", "activate");
@@ -321,13 +338,18 @@ std::vector<std::string> SandboxGamesService::achievementLines() const {
     for (auto& [id, a] : data_["achievements"].items()) {
         const std::string name = achievementName(id);
         lines.push_back((a["unlocked"].get<bool>() ? std::string("Unlocked   ") : percent(a["progress"].get<double>()) + "   ") +
-                        (name.empty() ? id : name));
+                        (name.empty() ? shownId(id) : name));
     }
     if (lines.empty()) lines.push_back("No achievements yet");
     return lines;
 }
 
 void SandboxGamesService::screen(const std::string& title, const std::string& what, std::vector<std::string> lines) {
+    if (lines.size() > kShownLines) {
+        const size_t more = lines.size() - (kShownLines - 1);
+        lines.resize(kShownLines - 1);
+        lines.push_back("and " + std::to_string(more) + " more");
+    }
     FullScreenSpec spec = interstitialSpec(core_->settings(), title, "games service", kColor);
     spec.lines = std::move(lines);
     spec.clickable = false;

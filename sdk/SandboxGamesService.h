@@ -28,6 +28,11 @@ public:
     static constexpr const char* kPlayer = "Sandbox Player";
     static constexpr const char* kAchievementNames = "settings/sandbox-games-service.json";
     static constexpr size_t kKeptScores = 10;  // per leaderboard, best first
+    // What a stored file may hold (more is not this service's writing): entries of each list.
+    static constexpr size_t kMaxEntries = 10000;
+    // A screen shows as many lines as fit it unshrunk; the last of them then says how many more there are.
+    static constexpr size_t kShownLines = 10;
+    static constexpr size_t kShownIdBytes = 48;  // an achievement's id as a line shows it, at most
     static constexpr float kPopupSeconds = 2.0f;
     static constexpr int kGravityTop = 48;
     // Until the game says where, notices show at the bottom edge, where it will ask for them: the greeting
@@ -53,6 +58,8 @@ public:
     // The name the service lists an achievement under; empty for an id it does not list.
     std::string achievementName(const std::string& achievementId) const;
     carrot::Json state() const;  // for the dump
+    // Returns once every change so far is on the disk (going to the background); never in play.
+    void flush();
 
     // The text of the two screens, one line each.
     std::vector<std::string> leaderboardLines(const std::string& leaderboardId) const;

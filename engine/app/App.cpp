@@ -75,7 +75,10 @@ App::~App() {
 void App::step(float dt) {
     harness_->frameStart(dt);
     // Going to the background may be the last the process sees: what was written goes to the disk now.
-    if (Input::focusLost()) prefs_->flush();
+    if (Input::focusLost()) {
+        prefs_->flush();
+        for (auto& fn : focusLossFlushes_) fn();
+    }
     world_->frame(dt);
     harness_->frameEnd();
 }

@@ -45,6 +45,10 @@ public:
         return ref;
     }
 
+    // Called when the window loses focus, after the store's own flush: whatever else keeps files in the data
+    // folder (the games service's) gets them onto the disk, as going to the background may be the last of it.
+    void addFocusLossFlush(std::function<void()> fn) { focusLossFlushes_.push_back(std::move(fn)); }
+
     Harness& harness() { return *harness_; }
     const Harness& harness() const { return *harness_; }
 
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<World> world_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::unique_ptr<SceneManager> scenes_;
+    std::vector<std::function<void()>> focusLossFlushes_;
 };
 
 }  // namespace carrot

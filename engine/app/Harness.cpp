@@ -10,6 +10,7 @@
 
 #include "engine/app/App.h"
 #include "engine/app/BuildInfo.h"
+#include "engine/app/KeptFiles.h"
 #include "engine/audio/AudioLog.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/BoundedFile.h"
@@ -41,17 +42,6 @@ void checkOutputFile(const std::string& option, const std::string& file) {
                             ": not a regular file (a device, a FIFO or a symbolic link is never replaced)");
 }
 
-// Whether two paths name the same file: the same file by identity (a hard link, a symbolic link, another
-// spelling), or, where it does not exist yet, the same place.
-bool samePlace(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ec;
-    if (std::filesystem::equivalent(a, b, ec)) return true;
-    auto ca = std::filesystem::weakly_canonical(a, ec);
-    if (ec) return false;
-    auto cb = std::filesystem::weakly_canonical(b, ec);
-    return !ec && ca == cb;
-}
-
 }  // namespace
 
 Harness::Harness(App& app, const AppOptions& options, const std::string& dataDir) : app_(app), options_(options) {
@@ -70,28 +60,46 @@ Harness::Harness(App& app, const AppOptions& options, const std::string& dataDir
         checkOutputFile("--screenshot", options_.screenshot);
         checkScreenshotTime(options_);
     }
-    if (!options_.record.empty()) checkRecordFile(dataDir);
+    checkOutputsOverwriteNothing(dataDir);
 }
 
-void Harness::checkRecordFile(const std::string& dataDir) const {
-    const std::string& r = options_.record;
-    std::vector<std::pair<std::string, std::string>> kept = {{"the script", options_.script},
-                                                             {"the recording replayed", options_.replay},
-                                                             {"the dump", options_.dump},
-                                                             {"the screenshot", options_.screenshot}};
-    std::vector<std::string> dataFiles = options_.dataFiles;
-    dataFiles.insert(dataFiles.end(), {PrefStore::kFileName, FolderLock::kFileName});
-    for (auto& name : dataFiles) kept.push_back({"a file of the data folder", (std::filesystem::path(dataDir) / name).string()});
-    for (auto& [what, file] : kept)
-        if (!file.empty() && samePlace(r, file))
-            throw ArgumentError("--record " + r + ": that is " + what + ", which the recording would overwrite");
-    if (Content::resolvesInside(r))
-        throw ArgumentError("--record " + r + ": that is in the content folder, which the recording would overwrite");
-    // Created here, so that a path that cannot be written stops the run before it starts (a FIFO with no
-    // reader too, rather than waiting for one).
-    int fd = ::open(r.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-    if (fd < 0) throw ArgumentError("--record: cannot write " + r + " (" + std::strerror(errno) + ")");
-    ::close(fd);
+void Harness::checkOutputsOverwriteNothing(const std::string& dataDir) const {
+    struct Output {
+        const char* option;
+        const char* what;
+        const std::string& file;
+    };
+    const Output outputs[] = {{"--dump", "the dump", options_.dump},
+                              {"--screenshot", "the screenshot", options_.screenshot},
+                              {"--record", "the recording", options_.record}};
+    if (options_.dump.empty() && options_.screenshot.empty() && options_.record.empty()) return;
+    KeptFiles kept;
+    kept.addFile("the script", options_.script);
+    kept.addFile("the recording replayed", options_.replay);
+    // Every file there (the store, the games data, screenshots, stores set aside) and any name inside.
+    kept.addFolder("a file of the data folder", dataDir);
+    kept.addFolder("a file of the content folder", Content::root());
+    std::error_code ec;
+    for (const Output& o : outputs) {
+        const std::string option = o.option, &file = o.file;
+        if (file.empty()) continue;
+        // A recording is written as the run goes, onto a device too, but never through a link.
+        if (option == "--record" && std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec)))
+            throw ArgumentError(option + " " + file + ": a symbolic link, which is never written through");
+        KeptFiles others = kept;
+        for (const Output& other : outputs)
+            if (&other != &o) others.addFile(other.what, other.file);
+        const std::string what = others.overwrittenBy(file);
+        if (!what.empty()) throw ArgumentError(option + " " + file + ": that is " + what + ", which it would overwrite");
+    }
+    if (!options_.record.empty()) {
+        const std::string& r = options_.record;
+        // Created here, so that a path that cannot be written stops the run before it starts (a FIFO with no
+        // reader too, rather than waiting for one).
+        int fd = ::open(r.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0644);
+        if (fd < 0) throw ArgumentError("--record: cannot write " + r + " (" + std::strerror(errno) + ")");
+        ::close(fd);
+    }
 }
 
 void Harness::start() {
@@ -183,7 +191,9 @@ void Harness::addLayoutSections() {
             for (const UiSystem::PlacedButton& b : ui->placedButtons()) {
                 const Object& o = b.button->object();
                 j["buttons"].push_back({{"operation", b.button->operation}, {"name", path(&o)}, {"canvas", canvasOf(&o)},
-                                        {"rect", rect(b.touch)}, {"reachable", ui->buttonAt(b.touch.center()) == b.button}});
+                                        {"rect", rect(b.touch)},
+                                        {"reachable", Canvas::screenRect().contains(b.touch.center()) &&
+                                                          ui->buttonAt(b.touch.center()) == b.button}});
             }
             for (const UiSystem::PlacedText& t : ui->visibleTexts())
                 j["texts"].push_back({{"name", path(t.object)}, {"canvas", canvasOf(t.object)}, {"text", t.text},

@@ -55,7 +55,9 @@ public:
 
 private:
     void feedScript(float dt);  // carries out the script steps due in the frame of dt about to run
-    void checkRecordFile(const std::string& dataDir) const;  // ArgumentError when --record would overwrite a file the run needs
+    // ArgumentError when --dump, --screenshot or --record would go onto a file the run reads or keeps: an
+    // input, any file of the data folder or of the content folder, or another of them.
+    void checkOutputsOverwriteNothing(const std::string& dataDir) const;
     void scriptFailed(const ScriptStep& s, const std::string& why);  // said in the log and on stderr
     void runFailed(const std::string& line);                         // a step or entry that failed, said so
     bool pressOperation(const std::string& operation);  // a click, written down when recording

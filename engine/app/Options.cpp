@@ -61,6 +61,11 @@ void checkScreenshotTime(const AppOptions& o) {
                         (o.replayed ? "replay" : "run") + " (" + length + " s, " + std::to_string(frames) + " frames)");
 }
 
+bool safeAreaFits(const std::array<int, 4>& edges, int width, int height) {
+    const auto [left, top, right, bottom] = edges;
+    return int64_t{left} + right < width && int64_t{top} + bottom < height;
+}
+
 bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
     bool atSeen = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -193,6 +198,11 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             error = "unknown argument '" + a + "'";
             return false;
         }
+    }
+    if (!safeAreaFits(o.safeArea, o.width, o.height)) {
+        error = "--safe-area leaves no screen: left + right must be less than the width (" + std::to_string(o.width) +
+                ") and top + bottom less than the height (" + std::to_string(o.height) + ")";
+        return false;
     }
     if (o.screenshot.empty() != !atSeen) {
         error = "--screenshot and --at go together";

@@ -49,6 +49,9 @@ constexpr double kMaxSeconds = 7 * 24 * 3600.0;
 // False with a message unless s is a number of seconds from 0 to kMaxSeconds.
 bool checkSeconds(double s, std::string& error);
 
+// Whether a safe area's edges (left, top, right, bottom) leave some of a width x height screen between them.
+bool safeAreaFits(const std::array<int, 4>& edges, int width, int height);
+
 // ArgumentError unless the screenshot's time falls in the run: at least one frame, and not past its end.
 void checkScreenshotTime(const AppOptions& o);
 

@@ -211,6 +211,7 @@ bool Recording::parse(const std::string& text, Recording& out, std::string& erro
                         return fail("\"safeArea\" needs four edges in pixels");
                     out.safeArea[k] = a[k].get<int>();
                 }
+                if (!safeAreaFits(out.safeArea, out.width, out.height)) return fail("\"safeArea\" leaves no screen");
             }
             if (j.contains("dpi")) {
                 if (!j["dpi"].is_number() || !(j["dpi"].get<double>() >= 50 && j["dpi"].get<double>() <= 2000))
@@ -276,7 +277,7 @@ Recorder::~Recorder() {
 
 void Recorder::open(const std::filesystem::path& file, const Recording& header) {
     file_ = file.string();
-    fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0644);
     if (fd_ < 0) {
         failure_ = "--record: cannot write " + file_ + " (" + std::strerror(errno) + ")";
         Log::write(failure_);

@@ -3,6 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
 namespace carrot {
 
 namespace {
@@ -13,6 +18,7 @@ void FlushQueue::flushInCaller(bool yes) { inCaller = yes; }
 
 FlushQueue::FlushQueue(const std::filesystem::path& file, Sync sync)
     : sync_(sync ? std::move(sync) : Sync([](int fd) { return ::fsync(fd); })),
+      file_(file.string()),
       folder_(file.has_parent_path() ? file.parent_path().string() : ".") {
     retired_.reserve(8);
 }
@@ -24,6 +30,7 @@ FlushQueue::~FlushQueue() {
     }
     changed_.notify_all();
     if (worker_.joinable()) worker_.join();
+    sayFailure();
     for (int fd : retired_) ::close(fd);
     if (waiting_ >= 0) ::close(waiting_);
     if (kept_ >= 0) ::close(kept_);
@@ -34,9 +41,11 @@ void FlushQueue::retire(int fd) {
 }
 
 void FlushQueue::add(int fileFd) {
+    sayFailure();
     if (inCaller) {
         run(fileFd);
         ::close(fileFd);
+        sayFailure();
         return;
     }
     {
@@ -51,8 +60,20 @@ void FlushQueue::add(int fileFd) {
 }
 
 void FlushQueue::flush() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_ < 0 && !busy_; });
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return waiting_ < 0 && !busy_; });
+    }
+    sayFailure();
+}
+
+void FlushQueue::sayFailure() {
+    std::string said;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        said.swap(failure_);
+    }
+    if (!said.empty()) Log::write(file_ + " could not be flushed to disk: " + said);
 }
 
 bool FlushQueue::idle() const {
@@ -88,12 +109,15 @@ void FlushQueue::serve() {
 }
 
 void FlushQueue::run(int fd) {
-    sync_(fd);
+    int error = sync_(fd) == 0 ? 0 : (errno ? errno : EIO);
     int dfd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
-        sync_(dfd);
+        if (sync_(dfd) != 0 && !error) error = errno ? errno : EIO;
         ::close(dfd);
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (error && !failing_) failure_ = std::strerror(error);  // said once until a flush succeeds again
+    failing_ = error != 0;
 }
 
 }  // namespace carrot

@@ -26,7 +26,8 @@ public:
     // Takes the open, renamed file and flushes it, then its folder. A version still waiting when a newer
     // one comes is dropped: it is no longer on any path, so flushing it would guard nothing.
     void add(int fileFd);
-    // Returns once every version handed over so far is on the disk.
+    // Returns once every version handed over so far is on the disk. A flush that failed is said in the log
+    // once (from the thread that hands versions over, at its next call), until one succeeds again.
     void flush();
     bool idle() const;
 
@@ -38,8 +39,11 @@ private:
     void serve();
     void run(int fd);
     void retire(int fd);  // under the lock: to be closed by the worker
+    void sayFailure();    // the failure the worker found, if any, in the log
     Sync sync_;
-    std::string folder_;
+    std::string file_, folder_;
+    bool failing_ = false;  // under the lock: the last flush failed
+    std::string failure_;   // under the lock: a failure not yet said
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     int waiting_ = -1;   // the newest version not yet taken

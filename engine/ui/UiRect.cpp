@@ -21,7 +21,7 @@ ScreenRect UiFrame::inner() const {
     return {glm::clamp(layout.min, area.min, area.max), glm::clamp(layout.max, area.min, area.max)};
 }
 
-UiFrame UiFrame::child(const Object& o) const {
+UiFrame UiFrame::child(const Object& o, const ScreenRect* columnBand) const {
     UiFrame f = *this;
     const UiRect* r = o.getComponent<UiRect>();
     glm::vec2 pivot{0.5f};
@@ -31,7 +31,7 @@ UiFrame UiFrame::child(const Object& o) const {
         const VerticalLayout* column = parent ? parent->getComponent<VerticalLayout>() : nullptr;
         if (column && column->enabled()) {
             // Across by its own anchors, down by its place in the column.
-            ScreenRect band = column->slot(o, f.layout, canvasScale);
+            ScreenRect band = columnBand ? *columnBand : column->slot(o, f.layout, canvasScale);
             f.layout = r->layout(band, canvasScale);
             f.layout.min.y = band.min.y;
             f.layout.max.y = band.max.y;

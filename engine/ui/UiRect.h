@@ -29,8 +29,9 @@ struct UiFrame {
     ScreenRect onScreen() const;
     // The rectangle its children lay out in (in layout space).
     ScreenRect inner() const;
-    // The frame of child object o inside this one (o without a UiRect takes this rectangle whole).
-    UiFrame child(const Object& o) const;
+    // The frame of child object o inside this one (o without a UiRect takes this rectangle whole). In a
+    // column, `band` is its slot when the caller has laid the column out already.
+    UiFrame child(const Object& o, const ScreenRect* band = nullptr) const;
 };
 
 // Where an interface element sits inside its parent's rectangle.

@@ -14,6 +14,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/StillScreens.h"
+#include "engine/ui/VerticalLayout.h"
 
 namespace carrot {
 namespace {
@@ -24,9 +25,13 @@ void visitElement(Object& o, const UiFrame& frame, F& f) {
     f(o, frame.onScreen(), frame);
     // By index: the list is only read here, but a long tree must not be copied per frame.
     const auto& kids = o.transform().children();
+    // A column is laid out once for all its children, not once a child.
+    const VerticalLayout* column = o.getComponent<VerticalLayout>();
+    const std::vector<ScreenRect>* bands =
+        column && column->enabled() ? &column->slots(frame.inner(), frame.canvasScale) : nullptr;
     for (size_t i = 0; i < kids.size(); ++i) {
         Object& kid = kids[i]->object();
-        if (kid.activeInHierarchy()) visitElement(kid, frame.child(kid), f);
+        if (kid.activeInHierarchy()) visitElement(kid, frame.child(kid, bands ? &(*bands)[i] : nullptr), f);
     }
 }
 

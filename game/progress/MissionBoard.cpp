@@ -101,7 +101,7 @@ void MissionBoard::completeSet() {
     // A store that never had the first-start values counts as the multiplier the run uses.
     const int32_t multi = Prefs::getInt("ScoreMulti");
     const int32_t level = Prefs::getInt("ExperirnceLevel");
-    auto up = [](int32_t v) { return v < std::numeric_limits<int32_t>::max() ? v + 1 : v; };
+    auto up = &MissionBoard::raised;
     std::vector<std::pair<std::string, int32_t>> values = {
         {kSetKey, up(set_)}, {"ScoreMulti", up(multi == 0 ? 2 : multi)}, {"ExperirnceLevel", up(level)}};
     for (int k = 0; k < kSlots; ++k) {

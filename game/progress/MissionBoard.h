@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <array>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     int setsCompleted() const { return set_; }
     // Counts up whenever anything a view shows has changed.
     int version() const { return version_; }
+
+    // A stored count one up, held at the largest value a store holds (a tampered store may hold that).
+    static int32_t raised(int32_t v) { return v < INT32_MAX ? v + 1 : v; }
 
     static std::string progressKey(int slot);
     static std::string doneKey(int slot);

@@ -36,9 +36,9 @@ void MissionsView::refresh() {
     // The multiplier the set raises; it changes only with a completed set, which the board's version counts.
     int multi = carrot::Prefs::getInt("ScoreMulti");
     if (multi == 0) multi = 2;  // as the run reads a store that never had its first-start values
-    if (carrot::Text* t = title.get()) t->text = "MISSIONS - LEVEL " + std::to_string(b->setsCompleted() + 1);
+    if (carrot::Text* t = title.get()) t->text = "MISSIONS - LEVEL " + std::to_string(MissionBoard::raised(b->setsCompleted()));
     if (carrot::Text* t = reward.get())
-        t->text = "All done: x " + std::to_string(multi + 1);
+        t->text = "All done: x " + std::to_string(MissionBoard::raised(multi));
     for (size_t i = 0; i < rows.size() && i < MissionBoard::kSlots; ++i) {
         const MissionBoard::Mission& m = b->mission(static_cast<int>(i));
         if (carrot::Text* t = part<carrot::Text>(rows[i], "Text")) t->text = m.text;

@@ -4,8 +4,13 @@
 
 namespace game {
 
+namespace {
+carrot::Ref<carrot::Object> kept;
+}  // namespace
+
+void forgetPlayerObject() { kept = carrot::Ref<carrot::Object>(); }
+
 carrot::Object* playerObject(carrot::World& world) {
-    static carrot::Ref<carrot::Object> kept;
     carrot::Object* o = kept.get();
     // The tests of a tag lookup itself, so that the kept one is what the lookup would give.
     if (o && &o->world() == &world && !o->destroyed() && o->activeInHierarchy() && o->tag == "Player") return o;

@@ -8,5 +8,7 @@ namespace game {
 // kept by a weak reference, and looked up again only once the kept one has gone, lost its tag, been
 // deactivated or belongs to another world.
 carrot::Object* playerObject(carrot::World& world);
+// Lets go of the kept one (tests: a new world may be built where the old one was).
+void forgetPlayerObject();
 
 }  // namespace game

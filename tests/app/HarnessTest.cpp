@@ -196,7 +196,14 @@ TEST_F(Harness, ArgumentsAreCheckedBeforeAnythingIsTouched) {
     std::ofstream(path("wrapping-fps.jsonl")) << "{\"recording\":1,\"seed\":3,\"fps\":4294967356,\"ads\":\"\",\"screen\":[540,960]}\n";
     std::ofstream(path("no-screen.jsonl")) << "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[0,0]}\n";
     std::ofstream(path("short.jsonl")) << header << "{\"frames\":30}\n";
+    std::ofstream(path("no-safe-screen.jsonl"))
+        << "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960],\"safeArea\":[8192,8192,8192,8192]}\n";
     const std::pair<std::string, std::string> cases[] = {
+        {"--safe-area 8192,8192,8192,8192", "--safe-area leaves no screen"},
+        {"--safe-area 270,0,270,0", "left + right must be less than the width (540)"},
+        {"--safe-area 0,480,0,480", "top + bottom less than the height (960)"},
+        {"--size 100x200 --safe-area 60,0,40,0", "--safe-area leaves no screen"},
+        {"--replay " + path("no-safe-screen.jsonl").string(), "\"safeArea\" leaves no screen"},
         {"--ads nonsense", "--ads"},
         {"--ads fill=2", "--ads"},
         {"--script " + path("folder").string(), "a folder"},
@@ -211,6 +218,7 @@ TEST_F(Harness, ArgumentsAreCheckedBeforeAnythingIsTouched) {
         {"--replay " + path("no-screen.jsonl").string(), "\"screen\""},
         {"--replay " + path("short.jsonl").string() + " --screenshot " + path("s.png").string() + " --at 2", "--at 2"},
         {"--dump " + path("link").string(), "not a regular file"},
+        {"--record " + path("link").string(), "a symbolic link, which is never written through"},
         {"--dump " + path("fifo").string(), "not a regular file"},
         {"--screenshot " + path("nowhere/s.png").string() + " --at 0.5", "--screenshot"},
         {"--screenshot " + path("folder").string() + " --at 0.5", "--screenshot"},
@@ -233,46 +241,75 @@ TEST_F(Harness, ArgumentsAreCheckedBeforeAnythingIsTouched) {
         for (auto& e : fs::directory_iterator(path("data"))) files.push_back(e.path().filename().string());
         EXPECT_EQ(files, std::vector<std::string>{"prefs.json"}) << args << ": nothing is added or moved";
         EXPECT_EQ(readFile(path("data") / "prefs.json"), store) << args;
+        EXPECT_EQ(readFile(path("a file")), "x") << args << ": nothing written through the link";
     }
 }
 
-// A recording never goes over a file the run reads or writes, whatever name it is given.
-TEST_F(Harness, ARecordingNeverOverwritesWhatTheRunUses) {
+// No output (the dump, the screenshot, the recording) goes over a file the run reads or keeps, whatever
+// name it is given: an input, any file of the data folder or of the content folder (a hard link from
+// elsewhere too), or another output. Refused before the run, and the file is as it was.
+TEST_F(Harness, AnOutputNeverOverwritesWhatTheRunUses) {
     fs::create_directories(path("data"));
     fs::create_directories(path("mine/scenes"));
     std::ofstream(path("mine/scenes.json")) << R"([{"name": "Only", "file": "scenes/only.json"}])";
     std::ofstream(path("mine/scenes/only.json")) << R"({"objects": [{"name": "Marker"}]})";
     script("{\"t\": 0.5, \"key\": \"space\"}\n");
     fs::create_hard_link(path("script.jsonl"), path("same script.jsonl"));
-    std::ofstream(path("run.jsonl")) << "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n";
+    std::ofstream(path("run.jsonl")) << "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n"
+                                     << "{\"frames\":60}\n";
     std::ofstream(path("data/prefs.json")) << "{\"highscore\": 365}\n";
     std::ofstream(path("data/games-service.json")) << "{}";
+    std::ofstream(path("data/0.png")) << "a screenshot";
+    std::ofstream(path("data/prefs.json.unreadable-20270101-120000")) << "a store set aside";
+    fs::create_hard_link(path("data/prefs.json"), path("store elsewhere.json"));
+    fs::create_hard_link(path("mine/scenes/only.json"), path("scene elsewhere.json"));
     std::ofstream(path("kept.json")) << "{}";
     const std::string script = "--script " + path("script.jsonl").string();
+    const std::string mine = "--content " + path("mine").string();
     struct Case {
-        std::string args;
+        std::string args;  // before the output's own option and file
+        fs::path onto;
         fs::path kept;
         const char* says;
     };
     const Case cases[] = {
-        {script + " --record " + path("script.jsonl").string(), path("script.jsonl"), "the script"},
-        {script + " --record '" + path("same script.jsonl").string() + "'", path("script.jsonl"), "the script"},
-        {script + " --record " + (dir.path / "." / "script.jsonl").string(), path("script.jsonl"), "the script"},
-        {"--replay " + path("run.jsonl").string() + " --record " + path("run.jsonl").string(), path("run.jsonl"),
-         "the recording replayed"},
-        {"--dump " + path("kept.json").string() + " --record " + path("kept.json").string(), path("kept.json"), "the dump"},
-        {"--record " + path("data/prefs.json").string(), path("data/prefs.json"), "data folder"},
-        {"--record " + path("data/games-service.json").string(), path("data/games-service.json"), "data folder"},
-        {"--content " + path("mine").string() + " --record " + path("mine/scenes.json").string(), path("mine/scenes.json"),
-         "content folder"},
+        {script, path("script.jsonl"), path("script.jsonl"), "the script"},
+        {script, path("same script.jsonl"), path("script.jsonl"), "the script"},
+        {script, dir.path / "." / "script.jsonl", path("script.jsonl"), "the script"},
+        {"--replay " + path("run.jsonl").string(), path("run.jsonl"), path("run.jsonl"), "the recording replayed"},
+        {"", path("data/prefs.json"), path("data/prefs.json"), "a file of the data folder"},
+        {"", path("data/games-service.json"), path("data/games-service.json"), "a file of the data folder"},
+        {"", path("data/0.png"), path("data/0.png"), "a file of the data folder"},
+        {"", path("data/prefs.json.unreadable-20270101-120000"), path("data/prefs.json.unreadable-20270101-120000"),
+         "a file of the data folder"},
+        {"", path("data/new.json"), path("data/prefs.json"), "a file of the data folder"},
+        {"", path("store elsewhere.json"), path("data/prefs.json"), "a file of the data folder"},
+        {mine, path("mine/scenes.json"), path("mine/scenes.json"), "a file of the content folder"},
+        {mine, path("scene elsewhere.json"), path("mine/scenes/only.json"), "a file of the content folder"},
     };
-    for (const Case& c : cases) {
-        const std::string before = readFile(c.kept);
-        Outcome r = run("--headless --seconds 1 --data-dir " + path("data").string() + " " + c.args);
-        EXPECT_EQ(r.status, 2) << c.args << ": " << r.err;
-        EXPECT_NE(r.err.find("--record"), std::string::npos) << c.args << ": " << r.err;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
-        EXPECT_EQ(readFile(c.kept), before) << c.args;
+    const std::pair<const char*, const char*> outputs[] = {
+        {"--dump", ""}, {"--screenshot", " --at 0.5"}, {"--record", ""}};
+    for (const Case& c : cases)
+        for (auto& [option, more] : outputs) {
+            const std::string args = c.args + " " + option + " '" + c.onto.string() + "'" + more;
+            const std::string before = readFile(c.kept);
+            Outcome r = run("--headless --seconds 1 --data-dir " + path("data").string() + " " + args);
+            EXPECT_EQ(r.status, 2) << args << ": " << r.err;
+            EXPECT_NE(r.err.find(std::string(option) + " "), std::string::npos) << args << ": " << r.err;
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << args << ": " << r.err;
+            EXPECT_EQ(readFile(c.kept), before) << args;
+            EXPECT_FALSE(fs::exists(path("data/new.json"))) << args;
+        }
+    // One output onto another.
+    const std::pair<std::string, const char*> pairs[] = {
+        {"--dump " + path("kept.json").string() + " --record " + path("kept.json").string(), "the recording"},
+        {"--dump " + path("kept.json").string() + " --screenshot " + path("kept.json").string() + " --at 0.5", "the screenshot"},
+    };
+    for (auto& [args, says] : pairs) {
+        Outcome r = run("--headless --seconds 1 --data-dir " + path("data").string() + " " + args);
+        EXPECT_EQ(r.status, 2) << args << ": " << r.err;
+        EXPECT_NE(r.err.find(says), std::string::npos) << args << ": " << r.err;
+        EXPECT_EQ(readFile(path("kept.json")), "{}") << args;
     }
     Outcome fine = run(common() + " " + script + " --record " + path("new.jsonl").string());
     EXPECT_EQ(fine.status, 0) << fine.err;
@@ -515,6 +552,36 @@ TEST_F(Harness, StoreOfRandomBytesNeverSpoilsTheDump) {
     }
     for (auto& e : fs::directory_iterator(dir.path))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
+}
+
+// Values a tampered store holds at the top of their range are shown one up as far as a stored value goes,
+// never wrapped round, and stay in the store as they were.
+TEST_F(Harness, StoredValuesAtTheTopOfTheirRangeAreNeverWrappedRound) {
+    struct Case {
+        const char* store;
+        const char* label;
+        const char* text;
+    };
+    const Case cases[] = {
+        {R"({"NotFirstTime": 1, "ScoreMulti": 5})", "Missions/Reward", "All done: x 6"},
+        {R"({"NotFirstTime": 1, "ScoreMulti": 2147483647})", "Missions/Reward", "All done: x 2147483647"},
+        {R"({"NotFirstTime": 1, "MissionSet": 2147483647})", "Missions/Title", "MISSIONS - LEVEL 2147483647"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(path("data"));
+        fs::create_directories(path("data"));
+        std::ofstream(path("data/prefs.json")) << c.store;
+        Outcome r = run(common() + " --seconds 1");
+        ASSERT_EQ(r.status, 0) << c.store << ": " << r.err;
+        std::string shown = "(none)";
+        for (auto& t : r.dump["layout"]["texts"])
+            if (t["name"].get<std::string>().ends_with(c.label)) shown = t["text"];
+        EXPECT_EQ(shown, c.text) << c.store;
+        const Json stored = Json::parse(readFile(path("data/prefs.json")));
+        const Json written = Json::parse(c.store);
+        for (const char* key : {"ScoreMulti", "MissionSet"})
+            EXPECT_EQ(stored.value(key, 0), written.value(key, 0)) << c.store << ": " << key;
+    }
 }
 
 // A small content folder of its own, told apart from the game's by its one scene.

@@ -371,6 +371,13 @@ TEST_F(RealWindow, AGivenFrameRateIsTheGameTimeOfEveryFrame) {
     EXPECT_NEAR(out["time"].get<double>(), static_cast<double>(frames) / kFps, 1e-4);
 }
 
+// --size opens the window at that size, as it sizes the headless screen.
+TEST_F(RealWindow, ItOpensAtTheSizeAskedFor) {
+    ASSERT_NO_FATAL_FAILURE(launch(1.0, {"--size", "600x800"}));
+    const Json out = finish(1.0);
+    EXPECT_EQ(out["layout"]["screen"], Json::array({600, 800})) << out["layout"].dump();
+}
+
 // A window's run, each frame as long as it really took, replays headless to the same run: its recording
 // holds every frame's length and the settings the window played with, and the replay plays those.
 TEST_F(RealWindow, ItsRecordingReplaysHeadlessToTheSameRun) {

@@ -15,13 +15,16 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/pickups/InstantiatePowerUps.h"
 #include "game/pickups/PowerUpsTrigger.h"
+#include "game/progress/RunTally.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/SwipeControls.h"
 #include "game/run/SwipeControls2.h"
 #include "game/run/gamemanager.h"
 #include "game/screens/AudioMangaer.h"
 #include "game/screens/CanvasController.h"
+#include "game/shared/PlayerObject.h"
 #include "support/TestApp.h"
 
 namespace gametest {
@@ -38,6 +41,9 @@ inline void resetRunStatics() {
     game::PowerUpsTrigger::resetStatics();
     game::AudioMangaer::sfxManager.reset();
     game::CanvasController::resetStatics();
+    game::RunTally::reset();
+    game::InstantiatePowerUps::resetStatics();
+    game::forgetPlayerObject();
 }
 
 // Stands in for the screen controller's first-start writes, which it makes when it starts.

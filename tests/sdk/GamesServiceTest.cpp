@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "engine/app/App.h"
+#include "engine/input/Input.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
@@ -299,6 +301,56 @@ TEST(GamesService, ItsScreensShowWhatItKeeps) {
     EXPECT_TRUE(s.showing("40 %   second"));
 }
 
+// However much a stored file lists, its screen shows a screenful of lines, the last saying how many more;
+// a long id is shown cut short; a file listing more than the service ever keeps is set aside.
+TEST(GamesService, ItsScreensShowAScreenfulOfWhatItKeeps) {
+    auto achievements = [](size_t n, const std::string& id) {
+        carrot::Json a = carrot::Json::object();
+        for (size_t i = 0; i < n; ++i) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%05zu", i);
+            a[id + number] = {{"progress", 10.0}, {"unlocked", false}};
+        }
+        return carrot::Json{{"leaderboards", carrot::Json::object()}, {"achievements", a}};
+    };
+    const std::string longId(100000, 'x');
+    struct Case {
+        const char* what;
+        carrot::Json stored;
+        std::vector<std::string> shown;  // the lines, in order
+    };
+    std::vector<std::string> nine;
+    for (int i = 0; i < 9; ++i) nine.push_back("10 %   a0000" + std::to_string(i));
+    auto plus = [](std::vector<std::string> v, const std::string& last) {
+        v.push_back(last);
+        return v;
+    };
+    const Case cases[] = {
+        {"ten", achievements(10, "a"), plus(nine, "10 %   a00009")},
+        {"eleven", achievements(11, "a"), plus(nine, "and 2 more")},
+        {"as many as it keeps", achievements(SandboxGamesService::kMaxEntries, "a"),
+         plus(nine, "and " + std::to_string(SandboxGamesService::kMaxEntries - 9) + " more")},
+        {"an id of 100,000 bytes", achievements(1, longId), {"10 %   " + std::string(48, 'x') + "..."}},
+        {"more than it ever keeps", achievements(SandboxGamesService::kMaxEntries + 1, "a"), {"No achievements yet"}},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempDir dir;
+        std::ofstream(dir.path / SandboxGamesService::kFileName) << c.stored.dump();
+        carrot::Log::clear();
+        Session s(dir.path);
+        ASSERT_TRUE(s.signIn()) << c.what;
+        s.seconds(SandboxGamesService::kPopupSeconds + 0.1);
+        s.service().showAchievementsUI();
+        s.seconds(0.1);
+        std::vector<std::string> lines;
+        for (const std::string& t : s.texts())
+            if (t.find(" %   ") != std::string::npos || t.rfind("and ", 0) == 0 || t == "No achievements yet") lines.push_back(t);
+        EXPECT_EQ(lines, c.shown) << c.what;
+        const bool setAside = c.stored["achievements"].size() > SandboxGamesService::kMaxEntries;
+        EXPECT_EQ(carrot::Log::contains("more than 10000 entries in a list"), setAside) << c.what;
+    }
+}
+
 TEST(GamesService, EveryChangeLeavesAWholeFileAndNoTemporary) {
     testing_support::TempDir dir;
     Session s(dir.path);
@@ -349,6 +401,24 @@ TEST(GamesService, AScoreIsInPlaceAtOnceAndFlushedOffTheGamesThread) {
     EXPECT_GE(flushes.load(), 2) << "the file, then its folder, before the service is gone";
     EXPECT_LE(flushes.load(), 4);
     EXPECT_EQ(flushes.load() % 2, 0) << "each version's file and its folder";
+}
+
+// Losing the focus (going to the background, perhaps the last the process sees) puts the games data on
+// the disk before the frame goes on, as it does the preferences.
+TEST(GamesService, LosingTheFocusPutsTheDataOnTheDisk) {
+    testing_support::TempDir dir;
+    std::atomic<int> flushes{0};
+    Session s(dir.path, true, [&](int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a slow disk
+        ++flushes;
+        return 0;
+    });
+    ASSERT_TRUE(s.signIn());
+    ASSERT_EQ(s.score(42), 1);
+    carrot::Input::setFocus(false);
+    s.app->step(1.0f / 60.0f);
+    EXPECT_EQ(flushes.load(), 2) << "the file, then its folder, before the frame went on";
+    carrot::Input::setFocus(true);
 }
 
 // The second copy of the game on one data folder answers as usual but writes nothing there, so the first

@@ -12,7 +12,8 @@ namespace carrot {
 
 std::unique_ptr<WindowedRunner> WindowedRunner::open(App& app, std::string& error) {
     std::unique_ptr<WindowedRunner> r(new WindowedRunner(app));
-    r->window_ = Window::open("Carrot Lane", kWidth, kHeight, error);
+    // The phone-shaped 540x960 unless --size asks for another.
+    r->window_ = Window::open("Carrot Lane", app.options().width, app.options().height, error);
     if (!r->window_) return nullptr;
     r->backend_ = GlBackend::create(error);
     if (!r->backend_) return nullptr;

@@ -18,7 +18,6 @@ class GlBackend;
 // --seconds of game time (if given) or closing the window ends the run with its dump.
 class WindowedRunner {
 public:
-    static constexpr int kWidth = 540, kHeight = 960;  // phone-shaped
     static constexpr float kLongestFrame = 0.25f;       // a stall is not a leap in the game
 
     // Opens the window and its back end, and points screenshots at the app's data folder.
@@ -55,7 +54,7 @@ private:
     bool hidden_ = false;
     bool redrawAsked_ = false;  // hidden or minimised: nothing is drawn
     std::shared_ptr<long> drawn_ = std::make_shared<long>(0);  // frames drawn, for the dump
-    int pixelW_ = kWidth, pixelH_ = kHeight;
+    int pixelW_ = 0, pixelH_ = 0;
     std::function<void()> presented_;
 };
 

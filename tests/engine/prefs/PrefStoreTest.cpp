@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -395,6 +397,30 @@ TEST_F(Prefs, SecondAppOnOneDataFolderKeepsItsValuesInMemory) {
     EXPECT_FALSE(again.dataInMemoryOnly());
     EXPECT_EQ(again.prefs().getInt("Best"), 11);
     EXPECT_EQ(logLinesWith("in use by another copy"), 1);
+}
+
+// A flush to the disk that fails is said in the log once, not once a write, until one succeeds again.
+TEST_F(Prefs, AFailedFlushToDiskIsSaidOnceUntilOneSucceeds) {
+    std::atomic<bool> failing{true};
+    carrot::FlushQueue queue(file(), [&](int) {
+        if (!failing) return 0;
+        errno = EIO;
+        return -1;
+    });
+    auto write = [&](const char* v) {
+        std::string error;
+        ASSERT_TRUE(carrot::writeFileAtomically(file(), v, error, &queue)) << error;
+        queue.flush();
+    };
+    const std::string said = file().string() + " could not be flushed to disk: " + std::strerror(EIO);
+    for (const char* v : {"1", "2", "3"}) write(v);
+    EXPECT_EQ(logLinesWith(said), 1);
+    failing = false;
+    write("4");
+    EXPECT_EQ(logLinesWith(said), 1);
+    failing = true;
+    write("5");
+    EXPECT_EQ(logLinesWith(said), 2) << "failing again after a flush went through";
 }
 
 // A copy whose data folder is removed, renamed or given another lock file while it runs never makes the
