@@ -10,6 +10,10 @@ size_t collect(char* data, size_t size, size_t n, void* out) {
     return size * n;
 }
 constexpr size_t kMaxAnswerBytes = 4 * 1024 * 1024;
+// A request under way is given up as soon as the client goes, so that quitting never waits for a server.
+int giveUpWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
+}
 }  // namespace
 
 HttpClient::HttpClient() {
@@ -84,6 +88,9 @@ void HttpClient::work() {
             curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
             curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
             curl_easy_setopt(curl, CURLOPT_WRITEDATA, &a.body);
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, giveUpWhenStopping);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping_);
             curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
             const std::string auth = "Authorization: Bearer " + r.bearer;
             if (!r.bearer.empty()) headers = curl_slist_append(headers, auth.c_str());

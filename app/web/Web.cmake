@@ -48,5 +48,6 @@ add_executable(carrot-lane-node ${app_srcs} ${CMAKE_SOURCE_DIR}/app/node/main.cp
 target_link_libraries(carrot-lane-node PRIVATE carrot_harness carrot_sdk carrot_game ${backend} carrot_engine)
 set_target_properties(carrot-lane-node PROPERTIES SUFFIX ".js")
 # The wasm inside the .js: this emscripten fetches a separate one with Node's fetch, which takes no file path.
-target_link_options(carrot-lane-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
+# (WebGL 2 named though never drawn with: the GL back end is linked in.)
+target_link_options(carrot-lane-node PRIVATE -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)

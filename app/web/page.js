@@ -275,6 +275,16 @@
     }
     args.push('--fps', fps);
   }
+  // ?render-scale=S: the 3D view at S (0.5 to 1) of the canvas a side, or `auto`: smaller while frames
+  // come slower than the display's rate, as the desktop's --render-scale.
+  const renderScale = query.get('render-scale');
+  if (renderScale !== null) {
+    if (!/^(auto|0\.[5-9][0-9]*|1(\.0*)?)$/.test(renderScale)) {
+      problem('The address asks for a render scale of ' + renderScale + '; that is auto or a share from 0.5 to 1.');
+      return;
+    }
+    args.push('--render-scale', renderScale);
+  }
   // ?autoplay: the built-in player plays, as the desktop's --autoplay (for a demo, or to measure a run).
   if (query.has('autoplay')) args.push('--autoplay');
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Number.h"
 
@@ -13,7 +14,7 @@ std::string usage() {
     return "usage: carrot-lane [--headless] [--seed N] [--seconds S] [--fps N] [--script FILE] [--autoplay]\n"
            "                   [--ads SPEC] [--data-dir DIR] [--content DIR] [--dump FILE] [--record FILE]\n"
            "                   [--replay FILE] [--screenshot FILE --at T] [--size WxH] [--safe-area L,T,R,B]\n"
-           "                   [--dpi N] [--games-server URL] [--version]\n"
+           "                   [--dpi N] [--render-scale S] [--games-server URL] [--version]\n"
            "  --headless      run with no window and no sound (the test harness)\n"
            "  --seed N        random seed (default: from the clock)\n"
            "  --seconds S     game time to run (headless default 10, at most 604800: a week; the window runs\n"
@@ -36,6 +37,8 @@ std::string usage() {
            "                  edges; buttons and labels stay clear of them (default 0,0,0,0)\n"
            "  --dpi N         the screen's density in dots per inch, which sizes touch targets (default: the\n"
            "                  display's, 160 when unknown or headless)\n"
+           "  --render-scale S  in a window, draw the 3D view at S (0.5 to 1, default 1) of the window's size\n"
+           "                  a side; auto: smaller while frames come slower than the display's rate\n"
            "  --games-server URL  the games server (carrot-board) to sign in to and post runs to, instead of\n"
            "                  the sandbox's games service; the run is recorded (--record, else in the data folder)\n"
            "  --version       say which build this is (native or wasm, and its id), as a recording names it\n";
@@ -113,6 +116,15 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
             }
             o.fps = n;
             o.fpsGiven = true;
+        } else if (a == "--render-scale") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            const float f = v == "auto" ? 0.0f : std::strtof(v.c_str(), &end);
+            if (v != "auto" && (v.empty() || end != v.c_str() + v.size() || !(f >= 0.5f && f <= 1.0f))) {
+                error = "--render-scale needs auto or a share of the window's size from 0.5 to 1, not '" + v + "'";
+                return false;
+            }
+            o.renderScale = f;
         } else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--ads") {

@@ -19,6 +19,7 @@ namespace game {
 namespace {
 bool contains(const std::string& name, const char* word) { return name.find(word) != std::string::npos; }
 const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
+constexpr int kPowerUpBuzz = 30;  // ms: a tick, felt and gone
 }  // namespace
 
 float PowerUpTime::left(double now) const {
@@ -89,6 +90,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
         if (auto* m = magnetFX.get()) m->setActive(true);
         play("Magnetjump");
         playSound(powerUpsSound);
+        SoundEffectSource::buzz(kPowerUpBuzz);
     }
     if (contains(name, "Coin2X")) {
         world().destroy(pickup);
@@ -96,6 +98,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
         RunTally::pickedUp(RunTally::doublers);
         invoke("Coin2XOff", kDoublerSteady, [this] { Coin2XOff(); });
         playSound(powerUpsSound);
+        SoundEffectSource::buzz(kPowerUpBuzz);
     }
     if (contains(name, "Shield")) {
         world().destroy(pickup);
@@ -105,6 +108,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
         play("ShieldRun");
         if (auto* s = shieldFx.get()) s->setActive(true);
         playSound(powerUpsSound);
+        SoundEffectSource::buzz(kPowerUpBuzz);
     }
     if (contains(name, "Glider")) {
         carrot::Prefs::setInt("glider", 1);
@@ -122,6 +126,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
                                              kNoRotation);
         }
         playSound(powerUpsSound);
+        SoundEffectSource::buzz(kPowerUpBuzz);
     }
 }
 

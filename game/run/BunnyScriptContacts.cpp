@@ -15,6 +15,7 @@
 namespace game {
 namespace {
 
+constexpr int kCrashBuzz = 120;  // ms: a thump
 bool contains(const std::string& name, const char* word) { return name.find(word) != std::string::npos; }
 
 // A copy of an effect template placed in the world and then carried along by the runner.
@@ -51,6 +52,7 @@ void BunnyScript::hitHurdle(carrot::Object& hurdle) {
     carrot::Object* fx = attachedEffect(object(), deathFx, glm::vec3(p.x, 0.0f, p.z));
     particleEffect = fx ? fx->ref() : carrot::Ref<carrot::Object>();
     if (auto* sfx = SoundEffectSource::sfxManager.get()) sfx->playOneShot(carrot::AudioClip::load("Sound/Die_Sound"));
+    SoundEffectSource::buzz(kCrashBuzz);
 }
 
 void BunnyScript::revive() {

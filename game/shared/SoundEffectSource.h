@@ -9,6 +9,9 @@ namespace game {
 struct SoundEffectSource {
     // None once the game scene that set it has ended.
     static carrot::Ref<carrot::AudioSource> sfxManager;
+    // A short buzz with an effect felt as much as heard (a crash, a power-up): off, as the effects are,
+    // when the sound setting has them silent.
+    static void buzz(int milliseconds);
 };
 
 }  // namespace game

@@ -115,6 +115,25 @@ test('the screen is kept awake during a run and let go on pause', async () => {
   await context.close();
 });
 
+test('a crash buzzes the phone, and not once the sound effects are off', async () => {
+  const context = await s.browser.createBrowserContext();
+  const record = '() => { window.buzzes = []; Object.defineProperty(Navigator.prototype, "vibrate", { configurable: true, value: (ms) => { window.buzzes.push(ms); return true; } }); }';
+  const { page, errors } = await open(s.origin, kNoAds + '&seed=3', { context, beforeLoad: record });
+  await startRun(page);
+  await until(page, (d) => d.run.gamefailed, 'the run ends on a hurdle');
+  const buzzes = await untilPage(page, () => window.buzzes, (b) => b.length >= 1, 'a buzz');
+  assert.ok(buzzes.every((ms) => ms > 0 && ms <= 200), `short ones (${buzzes})`);
+  const { toggleSoundFromGameOver } = await import('./session.mjs');
+  assert.equal(await toggleSoundFromGameOver(page), 0, 'sound effects off');
+  const before = (await page.evaluate(() => window.buzzes)).length;
+  await startRun(page);
+  await until(page, (d) => d.run.gamefailed, 'the run ends on a hurdle again');
+  await sleep(500);
+  assert.equal((await page.evaluate(() => window.buzzes)).length, before, 'no buzz with the effects off');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('the service worker keeps the game: a reload with the network cut starts it; a new build takes over whole at the next start', async () => {
   const context = await s.browser.createBrowserContext();
   const first = await open(s.origin, kNoAds, { context });

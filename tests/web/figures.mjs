@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import puppeteer, { KnownDevices } from 'puppeteer-core';
 import { startServer } from '../../scripts/serve.mjs';
 import { chromiumPath, chromiumArgs, kHintsSeen } from './browser.mjs';
 
@@ -71,9 +71,20 @@ console.log(`load to the start screen at 540x960: median ${(loads[1] / 1000).toF
 
 const dump = (page) => page.evaluate(() => Module.carrotDump());
 const running = (d) => d.run.runBunny && !d.run.gamepaused && !d.run.gamefailed;
-for (const [label, viewport] of [['540x960', { width: 540, height: 960, deviceScaleFactor: 1 }],
-  ['1080x2400', { width: 360, height: 800, deviceScaleFactor: 3 }]]) {
-  const { context, page } = await open(kNoAds + '&seed=3&autoplay', viewport);
+// Phones and tablets of puppeteer's device list (the largest screens among them), each at 1x and 4x CPU
+// throttling. RENDER_SCALE=S holds the 3D view at S of the canvas (1: always whole); else it adapts.
+const scaleQuery = process.env.RENDER_SCALE ? '&render-scale=' + process.env.RENDER_SCALE : '';
+const profiles = (process.env.PROFILES || 'Pixel 5,iPhone 15 Pro Max,Galaxy S9+,Galaxy Tab S4,iPad Pro').split(',');
+for (const name of profiles) for (const throttle of [1, 4]) {
+  const device = KnownDevices[name];
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.emulate(device);
+  await page.evaluateOnNewDocument(`window.carrotBeforeStart = ${kHintsSeen}`);
+  await page.goto(origin + kNoAds + '&seed=3&autoplay' + scaleQuery);
+  await page.waitForFunction(() => window.Module && Module.carrotDump && Module.carrotDump().ready, { timeout: 120000 });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
   const end = Date.now() + 120000;
   let d = await dump(page);
   while (!running(d) && Date.now() < end) {
@@ -81,15 +92,8 @@ for (const [label, viewport] of [['540x960', { width: 540, height: 960, deviceSc
     d = await dump(page);
   }
   const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-  // The time the game's frame function takes (its GL calls queued, not drawn), through the browser
-  // loop's hooks around each frame.
-  await page.evaluate(() => {
-    const t = (Module.carrotFrameTimes = { sum: 0, n: 0, at: 0 });
-    Module.preMainLoop = () => { t.at = performance.now(); };
-    Module.postMainLoop = () => { t.sum += performance.now() - t.at; t.n++; };
-  });
   // Over whole runs only: a game over's screens are drawn a few times a second, not each frame.
-  let frames = 0, wall = 0, last = d, lastAt = performance.now();
+  let frames = 0, wall = 0, last = d, lastAt = performance.now(), scales = [];
   const stop = Date.now() + seconds * 1000;
   while (Date.now() < stop) {
     await new Promise((r) => setTimeout(r, 250));
@@ -97,14 +101,15 @@ for (const [label, viewport] of [['540x960', { width: 540, height: 960, deviceSc
     if (running(last) && running(now)) {
       frames += now.window.framesDrawn - last.window.framesDrawn;
       wall += at - lastAt;
+      scales.push(now.window.renderScale);
     }
     last = now;
     lastAt = at;
   }
   const fps = wall > 0 ? frames / (wall / 1000) : 0;
-  const cost = await page.evaluate(() => Module.carrotFrameTimes.sum / Math.max(1, Module.carrotFrameTimes.n));
-  console.log(`fps at ${label} (canvas ${canvas.join('x')}): ${fps.toFixed(1)} over ${(wall / 1000).toFixed(1)} s of running; ` +
-    `the frame function ${cost.toFixed(1)} ms a frame`);
+  const mean = scales.length ? scales.reduce((a, b) => a + b, 0) / scales.length : 1;
+  console.log(`fps ${name} (canvas ${canvas.join('x')}) at ${throttle}x CPU: ${fps.toFixed(1)} over ${(wall / 1000).toFixed(1)} s of running; ` +
+    `3D view at ${(100 * mean).toFixed(0)} % of the canvas a side on average`);
   await context.close();
 }
 

@@ -65,7 +65,11 @@ test('a tap on PLAY starts the run and swipes move the runner to either side', a
       return row;
     });
     edit('/content/scenes/game.json', (scene) => {
-      for (const o of scene.objects) if (o.components) o.components = o.components.filter((c) => c.type !== 'SingleLineTraffic');
+      for (const o of scene.objects) {
+        if (o.components) o.components = o.components.filter((c) => c.type !== 'SingleLineTraffic');
+        // The first floor piece's opening hurdle too: the road has only carrots.
+        if (o.children) o.children = o.children.filter((k) => !(k.template || '').startsWith('templates/hurdles/'));
+      }
       return scene;
     });
   }`;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/App.h"
+#include "engine/audio/Vibration.h"
 #include "engine/core/Log.h"
 #include "engine/render/gl/GlBackend.h"
 #include "engine/ui/Display.h"
@@ -22,8 +23,10 @@ std::unique_ptr<WindowedRunner> WindowedRunner::open(App& app, std::string& erro
     return r;
 }
 
-WindowedRunner::WindowedRunner(App& app) : app_(app) {
-    app_.harness().addDumpSection("window", [drawn = drawn_] { return Json{{"framesDrawn", *drawn}}; });
+WindowedRunner::WindowedRunner(App& app) : app_(app), scale_(app.options().renderScale) {
+    app_.harness().addDumpSection("window", [drawn = drawn_, shown = shownScale_] {
+        return Json{{"framesDrawn", *drawn}, {"vibrations", Vibration::pulses()}, {"renderScale", *shown}};
+    });
 }
 
 WindowedRunner::~WindowedRunner() {
@@ -80,13 +83,19 @@ bool WindowedRunner::frame() {
     // Told a frame rate, a slow machine plays the same game a fast one does, only slower.
     app_.step(o.fpsGiven ? 1.0f / static_cast<float>(o.fps)
                          : std::min(static_cast<float>(seconds(now - lastFrame_)), kLongestFrame));
+    const double interval = seconds(now - lastFrame_);
     lastFrame_ = now;
     if (!hidden_ && backend_ && pacer_.shouldDraw(app_.world(), seconds(now), asked)) {
-        backend_->drawFrame(app_.world(), pixelW_, pixelH_);
+        // Scaled by how long frames take to come while each is drawn (menus drawn now and then are no
+        // measure): only the drawing changes, never the game's steps.
+        *shownScale_ = drewLast_ ? scale_.afterFrame(interval) : scale_.scale();
+        drewLast_ = true;
+        backend_->drawFrame(app_.world(), pixelW_, pixelH_, *shownScale_);
         window_->present();
         ++*drawn_;
         if (presented_) presented_();
     } else {
+        drewLast_ = false;
 #ifndef __EMSCRIPTEN__  // the browser calls again at its next animation frame
         // Nothing to show: the next step comes a display frame on, or at once when an event arrives.
         const double period = 1.0 / window_->refreshRate();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/app/DrawPacer.h"
+#include "engine/render/RenderScale.h"
 #include "engine/app/sdl/Window.h"
 #include "engine/input/sdl/SdlInput.h"
 
@@ -42,11 +43,14 @@ private:
     explicit WindowedRunner(App& app);
     void updateSizes();
     uint64_t lastFrame_ = 0;
+    bool drewLast_ = false;  // the frame before this one was drawn
     App& app_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlBackend> backend_;
     SdlInput input_;
     DrawPacer pacer_;
+    RenderScale scale_;
+    std::shared_ptr<float> shownScale_ = std::make_shared<float>(1.0f);  // the last frame's, for the dump
     bool hidden_ = false;
     bool redrawAsked_ = false;  // hidden or minimised: nothing is drawn
     std::shared_ptr<long> drawn_ = std::make_shared<long>(0);  // frames drawn, for the dump

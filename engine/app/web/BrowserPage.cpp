@@ -8,6 +8,7 @@
 
 #include "engine/app/App.h"
 #include "engine/app/sdl/WindowedRunner.h"
+#include "engine/audio/Vibration.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/FlushQueue.h"
 #include "engine/core/FolderLock.h"
@@ -50,6 +51,7 @@ void frame() {
 }  // namespace
 
 void BrowserPage::connect() {
+    Vibration::setDevice([](int ms) { EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, ms); });
     // No threads here, and the browser's storage sync is asynchronous already.
     FlushQueue::flushInCaller(true);
     FolderLock::setHeldElsewhere([] { return EM_ASM_INT({ return Module.carrotSecondTab ? 1 : 0; }) != 0; });

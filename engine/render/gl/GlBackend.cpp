@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -84,8 +85,12 @@ struct GlBackend::Impl {
     Stats stats;
     long frames = 0;
     bool glErrorSaid = false;
+    // The 3D view drawn smaller than the screen, then stretched onto it.
+    GLuint sceneFbo = 0, sceneBuffers[2] = {0, 0};
+    int sceneW = 0, sceneH = 0;
 
     ~Impl() {
+        dropSceneTarget();
         GLuint buffers[] = {instanceBuffer, quadBuffer, particleBuffer, uiBuffer};
         glDeleteBuffers(4, buffers);
         GLuint vaos[] = {particleVao, uiVao};
@@ -96,7 +101,14 @@ struct GlBackend::Impl {
     }
 
     bool init(std::string& error);
-    void frame(World& world, GLuint framebuffer, int width, int height);
+    void frame(World& world, GLuint framebuffer, int width, int height, float sceneScale = 1.0f);
+    bool sceneTarget(int w, int h);
+    void dropSceneTarget() {
+        if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+        if (sceneBuffers[0]) glDeleteRenderbuffers(2, sceneBuffers);
+        sceneFbo = sceneBuffers[0] = sceneBuffers[1] = 0;
+        sceneW = sceneH = 0;
+    }
     void drawScene(const DrawList& list);
     void drawParticles(const DrawList& list);
     void drawInterface(UiSystem& uiSystem);
@@ -314,13 +326,40 @@ void GlBackend::Impl::drawInterface(UiSystem& uiSystem) {
     glEnable(GL_DEPTH_TEST);
 }
 
-void GlBackend::Impl::frame(World& world, GLuint framebuffer, int width, int height) {
+// A framebuffer of w x h for the 3D view; false when one cannot be made (then it is drawn whole).
+bool GlBackend::Impl::sceneTarget(int w, int h) {
+    if (sceneFbo && sceneW == w && sceneH == h) return true;
+    dropSceneTarget();
+    glGenFramebuffers(1, &sceneFbo);
+    glGenRenderbuffers(2, sceneBuffers);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneBuffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneBuffers[0]);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneBuffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneBuffers[1]);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        dropSceneTarget();
+        return false;
+    }
+    sceneW = w;
+    sceneH = h;
+    return true;
+}
+
+void GlBackend::Impl::frame(World& world, GLuint framebuffer, int width, int height, float sceneScale) {
     stats = {};
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, std::max(width, 1), std::max(height, 1));
+    width = std::max(width, 1);
+    height = std::max(height, 1);
     const DrawList* list = nullptr;
     if (RenderSystem* rs = world.system<RenderSystem>()) list = &rs->collect();
     const Camera* camera = list ? list->camera : nullptr;
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * sceneScale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * sceneScale)));
+    const bool smaller = camera && (sw < width || sh < height) && sceneTarget(sw, sh);
+    glBindFramebuffer(GL_FRAMEBUFFER, smaller ? sceneFbo : framebuffer);
+    glViewport(0, 0, smaller ? sw : width, smaller ? sh : height);
     glm::vec4 clear = camera ? camera->backgroundColor : kNoCameraColor;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -336,6 +375,15 @@ void GlBackend::Impl::frame(World& world, GLuint framebuffer, int width, int hei
     if (camera) {
         drawScene(*list);
         drawParticles(*list);
+    }
+    if (smaller) {
+        // Stretched onto the screen, and the interface drawn over it at the screen's own size.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, width, height);
+        glClear(GL_DEPTH_BUFFER_BIT);
     }
     glDisable(GL_CULL_FACE);
     if (UiSystem* uis = world.system<UiSystem>()) drawInterface(*uis);
@@ -383,7 +431,9 @@ std::unique_ptr<GlBackend> GlBackend::create(std::string& error) {
     return b;
 }
 
-void GlBackend::drawFrame(World& world, int fbWidth, int fbHeight) { impl_->frame(world, 0, fbWidth, fbHeight); }
+void GlBackend::drawFrame(World& world, int fbWidth, int fbHeight, float sceneScale) {
+    impl_->frame(world, 0, fbWidth, fbHeight, std::clamp(sceneScale, 0.1f, 1.0f));
+}
 
 GlBackend::Stats GlBackend::lastFrameStats() const { return impl_->stats; }
 

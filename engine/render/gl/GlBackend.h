@@ -17,8 +17,9 @@ public:
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;
 
-    // The world's current frame into the default framebuffer of fbWidth x fbHeight pixels.
-    void drawFrame(World& world, int fbWidth, int fbHeight);
+    // The world's current frame into the default framebuffer of fbWidth x fbHeight pixels, its 3D view
+    // drawn at sceneScale of that size a side and stretched onto it (the interface always whole).
+    void drawFrame(World& world, int fbWidth, int fbHeight, float sceneScale = 1.0f);
     // The same frame drawn offscreen at width x height and written as a PNG; false (and a log line)
     // when it cannot be drawn or written.
     bool writeScreenshot(World& world, const std::string& path, int width, int height);
