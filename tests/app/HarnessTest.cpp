@@ -236,13 +236,15 @@ TEST_F(Harness, ArgumentsAreCheckedBeforeAnythingIsTouched) {
         EXPECT_EQ(r.status, 2) << args << ": " << r.err;
         EXPECT_NE(r.err.find("carrot-lane: "), std::string::npos) << args << ": " << r.err;
         EXPECT_NE(r.err.find(said), std::string::npos) << args << ": " << r.err;
-        EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 30) << args << ": said in a few lines (or the usage)";
         std::vector<std::string> files;
         for (auto& e : fs::directory_iterator(path("data"))) files.push_back(e.path().filename().string());
         EXPECT_EQ(files, std::vector<std::string>{"prefs.json"}) << args << ": nothing is added or moved";
         EXPECT_EQ(readFile(path("data") / "prefs.json"), store) << args;
         EXPECT_EQ(readFile(path("a file")), "x") << args << ": nothing written through the link";
     }
+    // A script of bad lines is said in a few of them, not one line each.
+    Outcome flood = run("--headless --seconds 1 --data-dir " + path("data").string() + " --script " + path("flood.jsonl").string());
+    EXPECT_LE(std::count(flood.err.begin(), flood.err.end(), '\n'), 12) << flood.err.substr(0, 2000);
 }
 
 // No output (the dump, the screenshot, the recording) goes over a file the run reads or keeps, whatever
