@@ -408,17 +408,25 @@ TEST(GamesService, AScoreIsInPlaceAtOnceAndFlushedOffTheGamesThread) {
 TEST(GamesService, LosingTheFocusPutsTheDataOnTheDisk) {
     testing_support::TempDir dir;
     std::atomic<int> flushes{0};
-    Session s(dir.path, true, [&](int) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a slow disk
-        ++flushes;
-        return 0;
-    });
-    ASSERT_TRUE(s.signIn());
-    ASSERT_EQ(s.score(42), 1);
-    carrot::Input::setFocus(false);
-    s.app->step(1.0f / 60.0f);
-    EXPECT_EQ(flushes.load(), 2) << "the file, then its folder, before the frame went on";
-    carrot::Input::setFocus(true);
+    int atFrameEnd = 0;
+    {
+        Session s(dir.path, true, [&](int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a slow disk
+            ++flushes;
+            return 0;
+        });
+        ASSERT_TRUE(s.signIn());
+        ASSERT_EQ(s.score(42), 1);
+        carrot::Input::setFocus(false);
+        s.app->step(1.0f / 60.0f);
+        atFrameEnd = flushes.load();
+        carrot::Input::setFocus(true);
+    }
+    // The report is written when made and again when answered: one or both versions reach the disk, each
+    // as its file and its folder, and the last of them before the frame went on.
+    EXPECT_GE(atFrameEnd, 2) << "the file, then its folder, before the frame went on";
+    EXPECT_EQ(atFrameEnd % 2, 0) << "each version's file and its folder";
+    EXPECT_EQ(flushes.load(), atFrameEnd) << "nothing was left to flush once the frame went on";
 }
 
 // The second copy of the game on one data folder answers as usual but writes nothing there, so the first
