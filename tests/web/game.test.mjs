@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { decodePng, runnerColumn, colourCount } from './pixels.mjs';
-import { session, open as openIn, started, dump, until, tap, running, startRun, stored, toggleSound, shots, kNoAds, sleep } from './session.mjs';
+import { session, open as openIn, started, dump, until, tap, running, startRun, stored, toggleSound, shots, kNoAds, kClearRoad, sleep } from './session.mjs';
 
 let s, browser;
 
@@ -56,24 +56,7 @@ test('a tap on PLAY starts the run and swipes move the runner to either side', a
     paint(bunny);
     FS.writeFile(file, JSON.stringify(bunny));
   }`;
-  // The swipes come at the test's pace, the road at the game's: on a road whose rows lay only carrots and
-  // with no traffic nothing can end the run, however the two meet on a slow or a fast machine.
-  const clearRoad = `(FS) => {
-    const edit = (file, change) => FS.writeFile(file, JSON.stringify(change(JSON.parse(FS.readFile(file, { encoding: 'utf8' })))));
-    edit('/content/templates/road/hurdle_row.json', (row) => {
-      for (const c of row.components) if (c.type === 'HurdleGenerator') c.hurdles = ['templates/hurdles/carrot_group'];
-      return row;
-    });
-    edit('/content/scenes/game.json', (scene) => {
-      for (const o of scene.objects) {
-        if (o.components) o.components = o.components.filter((c) => c.type !== 'SingleLineTraffic');
-        // The first floor piece's opening hurdle too: the road has only carrots.
-        if (o.children) o.children = o.children.filter((k) => !(k.template || '').startsWith('templates/hurdles/'));
-      }
-      return scene;
-    });
-  }`;
-  const { page, errors } = await open(kNoAds + '&seed=11', { beforeStart: `(FS) => { (${paint})(FS); (${clearRoad})(FS); }` });
+  const { page, errors } = await open(kNoAds + '&seed=11', { beforeStart: `(FS) => { (${paint})(FS); (${kClearRoad})(FS); }` });
   // In a lane once it stands where it heads (or the run is over, which fails the test below).
   const inLane = (d) => Math.abs(d.runner.position[0] - d.runner.targetx) < 0.05;
   const inLaneOrOver = (side) => (d) => d.run.gamefailed || (Math.sign(d.runner.targetx) === side && Math.abs(d.runner.targetx) > 0.5 && inLane(d));

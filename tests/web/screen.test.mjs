@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
-import { session, open, dump, until, startRun, running, untilPage, sleep, shots, kNoAds } from './session.mjs';
+import { session, open, dump, until, startRun, running, untilPage, sleep, shots, kNoAds, kClearRoad } from './session.mjs';
 
 let s;
 before(async () => { s = await session(); });
@@ -87,7 +87,7 @@ test('at a fractional CSS width the game draws the canvas to its last column', a
 });
 
 test('a second finger neither presses, moves nor releases the pointer', async () => {
-  const { page, errors } = await open(s.origin, kNoAds + '&seed=11', { context: s.browser });
+  const { page, errors } = await open(s.origin, kNoAds + '&seed=11', { context: s.browser, beforeStart: kClearRoad });
   await startRun(page);
   await until(page, (d) => d.time > 6, 'six seconds of game');
   const cdp = await page.createCDPSession();

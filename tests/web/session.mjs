@@ -133,3 +133,21 @@ export async function toggleSoundFromGameOver(page) {
   await until(page, (d) => d.buttons.GameStartBtn, 'the start screen');
   return toggleSound(page);
 }
+
+// The swipes come at the test's pace, the road at the game's: on a road whose rows lay only carrots and
+// with no traffic nothing can end the run, however the two meet on a slow or a fast machine.
+export const kClearRoad = `(FS) => {
+  const edit = (file, change) => FS.writeFile(file, JSON.stringify(change(JSON.parse(FS.readFile(file, { encoding: 'utf8' })))));
+  edit('/content/templates/road/hurdle_row.json', (row) => {
+    for (const c of row.components) if (c.type === 'HurdleGenerator') c.hurdles = ['templates/hurdles/carrot_group'];
+    return row;
+  });
+  edit('/content/scenes/game.json', (scene) => {
+    for (const o of scene.objects) {
+      if (o.components) o.components = o.components.filter((c) => c.type !== 'SingleLineTraffic');
+      // The first floor piece's opening hurdle too: the road has only carrots.
+      if (o.children) o.children = o.children.filter((k) => !(k.template || '').startsWith('templates/hurdles/'));
+    }
+    return scene;
+  });
+}`;
