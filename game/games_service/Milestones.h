@@ -28,8 +28,6 @@ public:
 
     void update() override;
 
-    static std::string key(size_t index);  // "Milestone1" for the first
-
 private:
     GPGManager* manager();
 

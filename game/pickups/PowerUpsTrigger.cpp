@@ -12,6 +12,7 @@
 #include "game/progress/RunTally.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
+#include "game/shared/PrefKeys.h"
 #include "game/shared/SoundEffectSource.h"
 
 namespace game {
@@ -111,7 +112,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
         SoundEffectSource::buzz(kPowerUpBuzz);
     }
     if (contains(name, "Glider")) {
-        carrot::Prefs::setInt("glider", 1);
+        carrot::Prefs::setInt(PrefKeys::glider, 1);
         world().destroy(pickup);
         glider = true;
         RunTally::pickedUp(RunTally::gliders);
@@ -160,7 +161,7 @@ void PowerUpsTrigger::OffGlider() {
     glider = false;
     BunnyScript::onGround = true;
     setGravity(true);
-    carrot::Prefs::setInt("glider", 0);
+    carrot::Prefs::setInt(PrefKeys::glider, 0);
 }
 
 }  // namespace game
