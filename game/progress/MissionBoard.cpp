@@ -16,10 +16,11 @@ std::string MissionBoard::progressKey(int slot) { return "Mission" + std::to_str
 std::string MissionBoard::doneKey(int slot) { return "Mission" + std::to_string(slot + 1) + "Done"; }
 
 void MissionBoard::start() {
-    RunTally::reset();
+    tally_ = &RunTally::of(world());
+    tally_->reset();
     set_ = std::max(0, Prefs::getInt(kSetKey));
     draw();
-    // The run has not begun: its values are all 0, whatever the statics of the last run still read.
+    // The run has not begun: its values are all 0, whatever the runner's statics of the last run still read.
     from_.fill(0);
     kept_.fill(0);
 }
@@ -46,7 +47,7 @@ void MissionBoard::draw() {
 }
 
 void MissionBoard::update() {
-    if (gamemanager::gamefailed) RunTally::ended = true;
+    if (gamemanager::gamefailed) tally_->ended = true;
     count();
     const bool live = gamemanager::runBunny && !gamemanager::gamefailed && !gamemanager::gamepaused;
     if (wasLive_ && !live) store();
