@@ -9,7 +9,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/prefs/PrefStore.h"
-#include "game/progress/RunTally.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
 #include "game/shared/PrefKeys.h"
@@ -68,6 +67,11 @@ void PowerUpsTrigger::playSound(const std::shared_ptr<carrot::AudioClip>& clip) 
     if (auto* sfx = SoundEffectSource::sfxManager.get()) sfx->playOneShot(clip);
 }
 
+void PowerUpsTrigger::countPickup(int RunTally::*kind) {
+    RunTally& tally = RunTally::of(world());
+    tally.pickedUp(tally.*kind);
+}
+
 void PowerUpsTrigger::setGravity(bool on) {
     if (auto* body = getComponent<carrot::RigidBody>()) body->useGravity = on;
 }
@@ -86,7 +90,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
     if (contains(name, "Magnet")) {
         world().destroy(pickup);
         magnet = true;
-        RunTally::pickedUp(RunTally::magnets);
+        countPickup(&RunTally::magnets);
         invoke("offMagnet", kDuration, [this] { offMagnet(); });
         if (auto* m = magnetFX.get()) m->setActive(true);
         play("Magnetjump");
@@ -96,7 +100,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
     if (contains(name, "Coin2X")) {
         world().destroy(pickup);
         coinDoubler = true;
-        RunTally::pickedUp(RunTally::doublers);
+        countPickup(&RunTally::doublers);
         invoke("Coin2XOff", kDoublerSteady, [this] { Coin2XOff(); });
         playSound(powerUpsSound);
         SoundEffectSource::buzz(kPowerUpBuzz);
@@ -104,7 +108,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
     if (contains(name, "Shield")) {
         world().destroy(pickup);
         shield = true;
-        RunTally::pickedUp(RunTally::shields);
+        countPickup(&RunTally::shields);
         invoke("OffShield", kDuration, [this] { OffShield(); });
         play("ShieldRun");
         if (auto* s = shieldFx.get()) s->setActive(true);
@@ -115,7 +119,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
         carrot::Prefs::setInt(PrefKeys::glider, 1);
         world().destroy(pickup);
         glider = true;
-        RunTally::pickedUp(RunTally::gliders);
+        countPickup(&RunTally::gliders);
         setGravity(false);
         BunnyScript::onGround = false;
         invoke("OffGlider", kDuration, [this] { OffGlider(); });

@@ -14,10 +14,11 @@ namespace game {
 namespace Prefs = carrot::Prefs;
 
 void MissionBoard::start() {
-    RunTally::reset();
+    tally_ = &RunTally::of(world());
+    tally_->reset();
     set_ = std::max(0, Prefs::getInt(PrefKeys::MissionSet));
     draw();
-    // The run has not begun: its values are all 0, whatever the statics of the last run still read.
+    // The run has not begun: its values are all 0, whatever the runner's statics of the last run still read.
     from_.fill(0);
     kept_.fill(0);
 }
@@ -44,7 +45,7 @@ void MissionBoard::draw() {
 }
 
 void MissionBoard::update() {
-    if (gamemanager::gamefailed) RunTally::ended = true;
+    if (gamemanager::gamefailed) tally_->ended = true;
     count();
     const bool live = gamemanager::runBunny && !gamemanager::gamefailed && !gamemanager::gamepaused;
     if (wasLive_ && !live) store();

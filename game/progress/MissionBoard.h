@@ -55,8 +55,9 @@ private:
     void count();
     void store();
     void completeSet();
-    int runValue(int slot) const { return RunTally::value(slots_[static_cast<size_t>(slot)].spec->stat); }
+    int runValue(int slot) const { return tally_->value(slots_[static_cast<size_t>(slot)].spec->stat); }
 
+    RunTally* tally_ = nullptr;  // the world's, found at the start
     std::array<Mission, kSlots> slots_;
     std::array<int, kSlots> stored_{};  // progress over earlier runs (not for one-run missions)
     std::array<int, kSlots> from_{};    // this run's value when the mission began counting in it

@@ -367,7 +367,7 @@ void CanvasController::giveReward() {
     if (!reviveOffered()) return;
     if (BunnyScript* runner = world().findComponent<BunnyScript>()) runner->revive();
     played().revived.raise();
-    RunTally::revived();
+    RunTally::of(world()).revived();
     hide(RetrivePanel);
     showAfter(inGamePanel, kPanelSwitch);
 }

@@ -45,6 +45,7 @@ protected:
     }
     void frames() { app.frames(1); }
     MissionBoard& board() { return *world().findComponent<MissionBoard>(); }
+    RunTally& tally() { return RunTally::of(world()); }
 
     // The game scene loaded again, as the restart button does: the run's own components start afresh.
     void restart() {
@@ -62,17 +63,17 @@ protected:
             if (s == "live") goLive();
             else if (s == "die") game::gamemanager::gamefailed = true;
             else if (s == "revive") {
-                RunTally::revived();
+                tally().revived();
                 game::gamemanager::gamefailed = false;  // the in-game panel shown again
             } else if (s == "pause") game::gamemanager::gamepaused = true;
             else if (s == "resume") game::gamemanager::gamepaused = false;
             else if (s == "restart") restart();
-            else if (s == "magnet") RunTally::pickedUp(RunTally::magnets);
-            else if (s == "shield") RunTally::pickedUp(RunTally::shields);
-            else if (s == "glider") RunTally::pickedUp(RunTally::gliders);
+            else if (s == "magnet") tally().pickedUp(tally().magnets);
+            else if (s == "shield") tally().pickedUp(tally().shields);
+            else if (s == "glider") tally().pickedUp(tally().gliders);
             else if (s[0] == 'c') game::BunnyScript::carrotCount += n;
-            else if (s[0] == 'j') RunTally::hurdlesJumped += n;
-            else if (s[0] == 'r') RunTally::barriersRolled += n;
+            else if (s[0] == 'j') tally().hurdlesJumped += n;
+            else if (s[0] == 'r') tally().barriersRolled += n;
             else if (s[0] == 's') game::gamemanager::score = static_cast<float>(n);
             else FAIL() << "unknown step";
             frames();
