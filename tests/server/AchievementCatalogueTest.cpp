@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "game/games_service/Milestones.h"
+#include "game/shared/PrefKeys.h"
 #include "server/AchievementCatalogue.h"
 
 namespace {
@@ -48,8 +48,8 @@ TEST(AchievementCatalogue, GrantsTheGamesOwnAchievementsForTheirMilestones) {
         ASSERT_EQ(op.rfind("UnlockAchievment", 0), 0u) << op;
         const size_t entry = std::stoul(op.substr(16)) - 1;
         ASSERT_LT(entry, ids.size()) << op;
-        const board::Achievement* a = board::AchievementCatalogue::byMilestone(game::Milestones::key(i));
-        ASSERT_NE(a, nullptr) << game::Milestones::key(i);
+        const board::Achievement* a = board::AchievementCatalogue::byMilestone(game::PrefKeys::milestone(i));
+        ASSERT_NE(a, nullptr) << game::PrefKeys::milestone(i);
         EXPECT_EQ(a->id, ids[entry]) << op;
         EXPECT_EQ(a->name, names.value(a->id, "")) << a->id;
         EXPECT_EQ(board::AchievementCatalogue::byId(a->id), a);
