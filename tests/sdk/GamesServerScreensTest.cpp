@@ -34,7 +34,7 @@
 #include "server/Sql.h"
 #include "server/Token.h"
 #include "support/BoardProcess.h"
-#include "support/ScreenShapes.h"
+#include "game/screens/ScreenShapeTable.h"
 #include "support/TestApp.h"
 
 namespace fs = std::filesystem;
@@ -176,7 +176,7 @@ protected:
         carrot::Display::reset();
     }
     // The game as the program runs it against `server`, signed in already as `token`'s player.
-    void launch(const std::string& server, const std::string& token, const testing_support::Shape& shape) {
+    void launch(const std::string& server, const std::string& token, const screenstest::Shape& shape) {
         const fs::path data = dir.path / "data";
         fs::create_directories(data);
         carrot::PrefStore(data / carrot::PrefStore::kFileName).setInt("HintsShown", 1);
@@ -297,7 +297,7 @@ FilledBoard& filled() {
     return *b;
 }
 
-class ServerScreensAtShape : public ServerScreens, public ::testing::WithParamInterface<testing_support::Shape> {};
+class ServerScreensAtShape : public ServerScreens, public ::testing::WithParamInterface<screenstest::Shape> {};
 
 TEST_P(ServerScreensAtShape, TheSharedBoardAndTheAchievementsFit) {
     ASSERT_NO_FATAL_FAILURE(launch(filled().url(), filled().token, GetParam()));
@@ -321,8 +321,8 @@ TEST_P(ServerScreensAtShape, TheSharedBoardAndTheAchievementsFit) {
     checkLayout("the achievements");
 }
 
-INSTANTIATE_TEST_SUITE_P(, ServerScreensAtShape, ::testing::ValuesIn(testing_support::kShapes),
-                         [](const ::testing::TestParamInfo<testing_support::Shape>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(, ServerScreensAtShape, ::testing::ValuesIn(screenstest::kShapes),
+                         [](const ::testing::TestParamInfo<screenstest::Shape>& i) { return std::string(i.param.name); });
 
 TEST_F(ServerScreens, TheScreensSayTheyAreLoadingThenThatTheServerIsAway) {
     // A port nothing listens on (taken, then let go): every request is refused at once.
@@ -335,7 +335,7 @@ TEST_F(ServerScreens, TheScreensSayTheyAreLoadingThenThatTheServerIsAway) {
     ASSERT_EQ(::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len), 0);
     ::close(sock);
     const std::string server = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
-    ASSERT_NO_FATAL_FAILURE(launch(server, board::Token::generate(), testing_support::kShapes[0]));
+    ASSERT_NO_FATAL_FAILURE(launch(server, board::Token::generate(), screenstest::kShapes[0]));
     for (const char* op : {"ShowLeaderboard", "ShowAchievement"}) {
         SCOPED_TRACE(op);
         ASSERT_TRUE(press(op));

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "GameSceneFixture.h"
-#include "support/ScreenShapes.h"
+#include "ScreenShapeTable.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
@@ -21,9 +21,6 @@ using game::gamemanager;
 const std::map<std::string, int32_t> kReturning = {{"NotFirstTime", 1}, {"ScoreMulti", 2}, {"SoundManager", 1},
                                                    {"MusicManager", 1}};
 constexpr int32_t kBanked = 250;  // enough for a cap, not for the dearer bunnies
-
-using testing_support::kShapes;
-using testing_support::Shape;
 
 ScreenRect rectOf(const Json& j) { return {{j[0].get<float>(), j[1].get<float>()}, {j[2].get<float>(), j[3].get<float>()}}; }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The screens the layout is held to: phones, tablets and desktops of many shapes, notches and densities.
+// The phones, tablets and desktops every screen of the game is checked on.
 #include <array>
 #include <optional>
 
-namespace testing_support {
+namespace screenstest {
 
 struct Shape {
     const char* name;
@@ -30,4 +30,4 @@ inline const Shape kShapes[] = {
     {"Landscape960x540", 960, 540},
 };
 
-}  // namespace testing_support
+}  // namespace screenstest
