@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/prefs/PrefStore.h"
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 
 namespace game {
 
