@@ -29,8 +29,6 @@ public:
     void start() override;
     void update() override;
 
-    static std::string key(size_t index);  // "Milestone1" for the first
-
 private:
     GPGManager* manager();
 

@@ -11,6 +11,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
+#include "game/shared/PrefKeys.h"
 #include "game/shared/SoundEffectSource.h"
 
 namespace game {
@@ -115,7 +116,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
         SoundEffectSource::buzz(kPowerUpBuzz);
     }
     if (contains(name, "Glider")) {
-        carrot::Prefs::setInt("glider", 1);
+        carrot::Prefs::setInt(PrefKeys::glider, 1);
         world().destroy(pickup);
         glider = true;
         countPickup(&RunTally::gliders);
@@ -164,7 +165,7 @@ void PowerUpsTrigger::OffGlider() {
     glider = false;
     BunnyScript::onGround = true;
     setGravity(true);
-    carrot::Prefs::setInt("glider", 0);
+    carrot::Prefs::setInt(PrefKeys::glider, 0);
 }
 
 }  // namespace game

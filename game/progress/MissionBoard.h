@@ -26,7 +26,6 @@ struct MissionSpec {
 class MissionBoard : public carrot::Component {
 public:
     static constexpr int kSlots = 3;
-    static constexpr const char* kSetKey = "MissionSet";  // sets completed so far
 
     std::vector<MissionSpec> missions;
 
@@ -50,8 +49,6 @@ public:
     // A stored count one up, held at the largest value a store holds (a tampered store may hold that).
     static int32_t raised(int32_t v) { return v < INT32_MAX ? v + 1 : v; }
 
-    static std::string progressKey(int slot);
-    static std::string doneKey(int slot);
 
 private:
     void draw();

@@ -11,6 +11,7 @@
 #include "game/RunFixture.h"
 #include "game/progress/MissionBoard.h"
 #include "game/progress/RunTally.h"
+#include "game/shared/PrefKeys.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(Missions, CompletingTheSetRaisesMultiplierAndLevelAndDrawsTheNext) {
     play("r1");
     EXPECT_EQ(carrot::Prefs::getInt("ScoreMulti"), 3);
     EXPECT_EQ(carrot::Prefs::getInt("ExperirnceLevel"), 1);
-    EXPECT_EQ(carrot::Prefs::getInt(MissionBoard::kSetKey), 1);
+    EXPECT_EQ(carrot::Prefs::getInt(game::PrefKeys::MissionSet), 1);
     EXPECT_EQ(board().setsCompleted(), 1);
     // Set 1: entries 3, 0 and 1 of the table, the two from the second round at twice their targets.
     EXPECT_EQ(board().mission(0).text, "All carrots 3");
