@@ -251,6 +251,7 @@ MovePlanner::Choice MovePlanner::choose(const RoadSight& sight) const {
     const float z0 = sight.me.position.z - 1.0f, z1 = sight.me.position.z + reach + 1.0f;
     auto within = [&](const std::vector<SeenBox>& from, std::vector<SeenBox>& to, size_t most) {
         to.clear();
+        to.reserve(most);  // its room taken once, not grown in play
         for (const SeenBox& b : from) {
             const float drive = b.car ? b.speedMax * kHorizon : 0.0f;
             if (b.max.z >= z0 && b.min.z - drive <= z1 && to.size() < most) to.push_back(b);
@@ -265,6 +266,7 @@ MovePlanner::Choice MovePlanner::choose(const RoadSight& sight) const {
     // Standing hurdles first, cars after, each in the order seen; through a kept buffer, as a stable
     // partition would take a new one every frame.
     carsSeen_.clear();
+    carsSeen_.reserve(near_.hurdles.capacity());
     size_t kept = 0;
     for (const SeenBox& b : near_.hurdles) {
         if (b.car)

@@ -103,7 +103,6 @@ const Transform::WorldCache& Transform::cached() const {
     return c;
 }
 
-uint64_t Transform::worldVersion() const { return cached().version; }
 uint64_t Transform::parentChanges() { return gParentChanges; }
 
 glm::mat4 Transform::localToWorld() const { return cached().localToWorld; }
@@ -119,7 +118,7 @@ glm::mat4 Transform::worldToLocal() const {
 
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    const WorldCache& up = parent_->cached();
+    const WorldCache& up = parentCached();
     if (cache_.positionFor != up.version) {
         cache_.position = glm::vec3(up.localToWorld * glm::vec4(localPosition_, 1.0f));
         cache_.positionFor = up.version;

@@ -45,38 +45,38 @@ struct Box {
 };
 
 struct ColliderRecord {
+    // What every step looks at for every collider comes first, together.
     Collider* collider = nullptr;
     Transform* transform = nullptr;  // the collider's, kept: it is read for every collider at every step
-    uint64_t id = 0;  // registration order: pairs are keyed and reported in a stable order
+    uint64_t boxVersion = 0;         // the transform's world version the box was made for
+    BodyRecord* body = nullptr;      // as placed
+    std::unique_ptr<btCollisionObject> object;  // own object; none while it is a child of a body's compound
     bool needsResolve = true;
     bool placed = false;
-    BodyRecord* body = nullptr;  // as placed
-    bool trigger = false;        // as placed
-    int layer = 0;               // as placed (own objects)
+    bool trigger = false;  // as placed
+    // A turn in place that keeps the shape and the bound for every angle changes only what the narrow phase
+    // reads: its pose is then made when a pair needs it (posePending) rather than at every step.
+    bool posePending = false;
+    bool turnKeepsShape = false;  // the frame the box was last made in keeps its extents under any turn
+    int layer = 0;                // as placed (own objects)
+    // A static collider that turned in place has a broadphase bound that holds at every angle: a ball of this
+    // radius about the pivot (negative: the box's own bound). Its turns then only set its pose.
+    float turnReach = -1.0f;
+    // What the box was made from: the collider's own values, and to tell a turn in place, the parent's world
+    // version and the transform's local position and scale.
+    glm::vec3 boxCenter{0.0f};
+    glm::vec3 boxSize{0.0f};
+    uint64_t boxParentVersion = 0;
+    glm::vec3 boxLocalPosition{0.0f};
+    glm::vec3 boxLocalScale{1.0f};
     Transform* parent = nullptr;  // the hierarchy it was resolved in
     Object* root = nullptr;
+    uint64_t id = 0;  // registration order: pairs are keyed and reported in a stable order
     std::unique_ptr<btBoxShape> shape;
-    std::unique_ptr<btCollisionObject> object;  // own object; none while it is a child of a body's compound
     std::unique_ptr<btCollisionObject> spareObject;  // the one it had before, made afresh when placed again
     int childIndex = -1;
     Handle handle;
     Box box;
-    // What the box was made from: the transform's world version and the collider's own values.
-    uint64_t boxVersion = 0;
-    glm::vec3 boxCenter{0.0f};
-    glm::vec3 boxSize{0.0f};
-    // A static collider that turned in place has a broadphase bound that holds at every angle: a ball of this
-    // radius about the pivot (negative: the box's own bound). Its turns then only set its pose.
-    float turnReach = -1.0f;
-    // A turn in place that keeps the shape and the bound for every angle changes only what the narrow phase
-    // reads: its pose is then made when a pair needs it (posePending) rather than at every step. What the
-    // box was made under, to tell such a turn: the parent's world version, the local position and scale,
-    // and whether that frame keeps a box's extents under any turn (turnKeepsShape).
-    bool posePending = false;
-    bool turnKeepsShape = false;
-    uint64_t boxParentVersion = 0;
-    glm::vec3 boxLocalPosition{0.0f};
-    glm::vec3 boxLocalScale{1.0f};
 };
 
 struct BodyRecord {
