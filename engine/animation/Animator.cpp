@@ -225,7 +225,10 @@ void Animator::start() { bindings_.makeRoom(clips); }
 void Animator::lateUpdate() {
     prepare();
     if (current_ < 0) return;
-    if (const float now = normalizedTime(); mayLeave_ || now >= quietUntil_) {
+    // Without a parameter change, only an exit time still ahead can let a transition through: a state with
+    // none ahead (or with no clip, whose time reads as endless) is quiet until a parameter changes.
+    if (const float now = normalizedTime();
+        mayLeave_ || (now >= quietUntil_ && quietUntil_ < std::numeric_limits<float>::infinity())) {
         int next = -1;
         float firstExit = std::numeric_limits<float>::infinity();
         auto takes = [&](const Transition& t) {

@@ -25,8 +25,8 @@ void CoinsRotate::fixedUpdate() {
     carrot::Transform& t = transform();
     t.rotate(kTurn);
 
-    carrot::Object* runner = player.get();
     const glm::vec3 here = t.position();
+    carrot::Object* runner = PowerUpsTrigger::magnet || attractedBy ? player.get() : nullptr;
     if (runner && PowerUpsTrigger::magnet &&
         glm::distance(runner->transform().position(), here) < kMagnetRadius)
         attractedBy = true;
