@@ -1,8 +1,10 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,9 @@ public:
     void showLeaderboardUI(const std::string& leaderboardId) override;
     void showAchievementsUI() override;
     void reportProgress(const std::string& achievementId, double progress, Completion done) override;
+    // The server's seed of the day (GET /v1/daily), asked for at sign-in and again once the device's day
+    // has moved past the one heard (at most once a minute); none until the server has answered.
+    std::optional<game::DaySeed> daySeed() override;
 
     HttpClient& http() { return http_; }
     bool signedIn() const { return !token_.empty(); }
@@ -40,12 +45,16 @@ public:
 private:
     void submit(const std::string& recording, Completion done);
     void readBoard();
+    void askForTheDay();
     std::string server_;
     std::filesystem::path tokenFile_;
     std::function<std::string()> recording_;
     std::string token_;
     std::vector<std::string> undelivered_;  // recordings the server could not be reached for
     std::vector<std::string> board_;
+    std::optional<game::DaySeed> day_;
+    bool askingForTheDay_ = false;
+    std::chrono::steady_clock::time_point askedForTheDay_{};
     HttpClient http_;
 };
 
