@@ -22,6 +22,8 @@ void recordDailyRuns(carrot::App& app) {
     DailyRun& daily = app.world().ensureSystem<DailyRun>();
     carrot::Harness& h = app.harness();
     daily.heard = [&h](const DaySeed& d) { h.recordGiven("daily", {{"date", d.date}, {"seed", d.seed}}); };
+    // And the run the player chose it for: a games server files the run under that day's board.
+    daily.chosen = [&h](const DaySeed& d) { h.recordMark("daily", {{"date", d.date}, {"seed", d.seed}}); };
     if (!app.options().replayed) return;
     daily.replaying();
     h.given = [&daily](const std::string& name, const carrot::Json& v) {

@@ -9,7 +9,7 @@ namespace board {
 
 std::optional<DailyClaim> DailyClaim::of(const carrot::Recording& r) {
     for (auto e = r.entries.rbegin(); e != r.entries.rend(); ++e) {
-        if (e->given != "daily") continue;
+        if (!e->mark || e->given != "daily") continue;
         nlohmann::json v = nlohmann::json::parse(e->value, nullptr, false);
         if (!v.is_object() || !v.contains("date") || !v["date"].is_string() || !v.contains("seed") ||
             !v["seed"].is_number_unsigned())

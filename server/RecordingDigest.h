@@ -7,7 +7,7 @@
 
 namespace board {
 
-// The daily run a recording's game was given last: the day and the seed its road was laid from.
+// The daily run a recording says its game chose last: the day and the seed its road was laid from.
 struct DailyClaim {
     std::string date;
     uint64_t seed = 0;

@@ -254,6 +254,16 @@ void Harness::recordGiven(const std::string& name, const Json& value) {
     recorder_->add(e);
 }
 
+void Harness::recordMark(const std::string& name, const Json& value) {
+    if (!recorder_) return;
+    Recording::Entry e;
+    e.frame = app_.world().clock().frameCount;
+    e.given = name;
+    e.value = value.dump();
+    e.mark = true;
+    recorder_->add(e);
+}
+
 void Harness::feedScript(float dt) {
     double now = app_.world().clock().time;
     long frame = app_.world().clock().frameCount;

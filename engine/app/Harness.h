@@ -36,6 +36,9 @@ public:
     // Writes down, when recording, a value from outside that the game acts on in this frame (a service's
     // answer), for a replay to hand back through `given`.
     void recordGiven(const std::string& name, const Json& value);
+    // Writes down, when recording, what the game says of its run at this frame (for a games server
+    // reading the recording); a replay passes it by.
+    void recordMark(const std::string& name, const Json& value);
     void addDumpSection(const std::string& name, std::function<Json()> fn) { dumpSections_[name] = std::move(fn); }
     // The ads a recording says the run was played with, as --ads text, when the services made them from
     // more than --ads (before the first frame).

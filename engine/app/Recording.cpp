@@ -62,12 +62,14 @@ std::string parseEntry(const json& j, Recording::Entry& e) {
         e.click = j["click"];
         return {};
     }
-    if (text("given")) {
-        if (j["given"].get<std::string>().empty() || j["given"].get<std::string>().size() > 32)
-            return "a given value's name has 1 to 32 characters";
-        if (!j.contains("value") || !j["value"].is_object()) return "a given value needs \"value\", an object";
-        e.given = j["given"];
+    for (const char* kind : {"given", "mark"}) {
+        if (!text(kind)) continue;
+        if (j[kind].get<std::string>().empty() || j[kind].get<std::string>().size() > 32)
+            return std::string("a ") + kind + "'s name has 1 to 32 characters";
+        if (!j.contains("value") || !j["value"].is_object()) return std::string("a ") + kind + " needs \"value\", an object";
+        e.given = j[kind];
         e.value = j["value"].dump();
+        e.mark = kind == std::string("mark");
         return {};
     }
     InputEvent in;
@@ -103,7 +105,7 @@ std::string parseEntry(const json& j, Recording::Entry& e) {
         in.x = static_cast<float>(j["screen"][0].get<int>());
         in.y = static_cast<float>(j["screen"][1].get<int>());
     } else {
-        return "needs one of \"pointer\", \"key\", \"click\", \"given\", \"screen\", \"focus\", \"swipe\"";
+        return "needs one of \"pointer\", \"key\", \"click\", \"given\", \"mark\", \"screen\", \"focus\", \"swipe\"";
     }
     e.input = in;
     return {};
@@ -125,7 +127,7 @@ std::string Recording::headerLine() const {
 std::string Recording::entryLine(const Entry& e) {
     json j{{"frame", e.frame}};
     if (!e.given.empty()) {
-        j["given"] = e.given;
+        j[e.mark ? "mark" : "given"] = e.given;
         j["value"] = json::parse(e.value, nullptr, false);
         return j.dump();
     }
@@ -356,7 +358,7 @@ void Replayer::feed(long frame, const std::function<bool(const std::string&)>& c
                     const std::function<void(const std::string&, const std::string&)>& given) {
     // What the game was given in a frame was there before the frame's inputs acted on it.
     for (size_t i = next_; i < entries_.size() && entries_[i].frame <= frame; ++i)
-        if (!entries_[i].given.empty() && given) given(entries_[i].given, entries_[i].value);
+        if (!entries_[i].given.empty() && !entries_[i].mark && given) given(entries_[i].given, entries_[i].value);
     while (next_ < entries_.size() && entries_[next_].frame <= frame) {
         const Recording::Entry& e = entries_[next_++];
         if (!e.given.empty()) continue;

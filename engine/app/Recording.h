@@ -25,6 +25,9 @@ struct Recording {
         // A value the game was handed from outside and acted on (a service's answer), by name, as JSON text:
         // a replay hands it back before the frame's inputs, since the replay has no such service to ask.
         std::string given = {}, value = {};
+        // Else, with `mark` set, what the game said of its run at that frame, for whoever reads the
+        // recording (a games server): a replay passes it by.
+        bool mark = false;
         int line = 0;  // in the file it was read from
     };
     uint64_t seed = 0;

@@ -16,7 +16,10 @@ std::optional<DaySeed> DailyRun::offered() {
     return d;
 }
 
-void DailyRun::choose(const DaySeed& d) { pending_ = d; }
+void DailyRun::choose(const DaySeed& d) {
+    pending_ = d;
+    if (chosen) chosen(d);
+}
 
 bool DailyRun::beginScene() {
     current_ = pending_;

@@ -30,6 +30,8 @@ public:
     // Told of each answer of the service as the game first sees it (the harness writes it into the
     // recording, so that a replay's button knows the seed from the same frame on).
     std::function<void(const DaySeed&)> heard;
+    // Told of each daily run chosen (the recording says which board its run is for).
+    std::function<void(const DaySeed&)> chosen;
 
 private:
     std::optional<DaySeed> replayed_, heard_;

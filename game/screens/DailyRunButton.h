@@ -13,7 +13,7 @@ class DailyRunButton : public carrot::Component {
 public:
     carrot::Ref<carrot::Text> label;
     std::string readyText = "Daily run";
-    std::string waitingText = "Daily run: waiting";
+    std::string waitingText = "Daily: waiting";
 
     void start() override { update(); }
     void update() override;

@@ -49,6 +49,7 @@ TEST(Recording, EveryKindOfInputReadsBackAsWritten) {
     }
     r.entries.push_back({9, std::nullopt, "GameStartBtn"});
     r.entries.push_back({9, std::nullopt, "", "daily", R"({"date":"2027-01-03","seed":2147483647})"});
+    r.entries.push_back({9, std::nullopt, "", "daily", R"({"date":"2027-01-03","seed":5})", true});
     std::string text = r.headerLine() + "\n";
     for (auto& e : r.entries) text += Recording::entryLine(e) + "\n";
     text += Recording::endLine(600) + "\n";
@@ -69,6 +70,7 @@ TEST(Recording, EveryKindOfInputReadsBackAsWritten) {
         EXPECT_EQ(a.click, b.click) << i;
         EXPECT_EQ(a.given, b.given) << i;
         EXPECT_EQ(a.value, b.value) << i;
+        EXPECT_EQ(a.mark, b.mark) << i;
         ASSERT_EQ(a.input.has_value(), b.input.has_value()) << i;
         if (!a.input) continue;
         EXPECT_EQ(a.input->kind, b.input->kind) << i;
@@ -162,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"GivenNothing",
                               "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n"
                               "{\"frame\":5,\"given\":\"daily\",\"value\":7}\n",
-                              "line 2: a given value needs"},
+                              "line 2: a given needs"},
                       BadCase{"UnknownInput",
                               "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n"
                               "{\"frame\":5,\"pointer\":\"hover\",\"x\":1,\"y\":1}\n",
@@ -223,6 +225,7 @@ TEST(Recording, AGivenValueComesBackBeforeTheInputsOfItsFrame) {
         app.step(1.0f / 60.0f);
         carrot::Input::pointerDown(10, 20);
         app.harness().recordGiven("daily", {{"date", "2027-01-03"}, {"seed", 77}});
+        app.harness().recordMark("daily", {{"date", "2027-01-03"}, {"seed", 78}});  // not handed back
         app.step(1.0f / 60.0f);
     }
     carrot::AppOptions p;
