@@ -72,7 +72,6 @@ std::optional<game::DaySeed> NetworkGamesService::daySeed() {
 }
 
 void NetworkGamesService::authenticate(Completion done) {
-    askForTheDay();
     // A player signs up once; the token kept is for this server only.
     std::string text, why;
     if (carrot::readBoundedFile(tokenFile_, 64 * 1024, text, why)) {

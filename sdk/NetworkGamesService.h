@@ -37,7 +37,7 @@ public:
     void showLeaderboardUI(const std::string& leaderboardId) override;
     void showAchievementsUI() override;
     void reportProgress(const std::string& achievementId, double progress, Completion done) override;
-    // The server's seed of the day (GET /v1/daily), asked for at sign-in and again once the device's day
+    // The server's seed of the day (GET /v1/daily), asked for when first wanted and again once the device's day
     // has moved past the one heard (at most once a minute); none until the server has answered.
     std::optional<game::DaySeed> daySeed() override;
 
