@@ -293,7 +293,7 @@ protected:
 };
 
 FilledBoard& filled() {
-    static FilledBoard* b = new FilledBoard();  // one server for every shape; stopped with the program
+    static const auto b = std::make_unique<FilledBoard>();  // one server for every shape; stopped at the program's exit
     return *b;
 }
 
