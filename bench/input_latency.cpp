@@ -32,6 +32,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "game/GameSetup.h"
+#include "game/shared/PrefKeys.h"
 #include "harness/GameHarness.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/pickups/PowerUpsTrigger.h"
@@ -98,7 +99,7 @@ void BM_InputLatency(benchmark::State& state) {
         std::ofstream(dir / "start.jsonl") << R"({"t":3.0,"click":"GameStartBtn"})" << "\n";
         // A player who has had the first-run hints: on a fresh folder the run would stop at each hint and
         // wait for its gesture, and a sideways swipe made while it waits for a jump or a roll is dropped.
-        if (hintsSeen) carrot::PrefStore(dir / "data" / carrot::PrefStore::kFileName).setInt(game::FirstRunHints::kKey, 1);
+        if (hintsSeen) carrot::PrefStore(dir / "data" / carrot::PrefStore::kFileName).setInt(game::PrefKeys::HintsShown, 1);
         carrot::AppOptions o;
         o.seed = 3;
         o.dataDir = (dir / "data").string();

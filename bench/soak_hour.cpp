@@ -44,6 +44,7 @@
 #include "game/run/gamemanager.h"
 #include "game/screens/AudioMangaer.h"
 #include "game/screens/CanvasController.h"
+#include "game/shared/PrefKeys.h"
 #include "harness/GamesRecord.h"
 #include "sdk/Sandbox.h"
 
@@ -127,7 +128,7 @@ void BM_SoakHour(benchmark::State& state) {
         state.counters["revives"] = games.revives;
         state.counters["gameOvers"] = games.gameOvers;
         state.counters["best"] = static_cast<double>(games.best);
-        state.counters["bestStored"] = l.app->prefs().getInt("highscore") == games.best ? 1 : 0;
+        state.counters["bestStored"] = l.app->prefs().getInt(game::PrefKeys::highscore) == games.best ? 1 : 0;
         state.counters["gameSecondsPerSecond"] = l.now() / wall;
         state.counters["rssMiB"] = residentMiB();
     }

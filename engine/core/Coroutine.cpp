@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/SpareCapacity.h"
+#include "engine/core/SpareBlocks.h"
 
 namespace carrot {
 namespace {
@@ -12,9 +12,9 @@ constexpr std::size_t kClass = 64;     // frames are kept by multiples of this
 constexpr std::size_t kClasses = 32;  // up to 2 KiB; larger ones come and go on the heap
 
 // The frames of each size class that ended, for the next coroutine of that class.
-SpareCapacity<void*>& frames(std::size_t c) {
+SpareBlocks& frames(std::size_t c) {
     static auto* const classes = [] {
-        auto* v = new std::vector<SpareCapacity<void*>>;  // never deleted: a coroutine may end after every static
+        auto* v = new std::vector<SpareBlocks>;  // never deleted: a coroutine may end after every static
         for (std::size_t i = 0; i < kClasses; ++i) v->emplace_back((i + 1) * kClass);
         return v;
     }();
@@ -26,7 +26,7 @@ SpareCapacity<void*>& frames(std::size_t c) {
 void* takeCoroutineFrame(std::size_t size) {
     const std::size_t c = (size + kClass - 1) / kClass;
     if (c == 0 || c > kClasses) return ::operator new(size);
-    if (void* f = nullptr; frames(c - 1).take(f)) return f;
+    if (void* f = frames(c - 1).take()) return f;
     return ::operator new(c * kClass);
 }
 
@@ -36,7 +36,7 @@ void giveCoroutineFrame(void* frame, std::size_t size) {
         ::operator delete(frame);
         return;
     }
-    frames(c - 1).give(std::move(frame));
+    frames(c - 1).give(frame);
 }
 
 }  // namespace carrot

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "engine/core/SpareCapacity.h"
+#include "engine/core/SpareBlocks.h"
 
 namespace carrot {
 
@@ -18,14 +18,14 @@ public:
     static constexpr std::size_t kAlign = std::max(Align, alignof(void*));
 
     static void* take() {
-        if (void* p = nullptr; blocks().take(p)) return p;
+        if (void* p = blocks().take()) return p;
         return ::operator new(kSize, std::align_val_t(kAlign));
     }
-    static void give(void* p) { blocks().give(std::move(p)); }
+    static void give(void* p) { blocks().give(p); }
 
 private:
-    static SpareCapacity<void*>& blocks() {
-        static auto* spare = new SpareCapacity<void*>(kSize);  // never deleted: records may outlive any static
+    static SpareBlocks& blocks() {
+        static auto* spare = new SpareBlocks(kSize);  // never deleted: records may outlive any static
         return *spare;
     }
 };

@@ -1,23 +1,13 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define CARROT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define CARROT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define CARROT_POISON(p, n) ((void)(p), (void)(n))
-#define CARROT_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
 namespace carrot {
 
-// Things that own memory (texts, lists, records of lists; raw blocks below), given back when their user goes
+// Things that own memory (texts, lists, records of lists; raw blocks are SpareBlocks'), given back when their user goes
 // and handed to the next user of the same kind, so that what is made and dropped all through a run stops
 // allocating once as many have existed at once. Containers are handed out roomiest first, so that one that
 // had to grow serves the users that need as much from then on; anything else comes back last in, first out.
@@ -69,39 +59,6 @@ private:
 
     std::vector<T> spares_;
     std::size_t most_;
-};
-
-// Raw blocks of one size (at least a pointer's): chained through their own first bytes, so that keeping one
-// allocates nothing; last in, first out. A block waiting for reuse is out of bounds to the sanitizer, as
-// freed memory would be.
-template <>
-class SpareCapacity<void*> {
-public:
-    explicit SpareCapacity(std::size_t blockSize) : size_(std::max(blockSize, sizeof(void*))) {}
-
-    bool give(void*&& block) {
-        std::memcpy(block, &head_, sizeof head_);
-        CARROT_POISON(block, size_);
-        head_ = block;
-        ++count_;
-        return true;
-    }
-    bool take(void*& into) {
-        if (!head_) return false;
-        void* block = head_;
-        CARROT_UNPOISON(block, size_);
-        std::memcpy(&head_, block, sizeof head_);
-        --count_;
-        into = block;
-        return true;
-    }
-    std::size_t size() const { return count_; }
-    std::size_t blockSize() const { return size_; }
-
-private:
-    std::size_t size_;
-    void* head_ = nullptr;
-    std::size_t count_ = 0;
 };
 
 }  // namespace carrot

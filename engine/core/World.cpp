@@ -345,6 +345,7 @@ void World::unloadScene() {
     for (auto& o : objects_)
         if (o && !o->parent() && !o->keep_ && !o->destroyed_) destroy(*o);
     flushDestroyed();
+    for (WorldSystem* s : systems_) s->sceneUnloaded();
     clock_.levelLoadTime = clock_.time;
 }
 

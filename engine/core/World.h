@@ -22,6 +22,7 @@ public:
     virtual void physicsStep(float) {}  // after the components' physics-step calls
     virtual void draw() {}
     virtual void endFrame() {}  // after destruction, before the next frame
+    virtual void sceneUnloaded() {}  // the objects of the scene that ends are gone; the next is not built yet
 };
 
 // The running game: every loaded object, the frame loop and the clocks.

@@ -1,5 +1,6 @@
 #include "engine/render/DrawOrder.h"
 
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 
@@ -12,7 +13,7 @@ bool isTranslucent(const DrawItem& item) {
 
 DrawKey drawKey(const DrawItem& item) {
     Shading s = item.renderer ? item.renderer->shading : Shading::Lit;
-    return DrawKey{isTranslucent(item) ? 1 : 0, static_cast<int>(s), item.mesh};
+    return DrawKey{isTranslucent(item) ? 1 : 0, static_cast<int>(s), item.mesh ? item.mesh->id.value() : 0};
 }
 
 }  // namespace carrot

@@ -2,6 +2,11 @@
 
 namespace carrot {
 
+std::uint64_t MeshId::next() {
+    static std::uint64_t made = 0;  // the meshes made so far in the process
+    return ++made;
+}
+
 Bounds Mesh::bounds() const {
     Bounds b;
     if (positions.empty()) return b;

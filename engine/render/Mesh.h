@@ -18,6 +18,23 @@ struct Bounds {
     glm::vec3 center() const { return (min + max) * 0.5f; }
 };
 
+// A number each mesh gets when it is made, counting up: a copy is a new mesh with a new number, a move
+// carries the number along. Meshes are ordered by it, never by address, so that nothing depends on
+// where the heap put them.
+class MeshId {
+public:
+    MeshId() : value_(next()) {}
+    MeshId(const MeshId&) : value_(next()) {}
+    MeshId(MeshId&& from) noexcept : value_(from.value_) { from.value_ = next(); }
+    MeshId& operator=(const MeshId&) { return *this; }  // a mesh given other contents stays itself
+    MeshId& operator=(MeshId&&) noexcept { return *this; }
+    std::uint64_t value() const { return value_; }
+
+private:
+    static std::uint64_t next();
+    std::uint64_t value_;
+};
+
 // Triangle mesh: one position, normal and colour per vertex; counter-clockwise triangles face outward.
 struct Mesh {
     std::vector<glm::vec3> positions;
@@ -25,6 +42,7 @@ struct Mesh {
     std::vector<glm::vec4> colors;
     std::vector<uint32_t> indices;
     std::vector<SubMesh> subMeshes;
+    MeshId id;
 
     size_t vertexCount() const { return positions.size(); }
     size_t subMeshCount() const { return subMeshes.size(); }

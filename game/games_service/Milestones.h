@@ -26,13 +26,13 @@ class Milestones : public carrot::Component {
 public:
     std::vector<Milestone> milestones;
 
+    void start() override;
     void update() override;
-
-    static std::string key(size_t index);  // "Milestone1" for the first
 
 private:
     GPGManager* manager();
 
+    RunTally* tally_ = nullptr;  // the world's, found at the start
     std::vector<bool> unlocked_;
     // Looked for once, when a milestone is first reached: without a manager in the world (a scene played
     // on its own) a search every frame would cost more the more the world holds.

@@ -9,9 +9,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/prefs/PrefStore.h"
-#include "game/progress/RunTally.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
+#include "game/shared/PrefKeys.h"
 #include "game/shared/SoundEffectSource.h"
 
 namespace game {
@@ -67,6 +67,11 @@ void PowerUpsTrigger::playSound(const std::shared_ptr<carrot::AudioClip>& clip) 
     if (auto* sfx = SoundEffectSource::sfxManager.get()) sfx->playOneShot(clip);
 }
 
+void PowerUpsTrigger::countPickup(int RunTally::*kind) {
+    RunTally& tally = RunTally::of(world());
+    tally.pickedUp(tally.*kind);
+}
+
 void PowerUpsTrigger::setGravity(bool on) {
     if (auto* body = getComponent<carrot::RigidBody>()) body->useGravity = on;
 }
@@ -85,7 +90,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
     if (contains(name, "Magnet")) {
         world().destroy(pickup);
         magnet = true;
-        RunTally::pickedUp(RunTally::magnets);
+        countPickup(&RunTally::magnets);
         invoke("offMagnet", kDuration, [this] { offMagnet(); });
         if (auto* m = magnetFX.get()) m->setActive(true);
         play("Magnetjump");
@@ -95,7 +100,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
     if (contains(name, "Coin2X")) {
         world().destroy(pickup);
         coinDoubler = true;
-        RunTally::pickedUp(RunTally::doublers);
+        countPickup(&RunTally::doublers);
         invoke("Coin2XOff", kDoublerSteady, [this] { Coin2XOff(); });
         playSound(powerUpsSound);
         SoundEffectSource::buzz(kPowerUpBuzz);
@@ -103,7 +108,7 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
     if (contains(name, "Shield")) {
         world().destroy(pickup);
         shield = true;
-        RunTally::pickedUp(RunTally::shields);
+        countPickup(&RunTally::shields);
         invoke("OffShield", kDuration, [this] { OffShield(); });
         play("ShieldRun");
         if (auto* s = shieldFx.get()) s->setActive(true);
@@ -111,10 +116,10 @@ void PowerUpsTrigger::onTriggerEnter(carrot::Collider& c) {
         SoundEffectSource::buzz(kPowerUpBuzz);
     }
     if (contains(name, "Glider")) {
-        carrot::Prefs::setInt("glider", 1);
+        carrot::Prefs::setInt(PrefKeys::glider, 1);
         world().destroy(pickup);
         glider = true;
-        RunTally::pickedUp(RunTally::gliders);
+        countPickup(&RunTally::gliders);
         setGravity(false);
         BunnyScript::onGround = false;
         invoke("OffGlider", kDuration, [this] { OffGlider(); });
@@ -160,7 +165,7 @@ void PowerUpsTrigger::OffGlider() {
     glider = false;
     BunnyScript::onGround = true;
     setGravity(true);
-    carrot::Prefs::setInt("glider", 0);
+    carrot::Prefs::setInt(PrefKeys::glider, 0);
 }
 
 }  // namespace game

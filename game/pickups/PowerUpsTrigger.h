@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Content.h"
 #include "engine/core/Ref.h"
+#include "game/progress/RunTally.h"
 #include "game/shared/PowerUpFlags.h"
 
 namespace game {
@@ -55,6 +56,7 @@ private:
     void play(const char* clip);
     void playSound(const std::shared_ptr<carrot::AudioClip>& clip);
     void setGravity(bool on);
+    void countPickup(int RunTally::*kind);  // in the world's tally
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "game/run/gamemanager.h"
+#include "game/shared/PrefKeys.h"
 
 namespace game {
 
@@ -32,7 +33,7 @@ void CameraStartAnim::update() {
 void CameraStartAnim::RunBunny() { gamemanager::runBunny = true; }
 
 void CameraStartAnim::ActiveCamera() {
-    carrot::Prefs::setInt("StartGame", 1);
+    carrot::Prefs::setInt(PrefKeys::StartGame, 1);
     if (carrot::Animator* a = anim.get()) a->setEnabled(false);
 }
 

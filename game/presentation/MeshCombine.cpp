@@ -1,52 +1,16 @@
 #include "game/presentation/MeshCombine.h"
 
-#include <cstring>
 #include <glm/glm.hpp>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/render/CombineMeshes.h"
+#include "engine/render/MergeCache.h"
 #include "engine/render/MeshFilter.h"
 
 namespace game {
-namespace {
-
-// A merge already made, by what went into it. The road's pieces are copies of a few templates, laid out
-// again at every load of the game scene: the same parts (the same shared meshes, standing alike relative
-// to the object's parent, tinted alike) make the same mesh, which is then shared instead of merged again.
-struct Merge {
-    std::vector<carrot::CombineInstance> parts;  // holding their meshes, so that no address is reused
-    std::shared_ptr<carrot::Mesh> mesh;
-};
-constexpr size_t kMostMergesKept = 16;
-
-std::vector<Merge>& mergesMade() {
-    static std::vector<Merge> made;
-    return made;
-}
-
-bool sameParts(const std::vector<carrot::CombineInstance>& a, const std::vector<carrot::CombineInstance>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].mesh != b[i].mesh || std::memcmp(&a[i].transform, &b[i].transform, sizeof(glm::mat4)) != 0 ||
-            std::memcmp(&a[i].color, &b[i].color, sizeof(glm::vec4)) != 0)
-            return false;
-    return true;
-}
-
-std::shared_ptr<carrot::Mesh> merged(std::vector<carrot::CombineInstance>& parts) {
-    std::vector<Merge>& made = mergesMade();
-    for (const Merge& m : made)
-        if (sameParts(m.parts, parts)) return m.mesh;
-    auto mesh = std::make_shared<carrot::Mesh>(carrot::combineMeshes(parts));
-    if (made.size() == kMostMergesKept) made.erase(made.begin());
-    for (carrot::CombineInstance& p : parts) p.source = nullptr;  // the filters go with their objects
-    made.push_back(Merge{std::move(parts), mesh});
-    return mesh;
-}
-
-}  // namespace
 
 int MeshCombine::count = 0;
 
@@ -61,7 +25,8 @@ void MeshCombine::start() {
         f->object().setActive(false);
     }
 
-    std::shared_ptr<carrot::Mesh> mesh = merged(parts);
+    // Copies of one group (the road's pieces, laid out again at every load) share one merge.
+    std::shared_ptr<carrot::Mesh> mesh = carrot::MergeCache::of(world()).merged(std::move(parts));
     if (carrot::MeshFilter* own = getComponent<carrot::MeshFilter>()) own->setMesh(std::move(mesh));
 
     object().setActive(true);

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/shared/PrefKeys.h"
 
 namespace game {
 
@@ -23,12 +24,12 @@ void SmoothFollow::start() {
 
 void SmoothFollow::lateUpdate() {
     if (startGame != 1) {
-        startGame = carrot::Prefs::getInt("StartGame");
+        startGame = carrot::Prefs::getInt(PrefKeys::StartGame);
         return;
     }
     carrot::Object* t = target.get();
     if (!t) return;
-    if (carrot::Prefs::getInt("glider") == 1) {
+    if (carrot::Prefs::getInt(PrefKeys::glider) == 1) {
         heightDamping = kGliderDamping;
     } else if (heightDamping != 1.0f && !isInvoking("ResetValue")) {
         // Asking again every frame would only pile up calls that all set the same value.

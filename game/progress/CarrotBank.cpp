@@ -6,10 +6,11 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
+#include "game/shared/PrefKeys.h"
 
 namespace game {
 
-int32_t CarrotBank::balance() { return std::max(0, carrot::Prefs::getInt(kKey)); }
+int32_t CarrotBank::balance() { return std::max(0, carrot::Prefs::getInt(PrefKeys::BankedCarrots)); }
 
 int32_t CarrotBank::plus(int32_t carrots) {
     const int64_t sum = static_cast<int64_t>(balance()) + carrots;
@@ -28,7 +29,7 @@ void CarrotBank::onDestroy() { deposit(); }
 void CarrotBank::deposit() {
     const int fresh = BunnyScript::carrotCount - banked_;
     if (fresh <= 0) return;
-    carrot::Prefs::setInt(kKey, plus(fresh));
+    carrot::Prefs::setInt(PrefKeys::BankedCarrots, plus(fresh));
     banked_ = BunnyScript::carrotCount;
 }
 

@@ -10,8 +10,6 @@ namespace game {
 // revived run goes on from what was banked at its fall, so no carrot is counted twice.
 class CarrotBank : public carrot::Component {
 public:
-    static constexpr const char* kKey = "BankedCarrots";
-
     void update() override;
     void onDestroy() override;
 

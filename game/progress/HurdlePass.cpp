@@ -25,7 +25,8 @@ void HurdlePass::update() {
     passed_ = true;
     // Flying over it on the glider is neither a jump nor a roll.
     if (PowerUpFlags::glider || std::abs(runner.x - here.x) >= kSameLane) return;
-    ++(move == HurdleMove::Jump ? RunTally::hurdlesJumped : RunTally::barriersRolled);
+    RunTally& tally = RunTally::of(world());
+    ++(move == HurdleMove::Jump ? tally.hurdlesJumped : tally.barriersRolled);
 }
 
 }  // namespace game

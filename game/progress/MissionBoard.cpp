@@ -7,19 +7,18 @@
 
 #include "engine/prefs/PrefStore.h"
 #include "game/run/gamemanager.h"
+#include "game/shared/PrefKeys.h"
 
 namespace game {
 
 namespace Prefs = carrot::Prefs;
 
-std::string MissionBoard::progressKey(int slot) { return "Mission" + std::to_string(slot + 1) + "Progress"; }
-std::string MissionBoard::doneKey(int slot) { return "Mission" + std::to_string(slot + 1) + "Done"; }
-
 void MissionBoard::start() {
-    RunTally::reset();
-    set_ = std::max(0, Prefs::getInt(kSetKey));
+    tally_ = &RunTally::of(world());
+    tally_->reset();
+    set_ = std::max(0, Prefs::getInt(PrefKeys::MissionSet));
     draw();
-    // The run has not begun: its values are all 0, whatever the statics of the last run still read.
+    // The run has not begun: its values are all 0, whatever the runner's statics of the last run still read.
     from_.fill(0);
     kept_.fill(0);
 }
@@ -38,15 +37,15 @@ void MissionBoard::draw() {
                                                          std::numeric_limits<int32_t>::max()));
         m.text = m.spec->text;
         if (size_t at = m.text.find("{n}"); at != std::string::npos) m.text.replace(at, 3, std::to_string(m.target));
-        m.done = Prefs::getInt(doneKey(k)) != 0;
-        stored_[static_cast<size_t>(k)] = std::clamp(Prefs::getInt(progressKey(k)), 0, m.target);
+        m.done = Prefs::getInt(PrefKeys::missionDone(k)) != 0;
+        stored_[static_cast<size_t>(k)] = std::clamp(Prefs::getInt(PrefKeys::missionProgress(k)), 0, m.target);
         m.progress = m.done ? m.target : m.spec->inOneRun ? 0 : stored_[static_cast<size_t>(k)];
     }
     ++version_;
 }
 
 void MissionBoard::update() {
-    if (gamemanager::gamefailed) RunTally::ended = true;
+    if (gamemanager::gamefailed) tally_->ended = true;
     count();
     const bool live = gamemanager::runBunny && !gamemanager::gamefailed && !gamemanager::gamepaused;
     if (wasLive_ && !live) store();
@@ -87,11 +86,11 @@ void MissionBoard::store() {
         const Mission& m = slots_[s];
         if (!m.spec) continue;
         if (m.done) {
-            values.emplace_back(doneKey(k), 1);
+            values.emplace_back(PrefKeys::missionDone(k), 1);
         } else if (const int value = runValue(k); !m.spec->inOneRun && value != kept_[s]) {
             stored_[s] = static_cast<int>(std::clamp<int64_t>(int64_t{stored_[s]} + value - kept_[s], 0, m.target));
             kept_[s] = value;
-            values.emplace_back(progressKey(k), stored_[s]);
+            values.emplace_back(PrefKeys::missionProgress(k), stored_[s]);
         }
     }
     if (!values.empty()) Prefs::setInts(values);
@@ -99,14 +98,14 @@ void MissionBoard::store() {
 
 void MissionBoard::completeSet() {
     // A store that never had the first-start values counts as the multiplier the run uses.
-    const int32_t multi = Prefs::getInt("ScoreMulti");
-    const int32_t level = Prefs::getInt("ExperirnceLevel");
+    const int32_t multi = Prefs::getInt(PrefKeys::ScoreMulti);
+    const int32_t level = Prefs::getInt(PrefKeys::ExperirnceLevel);
     auto up = &MissionBoard::raised;
     std::vector<std::pair<std::string, int32_t>> values = {
-        {kSetKey, up(set_)}, {"ScoreMulti", up(multi == 0 ? 2 : multi)}, {"ExperirnceLevel", up(level)}};
+        {PrefKeys::MissionSet, up(set_)}, {PrefKeys::ScoreMulti, up(multi == 0 ? 2 : multi)}, {PrefKeys::ExperirnceLevel, up(level)}};
     for (int k = 0; k < kSlots; ++k) {
-        values.emplace_back(progressKey(k), 0);
-        values.emplace_back(doneKey(k), 0);
+        values.emplace_back(PrefKeys::missionProgress(k), 0);
+        values.emplace_back(PrefKeys::missionDone(k), 0);
     }
     Prefs::setInts(values);
     set_ = up(set_);

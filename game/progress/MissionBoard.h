@@ -26,7 +26,6 @@ struct MissionSpec {
 class MissionBoard : public carrot::Component {
 public:
     static constexpr int kSlots = 3;
-    static constexpr const char* kSetKey = "MissionSet";  // sets completed so far
 
     std::vector<MissionSpec> missions;
 
@@ -50,16 +49,15 @@ public:
     // A stored count one up, held at the largest value a store holds (a tampered store may hold that).
     static int32_t raised(int32_t v) { return v < INT32_MAX ? v + 1 : v; }
 
-    static std::string progressKey(int slot);
-    static std::string doneKey(int slot);
 
 private:
     void draw();
     void count();
     void store();
     void completeSet();
-    int runValue(int slot) const { return RunTally::value(slots_[static_cast<size_t>(slot)].spec->stat); }
+    int runValue(int slot) const { return tally_->value(slots_[static_cast<size_t>(slot)].spec->stat); }
 
+    RunTally* tally_ = nullptr;  // the world's, found at the start
     std::array<Mission, kSlots> slots_;
     std::array<int, kSlots> stored_{};  // progress over earlier runs (not for one-run missions)
     std::array<int, kSlots> from_{};    // this run's value when the mission began counting in it

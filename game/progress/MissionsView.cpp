@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/shared/PrefKeys.h"
 
 namespace game {
 namespace {
@@ -34,7 +35,7 @@ void MissionsView::refresh() {
     if (!b || b->version() == shown_) return;
     shown_ = b->version();
     // The multiplier the set raises; it changes only with a completed set, which the board's version counts.
-    int multi = carrot::Prefs::getInt("ScoreMulti");
+    int multi = carrot::Prefs::getInt(PrefKeys::ScoreMulti);
     if (multi == 0) multi = 2;  // as the run reads a store that never had its first-start values
     if (carrot::Text* t = title.get()) t->text = "MISSIONS - LEVEL " + std::to_string(MissionBoard::raised(b->setsCompleted()));
     if (carrot::Text* t = reward.get())

@@ -8,16 +8,6 @@
 
 namespace game {
 
-int RunTally::hurdlesJumped = 0;
-int RunTally::barriersRolled = 0;
-int RunTally::magnets = 0;
-int RunTally::doublers = 0;
-int RunTally::shields = 0;
-int RunTally::gliders = 0;
-int RunTally::revives = 0;
-bool RunTally::ended = false;
-int RunTally::scoreAtFirstPowerUp = -1;
-
 namespace {
 int wholeScore() {
     float s = gamemanager::score;
@@ -32,7 +22,7 @@ void RunTally::pickedUp(int& kind) {
     ++kind;
 }
 
-int RunTally::value(RunStat stat) {
+int RunTally::value(RunStat stat) const {
     switch (stat) {
     case RunStat::Carrots: return BunnyScript::carrotCount;
     case RunStat::Score: return wholeScore();
@@ -47,12 +37,6 @@ int RunTally::value(RunStat stat) {
     case RunStat::Runs: return ended ? 1 : 0;
     }
     return 0;
-}
-
-void RunTally::reset() {
-    hurdlesJumped = barriersRolled = magnets = doublers = shields = gliders = revives = 0;
-    ended = false;
-    scoreAtFirstPowerUp = -1;
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/MeshFilter.h"
 #include "game/progress/CarrotBank.h"
+#include "game/shared/PrefKeys.h"
 
 namespace game {
 
@@ -80,7 +81,7 @@ Wardrobe::Purchase Wardrobe::buy(Kind kind, int item) {
     if (CarrotBank::balance() < cost) return Purchase::NotEnoughCarrots;
     const auto mask = static_cast<uint32_t>(Prefs::getInt(ownedKey(kind))) | (1u << item);
     // Paid and owned together: a crash between two writes would take the carrots and give nothing.
-    Prefs::setInts({{CarrotBank::kKey, CarrotBank::plus(-cost)}, {ownedKey(kind), static_cast<int32_t>(mask)}});
+    Prefs::setInts({{PrefKeys::BankedCarrots, CarrotBank::plus(-cost)}, {ownedKey(kind), static_cast<int32_t>(mask)}});
     return Purchase::Bought;
 }
 

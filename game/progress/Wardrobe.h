@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Content.h"
 #include "engine/core/Ref.h"
+#include "game/shared/PrefKeys.h"
 
 namespace game {
 
@@ -61,8 +62,8 @@ public:
     void tryOn(Kind kind, int item);
     void dressInWorn();
 
-    static const char* ownedKey(Kind kind) { return kind == Kind::Character ? "OwnedCharacters" : "OwnedHats"; }
-    static const char* wornKey(Kind kind) { return kind == Kind::Character ? "Character" : "Hat"; }
+    static const char* ownedKey(Kind kind) { return kind == Kind::Character ? PrefKeys::OwnedCharacters : PrefKeys::OwnedHats; }
+    static const char* wornKey(Kind kind) { return kind == Kind::Character ? PrefKeys::Character : PrefKeys::Hat; }
 
 private:
     void dress(int character, int hat);

@@ -6,6 +6,7 @@
 
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Display.h"
+#include "game/shared/PrefKeys.h"
 
 namespace game {
 
@@ -25,8 +26,8 @@ void gamemanager::resetStatics() {
 }
 
 void gamemanager::start() {
-    experienceLevel = carrot::Prefs::getInt("ExperirnceLevel");
-    carrot::Prefs::setInt("failed", 0);
+    experienceLevel = carrot::Prefs::getInt(PrefKeys::ExperirnceLevel);
+    carrot::Prefs::setInt(PrefKeys::failed, 0);
     gamefailed = false;
     levelcomplete = false;
     gamefinished = false;
@@ -35,8 +36,8 @@ void gamemanager::start() {
     runBunny = false;
     score = 0.0f;
     startingposition = transform().position();
-    carrot::Prefs::setInt("StartGame", 0);
-    scoreMult = carrot::Prefs::getInt("ScoreMulti");
+    carrot::Prefs::setInt(PrefKeys::StartGame, 0);
+    scoreMult = carrot::Prefs::getInt(PrefKeys::ScoreMulti);
     // Nothing stored yet: the screen controller may not have written the first-start values.
     if (scoreMult == 0) scoreMult = 2;
 }
@@ -51,13 +52,13 @@ void gamemanager::update() {
 }
 
 void gamemanager::updatescore() {
-    int32_t best = carrot::Prefs::getInt("highscore");
+    int32_t best = carrot::Prefs::getInt(PrefKeys::highscore);
     if (!(static_cast<float>(best) < score)) return;
     // The store holds 32-bit integers: a score beyond that range is kept at the largest one.
     constexpr float kMax = 2147483520.0f;  // the largest float below 2^31
     auto whole = static_cast<int32_t>(std::trunc(std::min(score, kMax)));
     if (whole < best) return;
-    carrot::Prefs::setInt("highscore", whole);
+    carrot::Prefs::setInt(PrefKeys::highscore, whole);
 }
 
 void gamemanager::missioncomplete() { startCoroutine(missioncompleteSequence()); }

@@ -1,6 +1,7 @@
 #include "game/screens/AudioMangaer.h"
 
 #include "engine/prefs/PrefStore.h"
+#include "game/shared/PrefKeys.h"
 
 namespace game {
 
@@ -13,10 +14,10 @@ void AudioMangaer::start() {
     sfxManager = carrot::Ref<carrot::AudioSource>(getComponent<carrot::AudioSource>());
     carrot::AudioSource* sfx = sfxManager.get();
     carrot::AudioSource* music = musicManager.get();
-    if (sfx) sfx->volume = storedLevel("SoundManager");
-    if (music) music->volume = storedLevel("MusicManager");
+    if (sfx) sfx->volume = storedLevel(PrefKeys::SoundManager);
+    if (music) music->volume = storedLevel(PrefKeys::MusicManager);
     // The very first start plays at full volume, whichever of us and the first-start writer ran first.
-    if (carrot::Prefs::getInt("NotFirstTime") == 0) {
+    if (carrot::Prefs::getInt(PrefKeys::NotFirstTime) == 0) {
         if (sfx) sfx->volume = 1.0f;
         if (music) music->volume = 1.0f;
     }

@@ -19,6 +19,7 @@
 #include "game/screens/AudioMangaer.h"
 #include "game/screens/FirstRunHints.h"
 #include "game/screens/PanelDeactiveScript.h"
+#include "game/shared/PrefKeys.h"
 
 namespace game {
 
@@ -64,13 +65,13 @@ AdManager* ads() { return AdManager::Instance(); }
 void CanvasController::awake() { carrot::BusyIndicator::stop(); }
 
 void CanvasController::start() {
-    CSScounter = Prefs::getInt("Capture");
+    CSScounter = Prefs::getInt(PrefKeys::Capture);
     btnAudio = carrot::AudioClip::load("Sound/ButtonClick");
-    if (Prefs::getInt("NotFirstTime") == 0) {
-        Prefs::setInt("ScoreMulti", 2);
-        Prefs::setInt("SoundManager", 1);
-        Prefs::setInt("MusicManager", 1);
-        Prefs::setInt("NotFirstTime", 1);
+    if (Prefs::getInt(PrefKeys::NotFirstTime) == 0) {
+        Prefs::setInt(PrefKeys::ScoreMulti, 2);
+        Prefs::setInt(PrefKeys::SoundManager, 1);
+        Prefs::setInt(PrefKeys::MusicManager, 1);
+        Prefs::setInt(PrefKeys::NotFirstTime, 1);
     }
     oneTime = false;
     hints_ = carrot::Ref<FirstRunHints>(world().findComponent<FirstRunHints>(true));
@@ -85,11 +86,11 @@ void CanvasController::start() {
         setActive(gameStartPanel, true);
         setActive(inGamePanel, false);
     }
-    tick(GPGSBtn, Prefs::getInt("GPGS") != 0);
-    tick(soundBtn, Prefs::getInt("SoundManager") == 1);
-    tick(musicBtn, Prefs::getInt("MusicManager") == 1);
-    setText(GameStartScoreMultText, "x " + std::to_string(Prefs::getInt("ScoreMulti")));
-    setText(GameStartScoreText, std::to_string(Prefs::getInt("highscore")));
+    tick(GPGSBtn, Prefs::getInt(PrefKeys::GPGS) != 0);
+    tick(soundBtn, Prefs::getInt(PrefKeys::SoundManager) == 1);
+    tick(musicBtn, Prefs::getInt(PrefKeys::MusicManager) == 1);
+    setText(GameStartScoreMultText, "x " + std::to_string(Prefs::getInt(PrefKeys::ScoreMulti)));
+    setText(GameStartScoreText, std::to_string(Prefs::getInt(PrefKeys::highscore)));
 }
 
 void CanvasController::update() {
@@ -97,10 +98,10 @@ void CanvasController::update() {
         // Into the game's data folder, under the first number from the counter on that is still free.
         if (auto n = carrot::Screen::captureNumbered(CSScounter, kScreenshotScale)) {
             CSScounter = *n + 1;
-            Prefs::setInt("Capture", CSScounter);
+            Prefs::setInt(PrefKeys::Capture, CSScounter);
         }
     }
-    setText(GameStartScoreText, std::to_string(Prefs::getInt("highscore")));
+    setText(GameStartScoreText, std::to_string(Prefs::getInt(PrefKeys::highscore)));
     if (!gamemanager::gamefailed && !gamemanager::gamepaused && gamemanager::runBunny) {
         setText(InGameScoreText, whole(gamemanager::score));
         setText(InGameCarrotText, std::to_string(BunnyScript::carrotCount));
@@ -114,9 +115,9 @@ void CanvasController::update() {
 void CanvasController::endOfRun() {
     setText(GameOverCarrotText, " " + std::to_string(BunnyScript::carrotCount));
     setText(GameOverScoreText, " " + whole(gamemanager::score));
-    const int32_t bestBefore = Prefs::getInt("highscore");
+    const int32_t bestBefore = Prefs::getInt(PrefKeys::highscore);
     gamemanager::updatescore();
-    const int32_t best = Prefs::getInt("highscore");
+    const int32_t best = Prefs::getInt(PrefKeys::highscore);
     setText(GameOverBestText, " " + std::to_string(best));
     setActive(newBestMark, best > bestBefore);
     setActive(bestCaption, best <= bestBefore);
@@ -265,24 +266,24 @@ void CanvasController::CancelBtn() {
 }
 
 void CanvasController::SoundBtn() {
-    bool on = Prefs::getInt("SoundManager") == 1;
+    bool on = Prefs::getInt(PrefKeys::SoundManager) == 1;
     tick(soundBtn, !on);
-    Prefs::setInt("SoundManager", on ? 0 : 1);
+    Prefs::setInt(PrefKeys::SoundManager, on ? 0 : 1);
     if (carrot::AudioSource* sfx = AudioMangaer::sfxManager.get()) sfx->volume = on ? 0.0f : 1.0f;
     click();
 }
 
 void CanvasController::MusicBtn() {
-    bool on = Prefs::getInt("MusicManager") == 1;
+    bool on = Prefs::getInt(PrefKeys::MusicManager) == 1;
     tick(musicBtn, !on);
-    Prefs::setInt("MusicManager", on ? 0 : 1);
+    Prefs::setInt(PrefKeys::MusicManager, on ? 0 : 1);
     if (carrot::AudioSource* music = MusicMgr.get()) music->volume = on ? 0.0f : 1.0f;
 }
 
 void CanvasController::GPGSBtnPress() {
-    bool on = Prefs::getInt("GPGS") != 0;
+    bool on = Prefs::getInt(PrefKeys::GPGS) != 0;
     tick(GPGSBtn, !on);
-    Prefs::setInt("GPGS", on ? 0 : 1);
+    Prefs::setInt(PrefKeys::GPGS, on ? 0 : 1);
     click();
 }
 
@@ -366,7 +367,7 @@ void CanvasController::giveReward() {
     if (!reviveOffered()) return;
     if (BunnyScript* runner = world().findComponent<BunnyScript>()) runner->revive();
     played().revived.raise();
-    RunTally::revived();
+    RunTally::of(world()).revived();
     hide(RetrivePanel);
     showAfter(inGamePanel, kPanelSwitch);
 }

@@ -11,6 +11,7 @@
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
 #include "game/shared/PowerUpFlags.h"
+#include "game/shared/PrefKeys.h"
 
 namespace game {
 namespace {
@@ -32,16 +33,16 @@ bool FirstRunHints::inLane(const Box& b, float x) {
 }
 
 bool FirstRunHints::allTaught() {
-    return carrot::Prefs::getInt(kKey) != 0 || (carrot::Prefs::getInt(kTaughtKey) & kAll) == kAll;
+    return carrot::Prefs::getInt(PrefKeys::HintsShown) != 0 || (carrot::Prefs::getInt(PrefKeys::HintsTaught) & kAll) == kAll;
 }
 
-void FirstRunHints::teachAgain() { carrot::Prefs::setInts({{kKey, 0}, {kTaughtKey, 0}}); }
+void FirstRunHints::teachAgain() { carrot::Prefs::setInts({{PrefKeys::HintsShown, 0}, {PrefKeys::HintsTaught, 0}}); }
 
-void FirstRunHints::teachNoMore() { carrot::Prefs::setInt(kKey, 1); }
+void FirstRunHints::teachNoMore() { carrot::Prefs::setInt(PrefKeys::HintsShown, 1); }
 
 void FirstRunHints::start() {
     teaching_ = !allTaught();
-    given_ = teaching_ ? carrot::Prefs::getInt(kTaughtKey) & kAll : kAll;
+    given_ = teaching_ ? carrot::Prefs::getInt(PrefKeys::HintsTaught) & kAll : kAll;
     waiting_ = Gesture::None;
     for (auto* h : {&laneHint, &jumpHint, &rollHint}) setActive(*h, false);
     runner_ = carrot::Ref<BunnyScript>(world().findComponent<BunnyScript>(true));
@@ -203,9 +204,9 @@ void FirstRunHints::resume() {
     waiting_ = Gesture::None;
     // Written at once: a kill from here on keeps it taught.
     if (given_ == kAll)
-        carrot::Prefs::setInts({{kTaughtKey, given_}, {kKey, 1}});
+        carrot::Prefs::setInts({{PrefKeys::HintsTaught, given_}, {PrefKeys::HintsShown, 1}});
     else
-        carrot::Prefs::setInt(kTaughtKey, given_);
+        carrot::Prefs::setInt(PrefKeys::HintsTaught, given_);
     gamemanager::gamepaused = false;
     if (BunnyScript* r = runner_.get()) freezeRunner(*r, false);
 }

@@ -29,9 +29,6 @@ class BunnyScript;
 // off in the settings; an older store that has it 1 stays done).
 class FirstRunHints : public carrot::Component {
 public:
-    static constexpr const char* kKey = "HintsShown";
-    static constexpr const char* kTaughtKey = "HintsTaught";
-
     enum class Gesture { None = 0, Lane = 1, Jump = 2, Roll = 4 };
     static constexpr int kAll = 7;
 

@@ -12,6 +12,7 @@
 #include "Process.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/progress/CarrotBank.h"
+#include "game/shared/PrefKeys.h"
 #include "support/TestApp.h"
 
 namespace {
@@ -42,13 +43,13 @@ TEST(BankAfterKill, BankedCarrotsSurviveAKill) {
                                "20000", "--script", script.string(), "--data-dir", data.string()},
                               {}, dir.path / "stdout.txt", dir.path / "stderr.txt");
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (stored(data).value(game::CarrotBank::kKey, 0) < kEnough) {
+        while (stored(data).value(game::PrefKeys::BankedCarrots, 0) < kEnough) {
             ASSERT_LT(std::chrono::steady_clock::now(), end) << "the runs never banked " << kEnough << " carrots";
             ASSERT_FALSE(game.wait(0.05).has_value()) << "the game ended by itself";
         }
     }  // killed here, with SIGKILL, while it goes on playing
     before = stored(data);
-    ASSERT_GE(before.value(game::CarrotBank::kKey, 0), kEnough) << before.dump();
+    ASSERT_GE(before.value(game::PrefKeys::BankedCarrots, 0), kEnough) << before.dump();
 
     const fs::path dump = dir.path / "again.json";
     ASSERT_EQ(apptest::run(std::string(CARROT_BINARY) + " --headless --seed 5 --seconds 1 --data-dir " + data.string() +
@@ -56,7 +57,7 @@ TEST(BankAfterKill, BankedCarrotsSurviveAKill) {
               0);
     std::ifstream in(dump);
     const carrot::Json after = carrot::Json::parse(in);
-    EXPECT_EQ(after["prefs"][game::CarrotBank::kKey], before[game::CarrotBank::kKey]);
+    EXPECT_EQ(after["prefs"][game::PrefKeys::BankedCarrots], before[game::PrefKeys::BankedCarrots]);
     for (auto& [key, value] : before.items())
         if (key != "StartGame" && key != "failed") {
             EXPECT_EQ(after["prefs"][key], value) << key;

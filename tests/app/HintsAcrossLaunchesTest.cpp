@@ -11,6 +11,7 @@
 #include "Process.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/screens/FirstRunHints.h"
+#include "game/shared/PrefKeys.h"
 #include "support/TestApp.h"
 
 namespace {
@@ -67,13 +68,13 @@ TEST_F(HintsAcrossLaunches, EachGestureIsHintedUntilTaughtThroughAKill) {
                                "--script", script.string(), "--data-dir", data.string()},
                               {}, dir.path / "stdout.txt", dir.path / "stderr.txt");
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (stored(data).value(FirstRunHints::kTaughtKey, 0) == 0) {
+        while (stored(data).value(game::PrefKeys::HintsTaught, 0) == 0) {
             ASSERT_LT(std::chrono::steady_clock::now(), end) << "the lane change was never stored as taught";
             ASSERT_FALSE(game.wait(0.02).has_value()) << "the game ended by itself";
         }
     }  // SIGKILL
-    EXPECT_EQ(stored(data).value(FirstRunHints::kTaughtKey, 0), static_cast<int>(FirstRunHints::Gesture::Lane));
-    EXPECT_EQ(stored(data).value(FirstRunHints::kKey, 0), 0) << "not all done";
+    EXPECT_EQ(stored(data).value(game::PrefKeys::HintsTaught, 0), static_cast<int>(FirstRunHints::Gesture::Lane));
+    EXPECT_EQ(stored(data).value(game::PrefKeys::HintsShown, 0), 0) << "not all done";
 
     // The lane change is not hinted again: the unsteered runner meets that row unheld and dies there.
     d = launch(5, 11.0, start);

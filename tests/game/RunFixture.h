@@ -17,7 +17,6 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/pickups/InstantiatePowerUps.h"
 #include "game/pickups/PowerUpsTrigger.h"
-#include "game/progress/RunTally.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/SwipeControls.h"
 #include "game/run/SwipeControls2.h"
@@ -41,7 +40,6 @@ inline void resetRunStatics() {
     game::PowerUpsTrigger::resetStatics();
     game::AudioMangaer::sfxManager.reset();
     game::CanvasController::resetStatics();
-    game::RunTally::reset();
     game::InstantiatePowerUps::resetStatics();
     game::forgetPlayerObject();
 }

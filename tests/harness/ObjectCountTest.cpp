@@ -2,57 +2,18 @@
 // ends, so no kind of object is more numerous late in the run than it ever was early on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
-#include <memory>
 #include <string>
 
-#include "engine/app/App.h"
 #include "engine/core/Content.h"
-#include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "game/RunFixture.h"
 #include "game/run/gamemanager.h"
-#include "harness/Autoplayer.h"
-#include "harness/GameHarness.h"
 #include "harness/GamesRecord.h"
-#include "sdk/Sandbox.h"
-#include "support/TestApp.h"
+#include "support/AutoplayedLaunch.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-struct LongPlay : ::testing::Test {
-    LongPlay() {
-        gametest::resetRunStatics();
-        carrot::Input::reset();
-        testing_support::registerAllTypes();
-        carrot::Content::setRoot(std::filesystem::path(CARROT_SOURCE_DIR) / "content");
-        carrot::Log::clear();
-    }
-    ~LongPlay() override {
-        app.reset();
-        gametest::resetRunStatics();
-        carrot::Input::reset();
-    }
-
-    void launch() {
-        carrot::AppOptions o;
-        o.headless = true;
-        o.seed = 5;
-        o.autoplay = true;
-        o.dataDir = (dir.path / "data").string();
-        app = std::make_unique<carrot::App>(o);
-        std::string error;
-        ASSERT_TRUE(sdk::setupSandbox(*app, error)) << error;
-        game::setupGame(*app);
-        game::Autoplayer::attach(*app);
-        app->scenes().loadList();
-        app->scenes().switchTo(0);
-    }
-    void runTo(double seconds) {
-        while (app->world().clock().time < seconds) app->step(kFrame);
-    }
+struct LongPlay : testing_support::AutoplayedLaunch {
     // The dump's count of live objects by name.
     std::map<std::string, int> objects() const {
         std::map<std::string, int> out;
@@ -60,13 +21,10 @@ struct LongPlay : ::testing::Test {
         for (const auto& [name, n] : dump["objects"].items()) out[name] = n.get<int>();
         return out;
     }
-
-    testing_support::TempDir dir;
-    std::unique_ptr<carrot::App> app;
 };
 
 TEST_F(LongPlay, NoKindOfObjectOutnumbersItsEarlyPeak) {
-    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(launch(5));
     // The most of each kind seen from minute 2 to minute 5, once traffic and the power-ups are all about,
     // against the fewest seen from minute 18 to 20: what comes and goes stays within its early range,
     // what is left behind climbs out of it.

@@ -4,67 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/app/App.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "harness/GameHarness.h"
-#include "game/RunFixture.h"
-#include "harness/Autoplayer.h"
-#include "harness/SoakWatch.h"
 #include "game/run/gamemanager.h"
 #include "game/screens/CanvasController.h"
+#include "game/shared/PrefKeys.h"
 #include "harness/GamesRecord.h"
-#include "sdk/Sandbox.h"
-#include "support/TestApp.h"
+#include "harness/SoakWatch.h"
+#include "support/AutoplayedLaunch.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kSoakSeconds = 600.0;
 
-struct Soak : ::testing::Test {
-    Soak() {
-        gametest::resetRunStatics();
-        carrot::Input::reset();
-        testing_support::registerAllTypes();
-        carrot::Content::setRoot(std::filesystem::path(CARROT_SOURCE_DIR) / "content");
-        carrot::Log::clear();
-    }
-    ~Soak() override {
-        app.reset();
-        gametest::resetRunStatics();
-        carrot::Input::reset();
-    }
-
-    // The program as main starts it, with the given player.
-    void launch(const std::string& ads, game::Autoplayer::Settings player) {
-        carrot::AppOptions o;
-        o.headless = true;
-        o.seed = 11;
-        o.ads = ads;
-        o.autoplay = true;
-        o.dataDir = (dir.path / "data").string();
-        app = std::make_unique<carrot::App>(o);
-        std::string error;
-        ASSERT_TRUE(sdk::setupSandbox(*app, error)) << error;
-        game::setupGame(*app);
-        game::Autoplayer::attach(*app, player);
-        app->scenes().loadList();
-        app->scenes().switchTo(0);
-    }
-
-    testing_support::TempDir dir;
-    std::unique_ptr<carrot::App> app;
-};
+using Soak = testing_support::AutoplayedLaunch;
 
 TEST_F(Soak, TenMinutesWithHalfTheAdLoadsFailing) {
     // A player that lapses after 40 s of running, so that the ten minutes hold many deaths.
-    launch("fill=0.5", {40.0f});
+    ASSERT_NO_FATAL_FAILURE(launch(11, "fill=0.5", {40.0f}));
     game::SoakWatch watch(app->world());
     while (app->world().clock().time < kSoakSeconds) {
         app->step(kFrame);
@@ -84,7 +45,7 @@ TEST_F(Soak, TenMinutesWithHalfTheAdLoadsFailing) {
     EXPECT_GE(games.revives, 1);
     EXPECT_GE(games.gameOvers, 2);
     EXPECT_GT(games.best, 0);
-    EXPECT_EQ(app->prefs().getInt("highscore"), games.best);
+    EXPECT_EQ(app->prefs().getInt(game::PrefKeys::highscore), games.best);
     const carrot::Json dump = app->harness().dump();
     EXPECT_EQ(dump["games"]["best"], games.best);
     EXPECT_EQ(dump["games"]["gameOvers"], games.gameOvers);
@@ -92,7 +53,7 @@ TEST_F(Soak, TenMinutesWithHalfTheAdLoadsFailing) {
 
 // The watch catches a flow that sticks: with the screen controller gone deaf, a death shows nothing.
 TEST_F(Soak, TheWatchTellsADeathThatShowsNoScreen) {
-    launch("", {2.0f});
+    ASSERT_NO_FATAL_FAILURE(launch(11, "", {2.0f}));
     game::SoakWatch watch(app->world());
     while (!game::gamemanager::runBunny && app->world().clock().time < 20.0) app->step(kFrame);
     ASSERT_TRUE(game::gamemanager::runBunny);

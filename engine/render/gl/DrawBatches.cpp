@@ -21,8 +21,8 @@ void DrawBatches::build(const std::vector<DrawItem>& items, const glm::mat4& vie
         const DrawItem& it = items[static_cast<size_t>(k.index)];
         DrawBatch* b = batches_.empty() ? nullptr : &batches_.back();
         const DrawKey& d = k.draw;
-        if (!b || b->mesh != d.mesh || static_cast<int>(b->shading) != d.shading || b->translucent != (d.pass == 1)) {
-            batches_.push_back({d.mesh, it.renderer, static_cast<Shading>(d.shading), d.pass == 1,
+        if (!b || b->mesh != it.mesh || static_cast<int>(b->shading) != d.shading || b->translucent != (d.pass == 1)) {
+            batches_.push_back({it.mesh, it.renderer, static_cast<Shading>(d.shading), d.pass == 1,
                                 static_cast<int>(instances_.size()), 0});
             b = &batches_.back();
         }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -60,24 +59,6 @@ TEST(SpareCapacity, RefusesWhatHoldsNoMemoryAndWhatIsBeyondItsLimit) {
     EXPECT_EQ(third.data(), thirdData) << "a refused text stays with its owner";
     EXPECT_EQ(third, std::string(300, 'c'));
     EXPECT_EQ(spares.size(), 2u);
-}
-
-TEST(SpareCapacity, RawBlocksComeBackLastInFirstOutWithTheirContentsGone) {
-    alignas(void*) unsigned char blocks[3][32];
-    SpareCapacity<void*> spares(sizeof blocks[0]);
-    for (auto& b : blocks) {
-        std::memset(b, 0xab, sizeof b);
-        EXPECT_TRUE(spares.give(b));
-    }
-    EXPECT_EQ(spares.size(), 3u);
-    for (int i = 2; i >= 0; --i) {
-        void* p = nullptr;
-        ASSERT_TRUE(spares.take(p));
-        EXPECT_EQ(p, blocks[i]);
-    }
-    void* p = nullptr;
-    EXPECT_FALSE(spares.take(p));
-    EXPECT_EQ(p, nullptr);
 }
 
 TEST(SpareCapacity, RecordsOfListsComeBackLastInFirstOut) {

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/WorldBendController.h"
 #include "support/TestApp.h"
@@ -114,10 +119,10 @@ TEST(RenderSystemTest, ItemsComeInDrawOrderAndAChangedKeyMovesItsItem) {
     app.frames(1);
     RenderSystem& rs = *w.system<RenderSystem>();
     auto firstMesh = [&](const char* a, const char* b) {
-        // Which of the two meshes sorts first depends on where they live; the two orders are both right.
+        // The mesh made first sorts first; a primitive may be older than this test, so either can be.
         const Mesh* ma = w.find(a)->getComponent<MeshFilter>()->mesh();
         const Mesh* mb = w.find(b)->getComponent<MeshFilter>()->mesh();
-        return std::less<const Mesh*>()(ma, mb);
+        return ma->id.value() < mb->id.value();
     };
     const bool boxFirst = firstMesh("BoxA", "BallA");
     using Names = std::vector<std::string>;
@@ -139,6 +144,34 @@ TEST(RenderSystemTest, ItemsComeInDrawOrderAndAChangedKeyMovesItsItem) {
     expected.push_back("BoxA");
     EXPECT_EQ(namesInOrder(rs.collect()), expected);
     EXPECT_EQ(namesInOrder(rs.collect()), expected) << "and stays so while nothing changes";
+}
+
+// Two items at one depth: which is drawn first (and so shows where depth ties) follows the order their
+// meshes were made in, wherever the heap put them; the renderers signed in the other way round.
+TEST(RenderSystemTest, DrawOrderIsTheOrderMeshesWereMadeInWhereverTheyLie) {
+    for (bool madeFirstLiesLower : {true, false}) {
+        testing_support::TestApp app;
+        World& w = app.world();
+        w.createObject("Cam").addComponent<Camera>();
+        Mesh made = primitives::box(glm::vec3(1.0f), glm::vec4(1.0f));
+        Mesh madeLater = primitives::sphere(glm::vec3(1.0f), glm::vec4(1.0f));
+        auto storage = std::make_shared<std::vector<Mesh>>();
+        storage->reserve(2);  // two meshes side by side, in the order asked
+        storage->push_back(std::move(madeFirstLiesLower ? made : madeLater));
+        storage->push_back(std::move(madeFirstLiesLower ? madeLater : made));
+        Mesh& first = (*storage)[madeFirstLiesLower ? 0 : 1];
+        Mesh& later = (*storage)[madeFirstLiesLower ? 1 : 0];
+        ASSERT_EQ(&first < &later, madeFirstLiesLower);
+        ASSERT_LT(first.id.value(), later.id.value());
+        for (auto [name, mesh] : {std::pair{"Later", &later}, std::pair{"First", &first}}) {
+            Object& o = w.createObject(name);
+            o.addComponent<MeshFilter>().setMesh(std::shared_ptr<Mesh>(storage, mesh));
+            o.addComponent<MeshRenderer>();
+        }
+        app.frames(1);
+        EXPECT_EQ(namesInOrder(w.system<RenderSystem>()->collect()), (std::vector<std::string>{"First", "Later"}))
+            << (madeFirstLiesLower ? "the mesh made first at the lower address" : "the mesh made first at the higher address");
+    }
 }
 
 // Renderers signing out between collections, and more than half of them at once as a scene unloads, leave

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -187,6 +189,36 @@ TEST_F(Cosmetics, CopiesOfOneGroupShareOneMergedMesh) {
     app.frames(1);
     EXPECT_EQ(meshOf(again)->vertexCount(), 2 * carrot::primitives::box(glm::vec3(1.0f), glm::vec4(1.0f)).vertexCount());
     expectNear(meshOf(again)->bounds().max, {11.0f, 6.0f, 41.0f});
+}
+
+// However many groups a scene holds, its reload merges none of them again (their meshes are the ones the
+// load before made), and each merge served so still counts.
+TEST_F(Cosmetics, AReloadMergesNoGroupAgainHoweverManyTheSceneHolds) {
+    constexpr int kGroups = 24;
+    auto layOut = [&] {
+        std::vector<carrot::Object*> groups;
+        for (int i = 0; i < kGroups; ++i) {
+            carrot::Object& g = world().createObject("Trees" + std::to_string(i));
+            carrot::Object& tree = world().createObject("Tree", &g);
+            tree.transform().setLocalPosition({static_cast<float>(i), 0.5f, 4.0f});
+            part(tree, carrot::PrimitiveType::Box, glm::vec3(0.2f));
+            part(g, carrot::PrimitiveType::None, glm::vec3(1.0f));
+            g.addComponent<MeshCombine>();
+            groups.push_back(&g);
+        }
+        app.frames(1);
+        std::vector<std::shared_ptr<const carrot::Mesh>> meshes;
+        for (carrot::Object* g : groups) meshes.push_back(g->getComponent<carrot::MeshFilter>()->sharedMesh());
+        return meshes;
+    };
+    const auto first = layOut();
+    for (int load = 0; load < 2; ++load) {
+        const int before = MeshCombine::count;
+        app.loadSceneJson(R"({ "objects": [ { "name": "Empty" } ] })");
+        const auto again = layOut();
+        for (int i = 0; i < kGroups; ++i) EXPECT_EQ(again[static_cast<size_t>(i)], first[static_cast<size_t>(i)]) << "load " << load << ", group " << i;
+        EXPECT_EQ(MeshCombine::count, before + kGroups);
+    }
 }
 
 TEST_F(Cosmetics, MergeCountOutlivesASceneLoad) {

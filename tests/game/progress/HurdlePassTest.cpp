@@ -29,7 +29,6 @@ protected:
     Hurdles() {
         game::gamemanager::resetStatics();
         game::PowerUpsTrigger::resetStatics();
-        RunTally::reset();
         game::gamemanager::runBunny = true;
         runner = &app.world().createObject("Bunny");
         runner->tag = "Player";
@@ -37,8 +36,8 @@ protected:
     ~Hurdles() override {
         game::gamemanager::resetStatics();
         game::PowerUpsTrigger::resetStatics();
-        RunTally::reset();
     }
+    RunTally& tally() { return RunTally::of(app.world()); }
     HurdlePass& obstacle(HurdleMove move, carrot::Object* on = nullptr) {
         carrot::Object& o = app.world().createObject("Hurdle1_cone", on);
         o.transform().setLocalPosition({0.0f, 0.0f, 5.0f});
@@ -65,11 +64,11 @@ TEST_P(Passing, CountsOnceWhenTheRunnerGotPastInItsWay) {
     game::gamemanager::gamepaused = c.paused;
     obstacle(c.move);
     runTo(5.4f);
-    EXPECT_EQ(RunTally::hurdlesJumped + RunTally::barriersRolled, 0) << "not yet past";
+    EXPECT_EQ(tally().hurdlesJumped + tally().barriersRolled, 0) << "not yet past";
     runTo(5.6f);
     runTo(9.0f);
-    EXPECT_EQ(RunTally::hurdlesJumped, c.jumped);
-    EXPECT_EQ(RunTally::barriersRolled, c.rolled);
+    EXPECT_EQ(tally().hurdlesJumped, c.jumped);
+    EXPECT_EQ(tally().barriersRolled, c.rolled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,7 +87,28 @@ TEST_F(Hurdles, IsJudgedWhereItStandsAfterItsPieceMoved) {
     runTo(4.0f);
     piece.transform().setPosition({0.0f, 0.0f, -2.0f});  // the obstacle now at z = 3
     runTo(4.0f);
-    EXPECT_EQ(RunTally::hurdlesJumped, 1);
+    EXPECT_EQ(tally().hurdlesJumped, 1);
+}
+
+// The tally is the world's: a second world counts its own run from nothing, and the first keeps its count.
+TEST_F(Hurdles, EachWorldCountsItsOwnRun) {
+    obstacle(HurdleMove::Jump);
+    runTo(9.0f);
+    carrot::World other;
+    carrot::Object& runner2 = other.createObject("Bunny");
+    runner2.tag = "Player";
+    carrot::Object& barrier = other.createObject("Hurdle5_bar");
+    barrier.transform().setPosition({0.0f, 0.0f, 5.0f});
+    barrier.addComponent<HurdlePass>().move = HurdleMove::Roll;
+    other.frame(1.0f / 60.0f);
+    runner2.transform().setPosition({0.0f, 0.0f, 9.0f});
+    other.frame(1.0f / 60.0f);
+    const RunTally& first = RunTally::of(app.world());
+    const RunTally& second = RunTally::of(other);
+    EXPECT_EQ(first.hurdlesJumped, 1);
+    EXPECT_EQ(first.barriersRolled, 0);
+    EXPECT_EQ(second.hurdlesJumped, 0);
+    EXPECT_EQ(second.barriersRolled, 1);
 }
 
 }  // namespace

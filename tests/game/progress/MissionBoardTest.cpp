@@ -11,6 +11,7 @@
 #include "game/RunFixture.h"
 #include "game/progress/MissionBoard.h"
 #include "game/progress/RunTally.h"
+#include "game/shared/PrefKeys.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ protected:
     }
     void frames() { app.frames(1); }
     MissionBoard& board() { return *world().findComponent<MissionBoard>(); }
+    RunTally& tally() { return RunTally::of(world()); }
 
     // The game scene loaded again, as the restart button does: the run's own components start afresh.
     void restart() {
@@ -61,17 +63,17 @@ protected:
             if (s == "live") goLive();
             else if (s == "die") game::gamemanager::gamefailed = true;
             else if (s == "revive") {
-                RunTally::revived();
+                tally().revived();
                 game::gamemanager::gamefailed = false;  // the in-game panel shown again
             } else if (s == "pause") game::gamemanager::gamepaused = true;
             else if (s == "resume") game::gamemanager::gamepaused = false;
             else if (s == "restart") restart();
-            else if (s == "magnet") RunTally::pickedUp(RunTally::magnets);
-            else if (s == "shield") RunTally::pickedUp(RunTally::shields);
-            else if (s == "glider") RunTally::pickedUp(RunTally::gliders);
+            else if (s == "magnet") tally().pickedUp(tally().magnets);
+            else if (s == "shield") tally().pickedUp(tally().shields);
+            else if (s == "glider") tally().pickedUp(tally().gliders);
             else if (s[0] == 'c') game::BunnyScript::carrotCount += n;
-            else if (s[0] == 'j') RunTally::hurdlesJumped += n;
-            else if (s[0] == 'r') RunTally::barriersRolled += n;
+            else if (s[0] == 'j') tally().hurdlesJumped += n;
+            else if (s[0] == 'r') tally().barriersRolled += n;
             else if (s[0] == 's') game::gamemanager::score = static_cast<float>(n);
             else FAIL() << "unknown step";
             frames();
@@ -157,7 +159,7 @@ TEST_F(Missions, CompletingTheSetRaisesMultiplierAndLevelAndDrawsTheNext) {
     play("r1");
     EXPECT_EQ(carrot::Prefs::getInt("ScoreMulti"), 3);
     EXPECT_EQ(carrot::Prefs::getInt("ExperirnceLevel"), 1);
-    EXPECT_EQ(carrot::Prefs::getInt(MissionBoard::kSetKey), 1);
+    EXPECT_EQ(carrot::Prefs::getInt(game::PrefKeys::MissionSet), 1);
     EXPECT_EQ(board().setsCompleted(), 1);
     // Set 1: entries 3, 0 and 1 of the table, the two from the second round at twice their targets.
     EXPECT_EQ(board().mission(0).text, "All carrots 3");

@@ -11,6 +11,7 @@
 #include "game/progress/Shop.h"
 #include "game/progress/Wardrobe.h"
 #include "game/screens/GameSceneFixture.h"
+#include "game/shared/PrefKeys.h"
 #include "sdk/SandboxGamesService.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST_P(Purchases, TheActionButtonSaysAndDoes) {
     const Kind kind = c.hats ? Kind::Hat : Kind::Character;
     const int item = shop().item();
     tap("ShopAction");
-    EXPECT_EQ(pref(game::CarrotBank::kKey), c.bankAfter);
+    EXPECT_EQ(pref(game::PrefKeys::BankedCarrots), c.bankAfter);
     EXPECT_EQ(text(shop().bank), std::to_string(c.bankAfter));
     EXPECT_EQ(wardrobe().owned(kind, item), c.ownedAfter);
     EXPECT_EQ(wardrobe().worn(kind) == item, c.wornAfter);
@@ -189,12 +190,12 @@ TEST_F(Progress, PurchasesLastAndTheChosenCharacterRuns) {
     tap("ShopNext");
     tap("ShopAction");  // buy the top hat
     tap("ShopAction");
-    EXPECT_EQ(pref(game::CarrotBank::kKey), 500 - 150 - 300);
+    EXPECT_EQ(pref(game::PrefKeys::BankedCarrots), 500 - 150 - 300);
     tap("CancelBtn");
 
     launch();  // the same data folder
     frames(1);
-    EXPECT_EQ(pref(game::CarrotBank::kKey), 50);
+    EXPECT_EQ(pref(game::PrefKeys::BankedCarrots), 50);
     EXPECT_EQ(fur(), wardrobe().characters[1].fur);
     EXPECT_EQ(hat(), "HatTop (Clone)");
     const glm::vec3 ear = part("EarL").transform().localScale();
@@ -302,7 +303,7 @@ TEST_F(Progress, TheAutoplayerBuysAndWearsThroughTheScreens) {
     EXPECT_EQ(dump["prefs"]["OwnedCharacters"], 2) << "Cocoa alone";
     EXPECT_EQ(dump["prefs"]["OwnedHats"], 2) << "no other hat";
     EXPECT_EQ(dump["prefs"].value("Hat", 0), 0) << "the cap it owns but was not sent for stays off";
-    EXPECT_GE(dump["prefs"][game::CarrotBank::kKey].get<int>(), 170 - 150);
+    EXPECT_GE(dump["prefs"][game::PrefKeys::BankedCarrots].get<int>(), 170 - 150);
     EXPECT_GE(dump["games"]["started"].get<int>(), 1) << "and then it played";
     EXPECT_FALSE(dump["panels"]["ShopPanel"]) << "it left the shop";
 }

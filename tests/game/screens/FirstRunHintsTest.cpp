@@ -7,6 +7,7 @@
 
 #include "GameSceneFixture.h"
 #include "engine/animation/Animation.h"
+#include "game/shared/PrefKeys.h"
 #include "harness/Autoplayer.h"
 #include "game/screens/FirstRunHints.h"
 
@@ -79,7 +80,7 @@ TEST_P(TheFirstHint, HoldsTheRunUntilItsGestureWhichThenActs) {
     ASSERT_TRUE(until([&] { return waiting() != Gesture::None || gamemanager::gamefailed; }, 60.0)) << "no hint came";
     ASSERT_FALSE(gamemanager::gamefailed) << "died before being shown how";
     ASSERT_EQ(waiting(), c.gesture);
-    EXPECT_EQ(storedOnDisk(FirstRunHints::kTaughtKey), 0) << "shown is not taught";
+    EXPECT_EQ(storedOnDisk(game::PrefKeys::HintsTaught), 0) << "shown is not taught";
 
     // Held by the pause flag alone: the in-game display stays, no pause screen, no ad.
     const size_t adsBefore = app->harness().dump()["ads"].size();
@@ -105,8 +106,8 @@ TEST_P(TheFirstHint, HoldsTheRunUntilItsGestureWhichThenActs) {
     swipe(answer);
     EXPECT_EQ(waiting(), Gesture::None);
     EXPECT_FALSE(gamemanager::gamepaused);
-    EXPECT_EQ(storedOnDisk(FirstRunHints::kTaughtKey), static_cast<int>(c.gesture)) << "taught, written at once";
-    EXPECT_EQ(storedOnDisk(FirstRunHints::kKey), 0) << "two to go";
+    EXPECT_EQ(storedOnDisk(game::PrefKeys::HintsTaught), static_cast<int>(c.gesture)) << "taught, written at once";
+    EXPECT_EQ(storedOnDisk(game::PrefKeys::HintsShown), 0) << "two to go";
     EXPECT_FALSE(card(c.gesture)->activeInHierarchy());
     frames(2);
     if (c.gesture == Gesture::Lane) {
@@ -149,8 +150,8 @@ TEST_F(Hints, TheFirstRunShowsEachGestureOnce) {
     }
     std::sort(taught.begin(), taught.end());
     EXPECT_EQ(taught, (std::vector<Gesture>{Gesture::Lane, Gesture::Jump, Gesture::Roll}));
-    EXPECT_EQ(storedOnDisk(FirstRunHints::kTaughtKey), FirstRunHints::kAll);
-    EXPECT_EQ(storedOnDisk(FirstRunHints::kKey), 1) << "all done";
+    EXPECT_EQ(storedOnDisk(game::PrefKeys::HintsTaught), FirstRunHints::kAll);
+    EXPECT_EQ(storedOnDisk(game::PrefKeys::HintsShown), 1) << "all done";
     ASSERT_TRUE(until([&] { return waiting() != Gesture::None || gamemanager::gamefailed; }, 60.0));
     EXPECT_EQ(waiting(), Gesture::None) << "taught: the run goes on unheld until it ends";
 }
