@@ -1,11 +1,12 @@
 #include "sdk/NetworkGamesService.h"
 
-#include <sys/stat.h>
+#include <algorithm>
+#include <cctype>
+#include <optional>
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/BoundedFile.h"
 #include "engine/core/Content.h"
-#include "engine/core/Excerpt.h"
 #include "engine/core/JsonError.h"
 #include "engine/core/Log.h"
 
@@ -14,6 +15,21 @@ namespace sdk {
 using carrot::Json;
 
 namespace {
+std::string trimmed(std::string server) {
+    while (!server.empty() && server.back() == '/') server.pop_back();
+    return server;
+}
+
+// An answer that settles a report: the server took it or refused it for good, not the server away, busy,
+// holding the player back for a while, or no longer knowing the token.
+bool settles(long status) { return status != 0 && status < 500 && status != 429 && status != 401; }
+
+// An achievement id as the game was issued it; anything else never goes into a request's path.
+bool plainId(const std::string& id) {
+    return !id.empty() && id.size() <= 64 &&
+           std::all_of(id.begin(), id.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; });
+}
+
 Json parsed(const std::string& body) {
     std::string why;
     auto j = carrot::parseJson(body, carrot::kMaxDataJsonDepth, why);
@@ -22,9 +38,10 @@ Json parsed(const std::string& body) {
 }  // namespace
 
 NetworkGamesService::NetworkGamesService(std::string server, std::filesystem::path dataDir,
-                                         std::function<std::string()> recording)
-    : server_(std::move(server)), tokenFile_(dataDir / kTokenFile), recording_(std::move(recording)) {
-    while (!server_.empty() && server_.back() == '/') server_.pop_back();
+                                         std::function<std::string()> recording, bool writeData)
+    : server_(std::move(server)), tokenFile_(dataDir / kTokenFile), recording_(std::move(recording)),
+      queue_(dataDir, trimmed(server_), writeData) {
+    server_ = trimmed(server_);
 }
 
 void NetworkGamesService::authenticate(Completion done) {
@@ -38,10 +55,7 @@ void NetworkGamesService::authenticate(Completion done) {
     auto signedIn = [w = weak_from_this(), done] {
         auto self = w.lock();
         if (!self) return;
-        // What the server could not be reached for goes now, in the order it was reported.
-        std::vector<std::string> kept;
-        kept.swap(self->undelivered_);
-        for (const std::string& r : kept) self->submit(r, {});
+        self->deliverOwed();
         self->readBoard();
         if (done) done(true);
     };
@@ -62,10 +76,9 @@ void NetworkGamesService::authenticate(Completion done) {
                    self->token_ = j["token"].get<std::string>();
                    std::string error;
                    Json kept{{"server", self->server_}, {"player", j.value("player", Json())}, {"token", self->token_}};
-                   if (!carrot::writeFileAtomically(self->tokenFile_, kept.dump(), error))
+                   // The token is the player's alone, from the first byte written.
+                   if (!carrot::writeFileAtomically(self->tokenFile_, kept.dump(), error, nullptr, 0600))
                        carrot::Log::write("games server: the sign-in could not be kept (" + error + ")");
-                   else
-                       ::chmod(self->tokenFile_.c_str(), 0600);  // the token is the player's alone
                    signedIn();
                });
 }
@@ -76,44 +89,158 @@ void NetworkGamesService::reportScore(int64_t, const std::string&, Completion do
 }
 
 void NetworkGamesService::submit(const std::string& recording, Completion done) {
+    // Owed from now on: a server away, or a quit before its answer, leaves it for a later sign-in.
+    if (!recording.empty()) queue_.addRun(recording);
     if (token_.empty()) {
-        undelivered_.push_back(recording);  // sent after the next sign-in
         if (done) done(false);
         return;
     }
+    ++runsUnderWay_;
     http_.post(server_ + "/v1/runs", recording, token_, [w = weak_from_this(), recording, done](const HttpClient::Answer& a) {
         auto self = w.lock();
         if (!self) return;
-        if (a.status == 0 || a.status >= 500) self->undelivered_.push_back(recording);  // unreachable: kept
+        --self->runsUnderWay_;
+        if (settles(a.status)) self->queue_.settleRun(recording);
         const bool accepted = a.status == 200 && parsed(a.body).value("accepted", false);
         if (accepted) self->readBoard();
         if (done) done(accepted);
+        self->afterOwedRuns();
+    });
+}
+
+void NetworkGamesService::deliverOwed() {
+    // In the order they were reported; the unlocks once those runs are verified, which may grant them.
+    const std::vector<std::string> runs = queue_.runs();
+    for (const std::string& r : runs) submit(r, {});
+    owedUnlocksWaiting_ = !queue_.unlocks().empty();
+    afterOwedRuns();
+}
+
+void NetworkGamesService::afterOwedRuns() {
+    if (!owedUnlocksWaiting_ || runsUnderWay_ > 0) return;
+    owedUnlocksWaiting_ = false;
+    // A run still owed (the server away again) may be the one that reached them: they wait with it.
+    if (!queue_.runs().empty()) return;
+    const std::vector<std::string> ids = queue_.unlocks();
+    for (const std::string& id : ids) unlock(id, {}, true);
+}
+
+void NetworkGamesService::unlock(const std::string& id, Completion done, bool proven) {
+    http_.post(server_ + "/v1/achievements/" + id, "{}", token_, [w = weak_from_this(), id, done, proven](const HttpClient::Answer& a) {
+        auto self = w.lock();
+        if (!self) return;
+        if (a.status == 409 && !proven) {
+            // No verified run has reached it yet: the run so far goes at the frame's end, then it is asked again.
+            self->needProof_.push_back({id, done});
+            return;
+        }
+        if (settles(a.status)) self->queue_.settleUnlock(id);
+        if (done) done(a.status == 200);
+    });
+}
+
+void NetworkGamesService::frameEnd() {
+    http_.deliver();
+    if (needProof_.empty() || proofUnderWay_ || !recording_) return;
+    // The run up to this frame, the one that reached the milestones, is what the server replays to grant them.
+    proofUnderWay_ = true;
+    std::vector<WaitingUnlock> waiting;
+    waiting.swap(needProof_);
+    const std::string proof = recording_();
+    submit(proof, [w = weak_from_this(), waiting, proof](bool) {
+        auto self = w.lock();
+        if (!self) return;
+        self->proofUnderWay_ = false;
+        for (const WaitingUnlock& u : waiting) {
+            if (self->queue_.owesRun(proof)) {
+                if (u.done) u.done(false);  // the proof was not taken: both stay owed
+            } else {
+                self->unlock(u.id, u.done, true);
+            }
+        }
     });
 }
 
 void NetworkGamesService::readBoard() {
-    http_.get(server_ + "/v1/boards/all-time?around=me", token_, [w = weak_from_this()](const HttpClient::Answer& a) {
+    // The top and the player's own place come as two answers; the screen takes them together.
+    using Entries = std::vector<GamesServerScreens::Entry>;
+    struct Reading {
+        std::optional<Entries> top;
+        std::optional<Entries> around;  // none: not signed in
+        bool failed = false;
+        int left = 2;
+    };
+    auto reading = std::make_shared<Reading>();
+    auto done = [w = weak_from_this(), reading] {
         auto self = w.lock();
-        if (!self || a.status != 200) return;
-        Json j = parsed(a.body);
-        if (!j.contains("entries") || !j["entries"].is_array()) return;
-        self->board_.clear();
-        for (const Json& e : j["entries"])
-            if (e.is_object() && e.contains("rank") && e["rank"].is_number_integer() && e.contains("score") &&
-                e["score"].is_number_integer())
-                self->board_.push_back(std::to_string(e["rank"].get<long>()) + ". " +
-                                       carrot::excerpt(e.value("name", std::string())) + " " +
-                                       std::to_string(e["score"].get<long>()));
+        if (!self || --reading->left > 0) return;
+        if (reading->failed) {
+            self->screens_.update(GamesServerScreens::Screen::Leaderboard, {GamesServerScreens::kUnreachable});
+            return;
+        }
+        self->board_ = GamesServerScreens::boardLines(*reading->top, reading->around);
+        self->screens_.update(GamesServerScreens::Screen::Leaderboard, self->board_);
+    };
+    http_.get(server_ + "/v1/boards/all-time?top=" + std::to_string(GamesServerScreens::kTop), "",
+              [reading, done](const HttpClient::Answer& a) {
+                  reading->top = GamesServerScreens::entriesOf(parsed(a.body));
+                  reading->failed |= a.status != 200 || !reading->top;
+                  done();
+              });
+    if (token_.empty()) {
+        done();
+        return;
+    }
+    http_.get(server_ + "/v1/boards/all-time?around=me&n=" + std::to_string(GamesServerScreens::kAround), token_,
+              [reading, done](const HttpClient::Answer& a) {
+                  // A token the server no longer knows is a player not signed in, not a server away.
+                  if (a.status != 401) {
+                      reading->around = GamesServerScreens::entriesOf(parsed(a.body));
+                      reading->failed |= a.status != 200 || !reading->around;
+                  }
+                  done();
+              });
+}
+
+void NetworkGamesService::readAchievements() {
+    if (token_.empty()) {
+        screens_.update(GamesServerScreens::Screen::Achievements, {"Sign in to see the achievements"});
+        return;
+    }
+    http_.get(server_ + "/v1/achievements", token_, [w = weak_from_this()](const HttpClient::Answer& a) {
+        auto self = w.lock();
+        if (!self) return;
+        const auto list = GamesServerScreens::achievementsOf(parsed(a.body));
+        if (a.status == 200 && list) self->achievements_ = GamesServerScreens::achievementLines(*list);
+        self->screens_.update(GamesServerScreens::Screen::Achievements,
+                              a.status == 200 && list ? self->achievements_
+                              : a.status == 401       ? std::vector<std::string>{"Sign in to see the achievements"}
+                                                      : std::vector<std::string>{GamesServerScreens::kUnreachable});
     });
 }
 
-void NetworkGamesService::showLeaderboardUI(const std::string&) { readBoard(); }
+void NetworkGamesService::showLeaderboardUI(const std::string&) {
+    screens_.show(GamesServerScreens::Screen::Leaderboard);
+    readBoard();
+}
 
-void NetworkGamesService::showAchievementsUI() {}
+void NetworkGamesService::showAchievementsUI() {
+    screens_.show(GamesServerScreens::Screen::Achievements);
+    readAchievements();
+}
 
-void NetworkGamesService::reportProgress(const std::string&, double, Completion done) {
-    // The server takes the milestones from its replay of each run, not from the game's word.
-    if (done) done(false);
+void NetworkGamesService::reportProgress(const std::string& achievementId, double progress, Completion done) {
+    // The server keeps achievements unlocked or not, and grants one only for a verified run that reached it.
+    if (!plainId(achievementId) || !(progress >= 100.0)) {
+        if (done) done(false);
+        return;
+    }
+    queue_.addUnlock(achievementId);
+    if (token_.empty()) {
+        if (done) done(false);
+        return;
+    }
+    unlock(achievementId, std::move(done), false);
 }
 
 }  // namespace sdk

@@ -113,12 +113,15 @@ Sandbox& setupSandbox(carrot::App& app, const SandboxSettings& settings) {
 
 void useGamesServer(carrot::App& app) {
     auto service = std::make_shared<NetworkGamesService>(app.options().gamesServer, app.dataDir(),
-                                                         [&app] { return app.harness().recordingSoFar(); });
+                                                         [&app] { return app.harness().recordingSoFar(); },
+                                                         !app.dataInMemoryOnly());
     game::Platform::setGamesService(service);
-    app.harness().addFrameEnd([service] { service->http().deliver(); });
+    // Its screens come up where the sandbox's would.
+    if (auto* host = app.world().findComponent<SandboxHost>(true)) service->showScreensWith(host->core);
+    app.harness().addFrameEnd([service] { service->frameEnd(); });
     app.harness().addDumpSection("gamesServer", [service] {
-        return carrot::Json{{"signedIn", service->signedIn()}, {"undelivered", service->undelivered()},
-                            {"board", service->boardLines()}};
+        return carrot::Json{{"signedIn", service->signedIn()}, {"undelivered", service->undelivered()}, {"owedUnlocks", service->owedUnlocks()},
+                            {"board", service->boardLines()}, {"achievements", service->achievementLines()}};
     });
 }
 

@@ -125,6 +125,25 @@ void TestAdView::dismiss() {
     world().destroy(object());
 }
 
+void TestAdView::setLines(const std::vector<std::string>& text) {
+    Object* lines = childAt(object(), "Sandbox backdrop/Sandbox lines");
+    if (!lines || text.empty()) return;
+    spec_.lines = text;
+    // One row a line; the column stacks the shown ones and shrinks a long list to fit. Rows are kept
+    // and hidden rather than destroyed: a destroyed one would still stand in the column this frame.
+    std::vector<Object*> rows;
+    for (auto* kid : lines->transform().children()) rows.push_back(&kid->object());
+    carrot::World& w = world();
+    for (size_t i = rows.size(); i < text.size(); ++i)
+        rows.push_back(&carrot::Content::instantiate(w, *rows[0], glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), lines));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i]->setActive(i < text.size());
+        if (i >= text.size()) continue;
+        rows[i]->name = "Sandbox line " + std::to_string(i + 1);
+        rows[i]->getComponent<carrot::Text>()->text = text[i];
+    }
+}
+
 void TestAdView::update() {
     if (!spec_.video || videoDone_ || spec_.failsToPlay || ended_) return;
     left_ -= carrot::Time::deltaTime();
@@ -196,15 +215,10 @@ TestAdView* showFullScreen(Core& core, const FullScreenSpec& spec) {
         part("Sandbox picture/Sandbox label").getComponent<carrot::Text>()->text =
             spec.failsToPlay ? "This test video could not be played" : "TEST AD";
     } else {
-        // One row a line; the column stacks them and shrinks a long list to fit. The whole list is
-        // one press (rows too close for a finger each).
+        // The whole list is one press (rows too close for a finger each).
         clickable(lines);
-        Object& first = part("Sandbox lines/Sandbox line");
-        for (size_t i = 0; i < spec.lines.size(); ++i) {
-            Object& line = i == 0 ? first : carrot::Content::instantiate(w, first, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &lines);
-            line.name = "Sandbox line " + std::to_string(i + 1);
-            line.getComponent<carrot::Text>()->text = spec.lines[i];
-        }
+        part("Sandbox lines/Sandbox line");
+        view.setLines(spec.lines);
     }
     Object& close = part("Sandbox close");
     view.closeButton_ = close.ref();

@@ -58,6 +58,8 @@ public:
     // Takes the view away without an answer (the ad was disposed).
     void dismiss();
     bool ended() const { return ended_; }
+    // A screen of lines shows other lines in their place (an answer that came in while it was up).
+    void setLines(const std::vector<std::string>& lines);
 
     void update() override;
 

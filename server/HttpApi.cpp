@@ -8,6 +8,7 @@
 
 #include "engine/app/Recording.h"
 #include "engine/core/JsonError.h"
+#include "server/AchievementCatalogue.h"
 #include "server/Periods.h"
 #include "server/PlayerName.h"
 #include "server/RecordingDigest.h"
@@ -315,8 +316,16 @@ void HttpApi::daily(const httplib::Request&, httplib::Response& r) {
 void HttpApi::achievements(const httplib::Request& q, httplib::Response& r) {
     auto p = authorised(q, r);
     if (!p) return;
+    // Every achievement of the server, as a games service lists them: the player's unlocked ones with the
+    // verified run that reached them.
+    const auto held = store_.achievements(p->id);
     json list = json::array();
-    for (auto& [id, run] : store_.achievements(p->id)) list.push_back({{"id", id}, {"run", run}});
+    for (const Achievement& a : AchievementCatalogue::all()) {
+        json run = nullptr;
+        for (auto& [key, id] : held)
+            if (key == a.milestone) run = id;
+        list.push_back({{"id", a.id}, {"name", a.name}, {"unlocked", !run.is_null()}, {"run", run}});
+    }
     sendJson(r, 200, {{"achievements", list}});
 }
 
@@ -324,10 +333,11 @@ void HttpApi::unlock(const httplib::Request& q, httplib::Response& r) {
     auto p = authorised(q, r);
     if (!p) return;
     // An achievement is the server's to grant: only a verified run that reached it unlocks it.
-    const std::string id = q.matches[1].str();
+    const Achievement* a = AchievementCatalogue::byId(q.matches[1].str());
+    if (!a) return sendError(r, 404, "no such achievement");
     for (auto& [held, run] : store_.achievements(p->id))
-        if (held == id) return sendJson(r, 200, {{"id", id}, {"unlocked", true}, {"run", run}});
-    sendError(r, 409, "no verified run of this player reached " + id);
+        if (held == a->milestone) return sendJson(r, 200, {{"id", a->id}, {"unlocked", true}, {"run", run}});
+    sendError(r, 409, "no verified run of this player has reached " + a->name + " yet");
 }
 
 }  // namespace board

@@ -275,16 +275,14 @@
     }
     args.push('--fps', fps);
   }
-  // ?render-scale=S: the 3D view at S (0.5 to 1) of the canvas a side, or `auto`: smaller while frames
-  // come slower than the display's rate, as the desktop's --render-scale.
-  const renderScale = query.get('render-scale');
-  if (renderScale !== null) {
-    if (!/^(auto|0\.[5-9][0-9]*|1(\.0*)?)$/.test(renderScale)) {
-      problem('The address asks for a render scale of ' + renderScale + '; that is auto or a share from 0.5 to 1.');
-      return;
-    }
-    args.push('--render-scale', renderScale);
+  // ?render-scale=S: the 3D view at S (0.5 to 1) of the canvas a side; by default (or `auto`) smaller
+  // while frames come slower than the display's rate, as the desktop's --render-scale auto.
+  const renderScale = query.get('render-scale') || 'auto';
+  if (!/^(auto|0\.[5-9][0-9]*|1(\.0*)?)$/.test(renderScale)) {
+    problem('The address asks for a render scale of ' + renderScale + '; that is auto or a share from 0.5 to 1.');
+    return;
   }
+  args.push('--render-scale', renderScale);
   // ?autoplay: the built-in player plays, as the desktop's --autoplay (for a demo, or to measure a run).
   if (query.has('autoplay')) args.push('--autoplay');
   // ?server=URL: the games server (carrot-board) to sign in to and post runs to, as the desktop's
@@ -320,20 +318,22 @@
   }
   ['pointerdown', 'touchend', 'keydown'].forEach((t) => addEventListener(t, startSound, true));
 
-  // The browser may take the drawing away (a lost WebGL context): the run pauses as for a hidden page,
-  // and the game draws again once the context is given back.
-  canvas.addEventListener('webglcontextlost', (e) => {
-    e.preventDefault();  // asks for the context back
-    Module.carrotContextLost = true;
-    if (Module._carrot_page_hidden) Module._carrot_page_hidden();
-    tell('context', 'The browser took the game\'s drawing away: the game is paused until it gives it back.', 30);
-  });
-  canvas.addEventListener('webglcontextrestored', () => {
-    Module.carrotContextLost = false;
-    if (Module._carrot_drawing_restored) Module._carrot_drawing_restored();
-    $('note').hidden = true;
-    said.delete('context');
-  });
+  // The browser may take the drawing away (a lost WebGL context, of the interface's canvas or the 3D
+  // view's under it): the run pauses as for a hidden page, and the game draws again once it is given back.
+  for (const c of [canvas, $('view')]) {
+    c.addEventListener('webglcontextlost', (e) => {
+      e.preventDefault();  // asks for the context back
+      Module.carrotContextLost = true;
+      if (Module._carrot_page_hidden) Module._carrot_page_hidden();
+      tell('context', 'The browser took the game\'s drawing away: the game is paused until it gives it back.', 30);
+    });
+    c.addEventListener('webglcontextrestored', () => {
+      Module.carrotContextLost = false;
+      if (Module._carrot_drawing_restored) Module._carrot_drawing_restored();
+      $('note').hidden = true;
+      said.delete('context');
+    });
+  }
 
   // Download the program and its content with one bar. The build's file list gives each file's size as
   // the game reads it; an answer's Content-Length is that size only when it is not compressed on the way.

@@ -37,8 +37,8 @@ std::string usage() {
            "                  edges; buttons and labels stay clear of them (default 0,0,0,0)\n"
            "  --dpi N         the screen's density in dots per inch, which sizes touch targets (default: the\n"
            "                  display's, 160 when unknown or headless)\n"
-           "  --render-scale S  in a window, draw the 3D view at S (0.5 to 1, default 1) of the window's size\n"
-           "                  a side; auto: smaller while frames come slower than the display's rate\n"
+           "  --render-scale S  in a window, draw the 3D view at S (0.5 to 1) of the window's size a side, or\n"
+           "                  auto (the default): smaller while frames come slower than the display's rate\n"
            "  --games-server URL  the games server (carrot-board) to sign in to and post runs to, instead of\n"
            "                  the sandbox's games service; the run is recorded (--record, else in the data folder)\n"
            "  --version       say which build this is (native or wasm, and its id), as a recording names it\n";

@@ -34,7 +34,7 @@ struct AppOptions {
     std::vector<std::string> dataFiles;  // the names of the files the services keep in the data folder
     std::array<int, 4> safeArea{0, 0, 0, 0};  // pixels off the left, top, right and bottom edges
     std::optional<float> dpi;  // none: the display's (160 headless)
-    float renderScale = 1.0f;  // the window's 3D view at this share of its size; 0: as the frame rate allows
+    float renderScale = 0.0f;  // the window's 3D view at this share of its size; 0: as the frame rate allows
     bool help = false;
     bool version = false;
     std::string gamesServer;  // the games server's address; empty: the sandbox's games service  // say which build this is (a recording's "build") and stop

@@ -43,7 +43,7 @@ bool writeAll(int fd, const std::string& data) {
 }  // namespace
 
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& error,
-                         FlushQueue* later) {
+                         FlushQueue* later, mode_t mode) {
     // A temporary name of its own, so that two writers never write into or rename each other's file.
     // Built in place: a store written in play allocates nothing.
     char tmp[4096];
@@ -57,7 +57,7 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& d
         error = std::strerror(errno);
         return false;
     }
-    bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, data) && (later || ::fsync(fd) == 0);
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && (later || ::fsync(fd) == 0);
     int saved = errno;
     if (!later || !ok) {
         if (::close(fd) != 0 && ok) {

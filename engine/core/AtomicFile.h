@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,8 +14,10 @@ class FlushQueue;
 // never a mix: a temporary file beside it, flushed to disk, renamed over it, and the folder flushed.
 // False with the reason when it could not be done (the old file is then untouched).
 // With `later`, the file is renamed into place unflushed and the two flushes are left to that queue.
+// The file has `mode` from the moment its contents are written (0600: the user's alone, never readable
+// by others even for an instant).
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& error,
-                         FlushQueue* later = nullptr);
+                         FlushQueue* later = nullptr, mode_t mode = 0644);
 
 // Called after each file writeFileAtomically has renamed into place: where the files live in memory with a store
 // behind them (the browser's), the back end writes them back there. None by default.

@@ -83,6 +83,11 @@ private:
         glm::vec3 lossyScale{1.0f};
         uint64_t inverseVersion = 0;  // the version worldToLocal was made for
         glm::mat4 worldToLocal{1.0f};
+        // The world position hangs on the parent's world matrix and the local position alone, not on this
+        // transform's own rotation or scale: a pickup that spins in place keeps it. Made for the parent's
+        // version (0: not made, or the local position changed since).
+        uint64_t positionFor = 0;
+        glm::vec3 position{0.0f};
     };
     const WorldCache& cached() const;
     void changed();

@@ -7,7 +7,9 @@ namespace carrot {
 namespace {
 constexpr double kSmoothing = 0.1;   // each frame's share of the mean
 constexpr double kSettle = 0.5;      // seconds after a change before the mean is judged again
-constexpr float kShrink = 0.85f, kGrow = 1.06f;
+constexpr float kGrow = 1.06f;
+constexpr float kShrinkMost = 0.7f, kShrinkLeast = 0.9f;  // one step's bounds
+constexpr double kAim = 1.0 / 60.0;  // the display's rate
 constexpr double kStall = 0.25;      // seconds
 }  // namespace
 
@@ -22,7 +24,10 @@ float RenderScale::afterFrame(double seconds) {
     sinceChange_ += seconds;
     if (sinceChange_ < kSettle) return scale_;
     if (average_ > kBehind && scale_ > kFloor) {
-        scale_ = std::max(kFloor, scale_ * kShrink);
+        // The drawing costs about as much as its pixels, the scale squared: straight to the size that
+        // would keep up, within one step's bounds.
+        const float aim = scale_ * static_cast<float>(std::sqrt(kAim / average_));
+        scale_ = std::max(kFloor, std::clamp(aim, scale_ * kShrinkMost, scale_ * kShrinkLeast));
         sinceChange_ = keptUp_ = 0.0;
         average_ = 0.0;
     } else if (average_ < kKeepingUp && scale_ < 1.0f) {

@@ -6,7 +6,7 @@
 // data from earlier versions included), so a key's text never changes, whatever its spelling.
 namespace game::PrefKeys {
 
-// The game's own keys.
+// The settings, the run and its hand-overs.
 inline constexpr const char* NotFirstTime = "NotFirstTime";  // 1 once the first-start values are stored
 inline constexpr const char* SoundManager = "SoundManager";  // 1 = sound effects on
 inline constexpr const char* MusicManager = "MusicManager";  // 1 = music on
@@ -17,8 +17,8 @@ inline constexpr const char* Capture = "Capture";            // the number of th
 inline constexpr const char* StartGame = "StartGame";        // 1 once the intro camera has handed over
 inline constexpr const char* glider = "glider";              // 1 while the glider is on
 inline constexpr const char* failed = "failed";              // written 0 at every run start
-// Glossary: "ExperirnceLevel" is spelled so on purpose (not "Experience"): stored files carry this
-// spelling, and a "corrected" key would read 0 for every player who has one.
+// Spelt so on purpose ("Experirnce"): stored preference files hold the key so, and a corrected one would
+// read 0 for every player who has a level; do not correct it.
 inline constexpr const char* ExperirnceLevel = "ExperirnceLevel";
 
 // First-run hints: the gestures taught, as bits, and 1 when all are done.

@@ -410,4 +410,39 @@ TEST_F(RealWindow, ItsRecordingReplaysHeadlessToTheSameRun) {
         EXPECT_EQ(played[key], replayed[key]) << key;
 }
 
+// The 3D view's size changes only the drawing: the same window run (every frame 1/60 s of game time)
+// with the view at half the window's size a side and whole is the same run frame for frame, with the
+// same recording, and the scaled run's recording replays headless to it.
+TEST_F(RealWindow, TheViewsScaleChangesOnlyTheDrawing) {
+    constexpr double kSeconds = 8.0;
+    std::map<std::string, Json> played;
+    std::map<std::string, std::string> recorded;
+    for (const std::string scale : {"0.5", "1"}) {
+        fs::remove_all(path("data"));  // each from the same start
+        ASSERT_NO_FATAL_FAILURE(launch(kSeconds, {"--autoplay", "--render-scale", scale}));
+        played[scale] = finish(kSeconds);
+        recorded[scale] = readText(path("inputs.jsonl"));
+        fs::rename(path("inputs.jsonl"), path("inputs-" + scale + ".jsonl"));
+        game.reset();
+        display.reset();
+        ASSERT_TRUE(played[scale].contains("window")) << played[scale].dump().substr(0, 500);
+        EXPECT_GT(played[scale]["window"]["framesDrawn"].get<long>(), 60) << scale;
+        EXPECT_EQ(played[scale]["window"]["renderScale"].get<double>(), std::stod(scale)) << "drawn at that scale";
+    }
+    ASSERT_GE(played["1"]["games"]["started"].get<int>(), 1) << "the autoplayer started a run";
+    ASSERT_GT(played["1"]["runner"]["position"][2].get<double>(), 10.0) << "the runner ran";
+    for (const char* key : {"frames", "time", "run", "runner", "powerups", "games", "panels", "scene", "prefs", "objects"})
+        EXPECT_EQ(played["0.5"][key], played["1"][key]) << key;
+    EXPECT_EQ(recorded["0.5"], recorded["1"]);
+
+    apptest::hintsSeen(path("fresh"));
+    const std::string cmd = std::string(CARROT_BINARY) + " --headless --replay " + path("inputs-0.5.jsonl").string() +
+                            " --data-dir " + path("fresh").string() + " --dump " + path("replayed.json").string() +
+                            " >" + path("replay.log").string() + " 2>&1";
+    ASSERT_EQ(apptest::run(cmd), 0) << readText(path("replay.log"));
+    const Json replayed = readJson(path("replayed.json"));
+    for (const char* key : {"frames", "time", "run", "runner", "powerups", "games", "panels", "scene", "prefs"})
+        EXPECT_EQ(played["0.5"][key], replayed[key]) << key;
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <optional>
 #include <fstream>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "game/screens/CanvasController.h"
 #include "harness/Autoplayer.h"
 #include "harness/GameHarness.h"
+#include "sdk/GamesServerQueue.h"
 #include "sdk/NetworkGamesService.h"
 #include "sdk/Sandbox.h"
 #include "support/BoardProcess.h"
@@ -62,14 +64,14 @@ protected:
                                                                dir.path);
     }
     // The game as the program runs it against `server`, with the autoplayer playing until it lapses.
-    void launch(const std::string& server) {
+    void launch(const std::string& server, bool autoplay = true) {
         fs::create_directories(dir.path / "data");
         carrot::PrefStore(dir.path / "data" / carrot::PrefStore::kFileName).setInt("HintsShown", 1);
         carrot::AppOptions o;
         o.headless = true;
         o.seed = 21;
         o.ads = "fill=0";
-        o.autoplay = true;
+        o.autoplay = autoplay;
         o.seconds = 600;
         o.dataDir = (dir.path / "data").string();
         o.record = (dir.path / "data" / sdk::kRunRecordingFile).string();
@@ -82,7 +84,7 @@ protected:
         service = dynamic_cast<sdk::NetworkGamesService*>(game::Platform::gamesService());
         ASSERT_TRUE(service);
         game::setupGame(*app);
-        game::Autoplayer::attach(*app, {20.0f});
+        if (autoplay) game::Autoplayer::attach(*app, {20.0f});
         app->scenes().loadList();
         app->scenes().switchTo(0);
     }
@@ -102,6 +104,14 @@ protected:
         service->http().deliver();
     }
     int best() const { return carrot::PrefStore::current()->getInt("highscore"); }
+    Json achievementsOf(int port, const std::string& token) {
+        httplib::Client c("127.0.0.1", port);
+        auto r = c.Get("/v1/achievements", {{"Authorization", "Bearer " + token}});
+        return r ? Json::parse(r->body, nullptr, false) : Json();
+    }
+    std::string keptToken() {
+        return Json::parse(readText(dir.path / "data" / sdk::NetworkGamesService::kTokenFile))["token"].get<std::string>();
+    }
     Json topOfTheBoard(int port) {
         httplib::Client c("127.0.0.1", port);
         auto r = c.Get("/v1/boards/all-time?top=10");
@@ -128,7 +138,7 @@ TEST_F(NetworkGames, ARunIsPostedAsItsRecordingAndVerifiedToItsExactScore) {
     struct stat st {};
     ASSERT_EQ(::stat(kept.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    const std::string token = Json::parse(readText(kept))["token"].get<std::string>();
+    const std::string token = keptToken();
     ASSERT_GE(token.size(), 16u);
     for (const std::string& l : carrot::Log::lines()) EXPECT_EQ(l.find(token), std::string::npos) << l;
     // The shared board, with the player's rank, is what the leaderboard shows.
@@ -136,6 +146,83 @@ TEST_F(NetworkGames, ARunIsPostedAsItsRecordingAndVerifiedToItsExactScore) {
     ASSERT_FALSE(service->boardLines().empty());
     EXPECT_EQ(service->boardLines()[0].rfind("1. ", 0), 0u) << service->boardLines()[0];
     EXPECT_NE(service->boardLines()[0].find(" " + std::to_string(best())), std::string::npos) << service->boardLines()[0];
+    // The run's first points unlocked their achievement through the server, which replayed the run up to
+    // the frame that reached them; its achievements screen lists it so.
+    EXPECT_TRUE(logHas("1st achievement Success")) << board->errors();
+    const Json held = achievementsOf(board->port(), token);
+    ASSERT_TRUE(held.contains("achievements")) << held.dump();
+    EXPECT_EQ(held["achievements"][0]["name"], "First Points");
+    EXPECT_EQ(held["achievements"][0]["unlocked"], true);
+    service->showAchievementsUI();
+    answers();
+    ASSERT_FALSE(service->achievementLines().empty());
+    EXPECT_EQ(service->achievementLines()[0], "Unlocked   First Points");
+    EXPECT_EQ(service->owedUnlocks(), 0u) << "every unlock was settled";
+}
+
+TEST_F(NetworkGames, AnAchievementNoVerifiedRunReachedIsRefused) {
+    auto board = startBoard();
+    ASSERT_NO_FATAL_FAILURE(launch("http://127.0.0.1:" + std::to_string(board->port())));
+    ASSERT_TRUE(until([&] { return service->signedIn(); }, 30.0)) << board->errors();
+    ASSERT_TRUE(until([&] { return logHas("1st achievement Success"); }, 60.0)) << board->errors();
+    // A revive's achievement, claimed in a run that had none (no video is ever ready here): the run so
+    // far goes as the proof, its replay reaches no revive, and the server says no.
+    std::optional<bool> answer;
+    service->reportProgress("CgkIcarrotlaneEAIQCg", 100.0, [&](bool ok) { answer = ok; });
+    ASSERT_TRUE(until([&] {
+        answers();
+        return answer.has_value();
+    }, 120.0)) << board->errors();
+    EXPECT_FALSE(*answer);
+    const Json held = achievementsOf(board->port(), keptToken());
+    ASSERT_TRUE(held.contains("achievements")) << held.dump();
+    EXPECT_EQ(held["achievements"][9]["name"], "Second Chance");
+    EXPECT_EQ(held["achievements"][9]["unlocked"], false);
+    EXPECT_EQ(held["achievements"][0]["unlocked"], true);
+    EXPECT_EQ(service->owedUnlocks(), 0u) << "the server's no is final: nothing is owed";
+    // An id that is not a plain id never goes into a request.
+    answer.reset();
+    service->reportProgress("../players/me", 100.0, [&](bool ok) { answer = ok; });
+    EXPECT_EQ(answer, false);
+    EXPECT_EQ(service->owedUnlocks(), 0u);
+}
+
+TEST_F(NetworkGames, ARunKeptAcrossAQuitIsDeliveredAfterTheNextLaunchSignsIn) {
+    auto board = startBoard();
+    const int port = board->port();
+    const std::string server = "http://127.0.0.1:" + std::to_string(port);
+    ASSERT_NO_FATAL_FAILURE(launch(server));
+    ASSERT_TRUE(until([&] { return service->signedIn(); }, 30.0)) << board->errors();
+    board.reset();  // the server goes away
+    ASSERT_TRUE(until([&] { return best() > 0; }, 400.0));
+    answers();
+    EXPECT_TRUE(logHas("Score post Failed"));
+    ASSERT_EQ(service->undelivered(), 1u);
+    const int32_t scored = best();
+    // The run is in the data folder, the player's alone, before the game quits.
+    const fs::path queue = dir.path / "data" / sdk::GamesServerQueue::kFileName;
+    struct stat st {};
+    ASSERT_EQ(::stat(queue.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(Json::parse(readText(queue))[server]["runs"].size(), 1u);
+    app.reset();  // quit
+    gametest::resetRunStatics();
+    game::CanvasController::resetStatics();
+
+    board = startBoard(port);  // back, on the same store
+    ASSERT_TRUE(topOfTheBoard(port)["entries"].empty());
+    ASSERT_NO_FATAL_FAILURE(launch(server, false));
+    ASSERT_TRUE(until([&] { return service->signedIn(); }, 30.0));
+    answers();
+    EXPECT_EQ(service->undelivered(), 0u) << board->errors();
+    const Json top = topOfTheBoard(port);
+    ASSERT_TRUE(top.contains("entries") && !top["entries"].empty()) << top.dump() << board->errors();
+    EXPECT_EQ(top["entries"][0]["score"], scored) << "the last launch's run, verified to its score";
+    // The unlocks the server was away for went once that run was verified: granted from its replay.
+    answers();
+    EXPECT_EQ(service->owedUnlocks(), 0u);
+    EXPECT_EQ(achievementsOf(port, keptToken())["achievements"][0]["unlocked"], true);
+    EXPECT_FALSE(Json::parse(readText(queue)).contains(server)) << "nothing is owed any more: " << readText(queue).substr(0, 300);
 }
 
 TEST_F(NetworkGames, WhatTheServerCouldNotBeReachedForIsDeliveredAfterTheNextSignIn) {

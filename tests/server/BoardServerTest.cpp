@@ -90,6 +90,10 @@ PostgresCluster& cluster() {
 
 enum class Engine { Sqlite, Postgres };
 
+// Two of the server's achievements: a score of 1 (any run reaches it) and one of 20000.
+constexpr const char* kFirstPoints = "CgkIcarrotlaneEAIQAQ";
+constexpr const char* kTwentyThousand = "CgkIcarrotlaneEAIQBA";
+
 class BoardServer : public ::testing::TestWithParam<Engine> {
 protected:
     static void SetUpTestSuite() {
@@ -238,10 +242,15 @@ TEST_P(BoardServer, ScoresARunByItsReplayAndRanksIt) {
     EXPECT_EQ(board("all-time", "?top=1")[0]["score"], better);
     // The milestones come from the replay.
     json ach = call("GET", "/v1/achievements", "", ann["token"]).body["achievements"];
-    ASSERT_FALSE(ach.empty());
-    EXPECT_EQ(ach[0]["id"], "Milestone1");
-    EXPECT_EQ(call("POST", "/v1/achievements/Milestone1", "", ann["token"]).status, 200);
-    EXPECT_EQ(call("POST", "/v1/achievements/Milestone4", "", ann["token"]).status, 409);
+    ASSERT_EQ(ach.size(), 10u) << "every achievement of the server is listed, by the id the game knows it by";
+    EXPECT_EQ(ach[0]["id"], kFirstPoints);
+    EXPECT_EQ(ach[0]["name"], "First Points");
+    EXPECT_EQ(ach[0]["unlocked"], true);
+    EXPECT_EQ(ach[3]["id"], kTwentyThousand);
+    EXPECT_EQ(ach[3]["unlocked"], false);
+    EXPECT_EQ(call("POST", std::string("/v1/achievements/") + kFirstPoints, "", ann["token"]).status, 200);
+    EXPECT_EQ(call("POST", std::string("/v1/achievements/") + kTwentyThousand, "", ann["token"]).status, 409);
+    EXPECT_EQ(call("POST", "/v1/achievements/Milestone1", "", ann["token"]).status, 404) << "not an achievement's id";
     // A milestone the recording's starting preferences claim is the device's word: not granted.
     std::vector<std::string> claiming = lines(record(8, 8));
     json head = json::parse(claiming[0]);
@@ -249,8 +258,8 @@ TEST_P(BoardServer, ScoresARunByItsReplayAndRanksIt) {
     claiming[0] = head.dump();
     json cid = signIn();
     ASSERT_EQ(submit(cid["token"], joined(claiming)).body["accepted"], true);
-    EXPECT_EQ(call("POST", "/v1/achievements/Milestone4", "", cid["token"]).status, 409);
-    EXPECT_EQ(call("POST", "/v1/achievements/Milestone1", "", cid["token"]).status, 200);
+    EXPECT_EQ(call("POST", std::string("/v1/achievements/") + kTwentyThousand, "", cid["token"]).status, 409);
+    EXPECT_EQ(call("POST", std::string("/v1/achievements/") + kFirstPoints, "", cid["token"]).status, 200);
     // A run of the browser's build is verified only by that build, which this server was not given.
     std::vector<std::string> wasmLines = lines(record(7, 3));
     json header = json::parse(wasmLines[0]);
@@ -397,7 +406,7 @@ TEST_P(BoardServer, BadInputGetsAJsonErrorAndChangesNothing) {
     EXPECT_EQ(call("POST", "/v1/players", std::string(5000, ' ')).status, 413);
     // Nothing of it stayed: no board entry, no achievement, the name as it was.
     EXPECT_EQ(board("all-time"), json::array());
-    EXPECT_EQ(call("GET", "/v1/achievements", "", t).body["achievements"], json::array());
+    for (const json& a : call("GET", "/v1/achievements", "", t).body["achievements"]) EXPECT_EQ(a["unlocked"], false) << a.dump();
     EXPECT_EQ(call("GET", "/v1/players/me", "", t).body["name"], "Ann");
     // And the honest run still goes in.
     EXPECT_EQ(submit(t, *run_).body["accepted"], true);
@@ -476,7 +485,7 @@ TEST_P(BoardServer, MigratesAnOlderSchemaKeepingItsData) {
     EXPECT_EQ(board::migrate(*db), board::latestSchemaVersion());
     Answer a = submit(std::string(32, 'a'), *run_);
     EXPECT_EQ(a.body["accepted"], true);
-    EXPECT_FALSE(call("GET", "/v1/achievements", "", std::string(32, 'a')).body["achievements"].empty());
+    EXPECT_EQ(call("GET", "/v1/achievements", "", std::string(32, 'a')).body["achievements"][0]["unlocked"], true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BoardServer, ::testing::Values(Engine::Sqlite, Engine::Postgres),

@@ -70,8 +70,9 @@ test('a run played by touch is posted, verified by the server to the exact score
   assert.equal(entries[0].rank, 1);
   assert.equal(entries[0].score, score, 'the verified score is the one the page had');
   // What the game reads back of the shared board: the same entry.
-  const listed = await until(page, (d) => d.gamesServer.board.length > 0, 'the game reads the board');
-  assert.deepEqual(listed.gamesServer.board, [`1. ${entries[0].name} ${score}`]);
+  const mine = (l) => /^1\.\s/.test(l) && l.includes(entries[0].name) && new RegExp(`\\s${score}\\b`).test(l);
+  const listed = await until(page, (d) => d.gamesServer.board.some(mine), 'the game reads the board');
+  assert.equal(listed.gamesServer.board.filter((l) => /^\d+\.\s/.test(l)).length, 1, JSON.stringify(listed.gamesServer.board));
   assert.equal(listed.gamesServer.undelivered, 0);
   assert.deepEqual(errors, []);
 });

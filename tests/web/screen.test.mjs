@@ -1,11 +1,13 @@
 // The game on phones' and tablets' screens as puppeteer's device list has them: the safe area the
 // browser reports reaches the game (at the start and at each change), touch targets are sized from a
 // touch screen's density, a phone on its side is asked to be turned, the canvas is drawn to its last
-// column at a fractional width, and a second finger is no pointer.
+// column at a fractional width, a big screen's 3D view is drawn smaller under an interface drawn whole,
+// and a second finger is no pointer.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
+import { decodePng, colourCount } from './pixels.mjs';
 import { session, open, dump, until, startRun, running, untilPage, sleep, shots, kNoAds, kClearRoad } from './session.mjs';
 
 let s;
@@ -84,6 +86,38 @@ test('at a fractional CSS width the game draws the canvas to its last column', a
   await page.screenshot({ path: path.join(shots, 'fractional-width.png') });
   assert.deepEqual(errors, []);
   await page.close();
+});
+
+// A big screen on the software renderer is slow to draw whole: by default the 3D view's canvas under
+// the interface's takes fewer pixels, stretched by the page over the same box, while the interface (and
+// the game's screen) keeps every pixel. ?render-scale=1 keeps the view whole.
+test('Galaxy S9+: during a run the 3D view shrinks under an interface drawn at the full size; render-scale=1 holds it whole', async () => {
+  const sizes = (page) => page.evaluate(() => {
+    const v = document.getElementById('view'), r = Module.canvas.getBoundingClientRect(), rv = v.getBoundingClientRect();
+    return { ui: [Module.canvas.width, Module.canvas.height], view: [v.width, v.height], shown: !v.hidden,
+      full: [Math.floor(r.width * devicePixelRatio), Math.floor(r.height * devicePixelRatio)],
+      sameBox: [r.left, r.top, r.width, r.height].join() === [rv.left, rv.top, rv.width, rv.height].join() };
+  });
+  for (const [query, shrinks] of [['&seed=11&autoplay', true], ['&seed=11&autoplay&render-scale=1', false]]) {
+    const { page, errors } = await openOn(KnownDevices['Galaxy S9+'], null, kNoAds + query, s.browser, false);
+    await until(page, (x) => x.ready && running(x), 'the built-in player\'s run');
+    const d = shrinks ? await until(page, (x) => x.window.renderScale < 0.9, 'the 3D view drawn smaller') : await until(page, (x) => x.time > 4, 'four seconds of game');
+    const z = await sizes(page);
+    assert.ok(z.shown && z.sameBox, 'the view\'s canvas over the same box as the interface\'s');
+    assert.deepEqual(z.ui, z.full, 'the interface\'s canvas keeps every pixel of the screen');
+    assert.deepEqual(d.layout.screen, z.ui, 'and the game\'s screen is its size');
+    if (shrinks) {
+      assert.ok(z.view[1] < 0.9 * z.ui[1] && z.view[1] >= Math.floor(0.5 * z.ui[1]), `the view's canvas smaller, to half a side at least: ${z.view} of ${z.ui}`);
+      // What the page shows is both: the road under the interface's see-through pixels.
+      const png = decodePng(await page.screenshot({ path: path.join(shots, 'view-scaled.png') }));
+      assert.ok(colourCount(png) > 200, 'a picture, not a blank or the interface alone');
+    } else {
+      assert.equal(d.window.renderScale, 1);
+      assert.deepEqual(z.view, z.ui, 'held whole');
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  }
 });
 
 test('a second finger neither presses, moves nor releases the pointer', async () => {

@@ -24,6 +24,9 @@
 #include "engine/render/gl/UiBatch.h"
 #include "engine/ui/Display.h"
 #include "engine/ui/UiSystem.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/render/web/ViewCanvas.h"
+#endif
 
 namespace carrot {
 namespace {
@@ -31,10 +34,15 @@ namespace {
 const glm::vec3 kLight = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.45f));
 const glm::vec4 kNoCameraColor{0.07f, 0.08f, 0.1f, 1.0f};
 constexpr long kSweepEvery = 120;  // frames between freeing meshes nobody holds
-// Frames between readings of GL's error flags. In a browser a reading waits for the GPU process to have
-// drawn everything sent so far, which would hold each frame up for its whole drawing; a fault that
-// repeats is still caught, since an error flag stays set until it is read.
+// Frames between readings of GL's error flags (a fault that repeats is still caught: a flag stays set
+// until it is read). In a browser a reading waits for the GPU process to have drawn everything sent so
+// far, a stall of a whole frame's drawing or more: there GL's flags are read after the first frame only,
+// and the browser's console names any later fault itself.
+#ifdef __EMSCRIPTEN__
+constexpr long kErrorCheckEvery = 0;
+#else
 constexpr long kErrorCheckEvery = 120;
+#endif
 
 struct ParticleInstance {
     glm::vec4 positionSize;
@@ -62,6 +70,10 @@ struct SceneUniforms {
         blobMiddle = p.uniform("uBlobMiddle");
     }
 };
+
+// What a frame's pass draws: all of it, or one of the two layers (the 3D view; the interface over a
+// see-through background).
+enum class Layers { All, View, Interface };
 
 struct SpriteTexture {
     std::weak_ptr<Sprite> sprite;
@@ -101,7 +113,7 @@ struct GlBackend::Impl {
     }
 
     bool init(std::string& error);
-    void frame(World& world, GLuint framebuffer, int width, int height, float sceneScale = 1.0f);
+    void frame(World& world, GLuint framebuffer, int width, int height, float sceneScale = 1.0f, Layers layers = Layers::All);
     bool sceneTarget(int w, int h);
     void dropSceneTarget() {
         if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
@@ -348,20 +360,25 @@ bool GlBackend::Impl::sceneTarget(int w, int h) {
     return true;
 }
 
-void GlBackend::Impl::frame(World& world, GLuint framebuffer, int width, int height, float sceneScale) {
+void GlBackend::Impl::frame(World& world, GLuint framebuffer, int width, int height, float sceneScale, Layers layers) {
     stats = {};
     width = std::max(width, 1);
     height = std::max(height, 1);
     const DrawList* list = nullptr;
-    if (RenderSystem* rs = world.system<RenderSystem>()) list = &rs->collect();
+    if (layers != Layers::Interface)
+        if (RenderSystem* rs = world.system<RenderSystem>()) list = &rs->collect();
     const Camera* camera = list ? list->camera : nullptr;
     const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * sceneScale)));
     const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * sceneScale)));
     const bool smaller = camera && (sw < width || sh < height) && sceneTarget(sw, sh);
     glBindFramebuffer(GL_FRAMEBUFFER, smaller ? sceneFbo : framebuffer);
     glViewport(0, 0, smaller ? sw : width, smaller ? sh : height);
-    glm::vec4 clear = camera ? camera->backgroundColor : kNoCameraColor;
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    if (layers == Layers::Interface) {
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);  // the view shows through
+    } else {
+        glm::vec4 clear = camera ? camera->backgroundColor : kNoCameraColor;
+        glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -370,8 +387,9 @@ void GlBackend::Impl::frame(World& world, GLuint framebuffer, int width, int hei
     // Meshes face out counter-clockwise in the scene's axes; the view's mirror shows that clockwise.
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    // Colours blend; the picture's alpha stays opaque, so a screenshot has no holes.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    // Colours blend; alpha adds up as cover, so an opaque picture stays opaque (a screenshot has no holes)
+    // and the interface's own layer comes out with the premultiplied cover its page compositor expects.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (camera) {
         drawScene(*list);
         drawParticles(*list);
@@ -386,11 +404,12 @@ void GlBackend::Impl::frame(World& world, GLuint framebuffer, int width, int hei
         glClear(GL_DEPTH_BUFFER_BIT);
     }
     glDisable(GL_CULL_FACE);
-    if (UiSystem* uis = world.system<UiSystem>()) drawInterface(*uis);
+    if (layers != Layers::View)
+        if (UiSystem* uis = world.system<UiSystem>()) drawInterface(*uis);
     glDisable(GL_BLEND);
     glUseProgram(0);
     if (++frames % kSweepEvery == 0) meshes.sweep();
-    if (!glErrorSaid && (frames == 1 || frames % kErrorCheckEvery == 0))
+    if (!glErrorSaid && (frames == 1 || (kErrorCheckEvery > 0 && frames % kErrorCheckEvery == 0)))
         if (std::string e = takeGlError(); !e.empty()) {
             glErrorSaid = true;  // once: a fault that repeats every frame would flood the log
             Log::write("OpenGL error while drawing: " + e);
@@ -399,7 +418,16 @@ void GlBackend::Impl::frame(World& world, GLuint framebuffer, int width, int hei
 
 GlBackend::GlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-GlBackend::~GlBackend() { Screen::setCaptureBackend({}); }
+GlBackend::~GlBackend() {
+    Screen::setCaptureBackend({});
+#ifdef __EMSCRIPTEN__
+    if (view_) {  // its objects go in its own context
+        view_->enter();
+        viewImpl_.reset();
+        view_->leave();
+    }
+#endif
+}
 
 std::unique_ptr<GlBackend> GlBackend::create(std::string& error) {
     // The window and the offscreen context both come from SDL; epoxy cannot ask without a context.
@@ -419,6 +447,18 @@ std::unique_ptr<GlBackend> GlBackend::create(std::string& error) {
     auto impl = std::make_unique<Impl>();
     if (!impl->init(error)) return nullptr;
     std::unique_ptr<GlBackend> b(new GlBackend(std::move(impl)));
+#ifdef __EMSCRIPTEN__
+    std::string viewError;
+    if ((b->view_ = ViewCanvas::open(viewError))) {
+        b->view_->enter();
+        b->viewImpl_ = std::make_unique<Impl>();
+        const bool made = b->viewImpl_->init(viewError);
+        if (!made) b->viewImpl_.reset();
+        b->view_->leave();
+        if (!made) b->view_.reset();
+    }
+    if (!b->view_) Log::write("the 3D view is drawn on the window's canvas: " + viewError);
+#endif
     GlBackend* self = b.get();
     Screen::setCaptureBackend([self](const std::string& path, int scale) {
         World* w = World::current();
@@ -432,10 +472,33 @@ std::unique_ptr<GlBackend> GlBackend::create(std::string& error) {
 }
 
 void GlBackend::drawFrame(World& world, int fbWidth, int fbHeight, float sceneScale) {
-    impl_->frame(world, 0, fbWidth, fbHeight, std::clamp(sceneScale, 0.1f, 1.0f));
+    sceneScale = std::clamp(sceneScale, 0.1f, 1.0f);
+#ifdef __EMSCRIPTEN__
+    if (view_) {
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(fbWidth) * sceneScale)));
+        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(fbHeight) * sceneScale)));
+        view_->enter();
+        view_->resize(w, h);
+        viewImpl_->frame(world, 0, w, h, 1.0f, Layers::View);
+        view_->leave();
+        impl_->frame(world, 0, fbWidth, fbHeight, 1.0f, Layers::Interface);
+        return;
+    }
+#endif
+    impl_->frame(world, 0, fbWidth, fbHeight, sceneScale);
 }
 
-GlBackend::Stats GlBackend::lastFrameStats() const { return impl_->stats; }
+GlBackend::Stats GlBackend::lastFrameStats() const {
+#ifdef __EMSCRIPTEN__
+    if (view_) {
+        Stats s = viewImpl_->stats;
+        s.drawCalls += impl_->stats.drawCalls;
+        s.uiQuads = impl_->stats.uiQuads;
+        return s;
+    }
+#endif
+    return impl_->stats;
+}
 
 bool GlBackend::writeScreenshot(World& world, const std::string& path, int width, int height) {
     GLint maxSize = 0;

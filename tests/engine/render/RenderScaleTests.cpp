@@ -17,13 +17,22 @@ TEST(RenderScale, ShrinksToItsFloorWhileFramesComeSlowAndGrowsBackWhenTheyKeepUp
     RenderScale r(0.0f);
     EXPECT_EQ(r.scale(), 1.0f);
     EXPECT_EQ(feed(r, 1.0 / 60.0, 5.0), 1.0f) << "frames at the display's rate: whole";
-    const float once = feed(r, 1.0 / 30.0, 0.4);
-    EXPECT_LT(once, 1.0f);
-    EXPECT_GE(once, 0.8f) << "a step at a time";
     EXPECT_EQ(feed(r, 1.0 / 20.0, 20.0), RenderScale::kFloor) << "never below the floor";
     const float back = feed(r, 1.0 / 60.0, 3.0);
     EXPECT_GT(back, RenderScale::kFloor);
     EXPECT_EQ(feed(r, 1.0 / 60.0, 60.0), 1.0f) << "whole again, and no further";
+}
+
+TEST(RenderScale, AFirstStepGoesToTheSizeThatWouldKeepUpWithinItsBounds) {
+    // The drawing's cost goes with the pixels, the scale squared: frames twice too long ask for 1/sqrt(2).
+    struct Case {
+        double frame;
+        float after;
+    } cases[] = {{1.0 / 40.0, 0.8165f}, {1.0 / 30.0, 0.7071f}, {1.0 / 10.0, 0.7f}, {1.0 / 50.0, 0.9f}};
+    for (const Case& c : cases) {
+        RenderScale r(0.0f);
+        EXPECT_NEAR(feed(r, c.frame, 0.55), c.after, 1e-3) << c.frame;
+    }
 }
 
 TEST(RenderScale, FramesBetweenSlowAndKeepingUpLeaveItWhereItIs) {

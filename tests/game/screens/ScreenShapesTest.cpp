@@ -6,6 +6,7 @@
 #include <set>
 
 #include "GameSceneFixture.h"
+#include "ScreenShapeTable.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
@@ -20,31 +21,6 @@ using game::gamemanager;
 const std::map<std::string, int32_t> kReturning = {{"NotFirstTime", 1}, {"ScoreMulti", 2}, {"SoundManager", 1},
                                                    {"MusicManager", 1}};
 constexpr int32_t kBanked = 250;  // enough for a cap, not for the dearer bunnies
-
-struct Shape {
-    const char* name;
-    int width, height;
-    std::array<int, 4> safeArea = {0, 0, 0, 0};  // left, top, right, bottom
-    std::optional<float> dpi = {};
-};
-
-const Shape kShapes[] = {
-    {"Phone540x960", 540, 960},
-    {"Phone720x1280", 720, 1280},
-    {"Tall1080x2400", 1080, 2400},
-    {"Notched1170x2532", 1170, 2532, {0, 141, 0, 102}},  // the notch on top, the home bar below
-    {"Landscape1280x720", 1280, 720},
-    {"Tablet2048x1536", 2048, 1536},
-    {"Small320x480", 320, 480},
-    {"NotchedLandscape2532x1170", 2532, 1170, {141, 0, 141, 63}},
-    {"Dense1080x2400at420dpi", 1080, 2400, {0, 80, 0, 0}, 420.0f},
-    {"Desktop2560x1600", 2560, 1600},
-    {"Tablet1600x2560", 1600, 2560},
-    {"SmallLandscape480x320", 480, 320},
-    {"Landscape640x360", 640, 360},
-    {"Landscape800x480", 800, 480},
-    {"Landscape960x540", 960, 540},
-};
 
 ScreenRect rectOf(const Json& j) { return {{j[0].get<float>(), j[1].get<float>()}, {j[2].get<float>(), j[3].get<float>()}}; }
 
