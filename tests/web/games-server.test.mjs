@@ -140,6 +140,5 @@ test('a games server that cannot be reached is the service refusing, and the pag
   const d = await until(page, (x) => logHas(x, 'Login Failed'), 'the sign-in refused');
   assert.equal(d.gamesServer.signedIn, false);
   assert.ok(d.buttons.GameStartBtn, 'the start screen is there to play');
-  // The browser reports the refused connection on the console; the page itself has no fault.
-  assert.deepEqual(errors.filter((e) => !/ERR_CONNECTION_REFUSED|Failed to load resource/.test(e)), []);
+  assert.deepEqual(errors, []);
 });
