@@ -6,7 +6,7 @@
 #include "engine/audio/Vibration.h"
 #include "engine/core/Log.h"
 #include "engine/render/gl/GlBackend.h"
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 
 namespace carrot {
 
