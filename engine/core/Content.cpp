@@ -44,7 +44,7 @@ Placement readPlacement(const Json& j, LoadContext& ctx) {
             Codec<glm::vec3>::read(value, e, ctx);
             p.rotation = Transform::fromEuler(e);
         } else if (key == "quaternion") {
-            glm::vec4 q;
+            glm::vec4 q(0.0f);
             Codec<glm::vec4>::read(value, q, ctx);
             if (glm::dot(q, q) < 1e-12f) ctx.fail("a rotation quaternion cannot be all zero");
             p.rotation = glm::normalize(glm::quat(q[0], q[1], q[2], q[3]));

@@ -68,6 +68,7 @@ inline bool sameBits(const T& a, const T& b) {
 void Transform::setLocalPosition(const glm::vec3& p) {
     if (sameBits(p, localPosition_)) return;  // the same placement keeps its version
     localPosition_ = p;
+    cache_.positionFor = 0;
     changed();
 }
 
@@ -117,14 +118,24 @@ glm::mat4 Transform::worldToLocal() const {
 }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->cached().localToWorld * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+    if (!parent_) return localPosition_;
+    const WorldCache& up = parent_->cached();
+    if (cache_.positionFor != up.version) {
+        cache_.position = glm::vec3(up.localToWorld * glm::vec4(localPosition_, 1.0f));
+        cache_.positionFor = up.version;
+    }
+    return cache_.position;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
     setLocalPosition(parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(world, 1.0f)) : world);
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->cached().worldRotation * localRotation_ : localRotation_; }
+glm::quat Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    if (!cache_.stale) return cache_.worldRotation;  // the same product, made when the cache was
+    return parent_->cached().worldRotation * localRotation_;
+}
 
 void Transform::setRotation(const glm::quat& world) {
     setLocalRotation(glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world));

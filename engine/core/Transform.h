@@ -66,6 +66,8 @@ public:
     // Changes whenever the world placement changes (this transform's local values, its parent, or any
     // ancestor's); equal values mean an unchanged world matrix. Unique across transforms.
     uint64_t worldVersion() const;
+    // Whether the world placement may differ from the one worldVersion() gave v for, without making it.
+    bool worldChangedSince(uint64_t v) const { return cache_.stale || cache_.version != v; }
     // Counts every change of parent of any transform: while it stands, every hierarchy is as it was.
     static uint64_t parentChanges();
 
@@ -83,6 +85,11 @@ private:
         glm::vec3 lossyScale{1.0f};
         uint64_t inverseVersion = 0;  // the version worldToLocal was made for
         glm::mat4 worldToLocal{1.0f};
+        // The world position hangs on the parent's world matrix and the local position alone, not on this
+        // transform's own rotation or scale: a pickup that spins in place keeps it. Made for the parent's
+        // version (0: not made, or the local position changed since).
+        uint64_t positionFor = 0;
+        glm::vec3 position{0.0f};
     };
     const WorldCache& cached() const;
     void changed();

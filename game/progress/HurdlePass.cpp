@@ -20,7 +20,7 @@ void HurdlePass::update() {
     carrot::Object* p = player.get();
     if (!p) return;
     const glm::vec3 runner = p->transform().position();
-    const glm::vec3 here = at_.of(transform());
+    const glm::vec3 here = transform().position();
     if (runner.z <= here.z + kPast) return;
     passed_ = true;
     // Flying over it on the glider is neither a jump nor a roll.

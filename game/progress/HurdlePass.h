@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/shared/KeptPosition.h"
 
 namespace game {
 
@@ -23,7 +22,6 @@ public:
 private:
     carrot::Ref<carrot::Object> player;
     bool passed_ = false;
-    KeptPosition at_;
 };
 
 }  // namespace game

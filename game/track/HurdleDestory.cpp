@@ -18,7 +18,7 @@ void HurdleDestory::start() {
 void HurdleDestory::update() {
     carrot::Object* p = player.get();
     if (!p) return;
-    if (p->transform().position().z - at_.of(transform()).z >= kBehind) world().destroy(object());
+    if (p->transform().position().z - transform().position().z >= kBehind) world().destroy(object());
 }
 
 const char* HurdleDestory::impactSound(char digit) {

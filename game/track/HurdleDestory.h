@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/shared/KeptPosition.h"
 
 namespace game {
 
@@ -21,9 +20,6 @@ public:
 
     // The impact sound for a type digit, or nullptr for none.
     static const char* impactSound(char digit);
-
-private:
-    KeptPosition at_;
 };
 
 }  // namespace game

@@ -17,10 +17,10 @@
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/display/Display.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Display.h"
 #include "engine/ui/Text.h"
 #include "game/GameSetup.h"
 #include "game/RunFixture.h"
@@ -293,7 +293,7 @@ protected:
 };
 
 FilledBoard& filled() {
-    static FilledBoard* b = new FilledBoard();  // one server for every shape; stopped with the program
+    static const auto b = std::make_unique<FilledBoard>();  // one server for every shape; stopped at the program's exit
     return *b;
 }
 

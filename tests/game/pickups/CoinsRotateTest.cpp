@@ -80,8 +80,9 @@ TEST_F(Carrots, ALongSpinIsTheStepsTurnEveryStep) {
     const glm::quat turn = carrot::Transform::fromEuler({0.0f, CoinsRotate::kSpin, 0.0f});
     auto sameBits = [](const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     const glm::quat outside = carrot::Transform::fromEuler({0.0f, 30.0f, 0.0f});
-    for (int n = 1; n <= CoinsRotate::kSpunSteps + 20; ++n) {
-        if (n == CoinsRotate::kSpunSteps / 2) {
+    constexpr int kSteps = 10000;  // well over two minutes of spin
+    for (int n = 1; n <= kSteps; ++n) {
+        if (n == kSteps / 2) {
             upright.transform().setLocalRotation(outside);
             byHand.transform().setLocalRotation(outside);
         }
