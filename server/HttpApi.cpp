@@ -108,6 +108,15 @@ void HttpApi::install(httplib::Server& s) {
     auto bind = [this](void (HttpApi::*fn)(const httplib::Request&, httplib::Response&)) {
         return [this, fn](const httplib::Request& q, httplib::Response& r) { (this->*fn)(q, r); };
     };
+    // A page of any address may call the API (a browser asks first, for the token's header): a player
+    // is known by the bearer token alone, never by a cookie, so no page can act for another's player.
+    s.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+    s.Options(R"(/v1/.*)", [](const httplib::Request&, httplib::Response& r) {
+        r.set_header("Access-Control-Allow-Methods", "GET, POST, PUT");
+        r.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
+        r.set_header("Access-Control-Max-Age", "600");
+        r.status = 204;
+    });
     s.Post("/v1/players", bind(&HttpApi::signIn));
     s.Get("/v1/players/me", bind(&HttpApi::me));
     s.Put("/v1/players/me", bind(&HttpApi::renameMe));
