@@ -87,9 +87,7 @@ int start(int argc, char** argv, const Platform& platform) {
             std::fprintf(stderr, "carrot-lane: --ads: %s\n%s", error.c_str(), carrot::usage().c_str());
             return 2;
         }
-#ifndef __EMSCRIPTEN__
         if (!options.gamesServer.empty()) sdk::useGamesServer(*app);
-#endif
         game::setupGame(*app);
         std::unique_ptr<carrot::WindowedRunner> window;
         if (!options.headless && !(window = carrot::WindowedRunner::open(*app, error))) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
+#include "engine/display/Display.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -21,7 +21,7 @@ namespace {
 struct Interface {
     World world;
     Interface() {
-        Input::setScreenSize(1080, 1920);
+        Display::setSize(1080, 1920);
         Object& canvas = world.createObject("Canvas");
         canvas.addComponent<Canvas>();
         for (int p = 0; p < 8; ++p) {
@@ -69,7 +69,7 @@ BENCHMARK(BM_PressHitTest);
 // A column of n labels laid out and listed: a list's cost grows with its length, not with its square.
 void BM_ColumnDrawList(benchmark::State& state) {
     World world;
-    Input::setScreenSize(1080, 1920);
+    Display::setSize(1080, 1920);
     Object& canvas = world.createObject("Canvas");
     canvas.addComponent<Canvas>();
     Object& column = world.createObject("Column", &canvas);

@@ -4,6 +4,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/World.h"
+#include "engine/display/Display.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
@@ -142,8 +143,8 @@ void Autoplayer::steer() {
 }
 
 void Autoplayer::swipe(SwipeDirection d) {
-    const float w = static_cast<float>(carrot::Input::screenWidth());
-    const float h = static_cast<float>(carrot::Input::screenHeight());
+    const float w = static_cast<float>(carrot::Display::width());
+    const float h = static_cast<float>(carrot::Display::height());
     // Low in the middle of the screen, where a thumb rests and no button of the run sits.
     const glm::vec2 from(w * 0.5f, h * 0.3f);
     const float len = w * kSwipeLength;

@@ -1,10 +1,13 @@
 // Serves a folder (build-web/ by default) over HTTP with the types a browser wants for the game's page,
 // the wasm as application/wasm among them, gzipped for a browser that takes it, with validators (ETag,
 // Last-Modified) so that a browser asking again for an unchanged file is answered "not modified".
-// Bound to 127.0.0.1 unless told another address.
-// Usage: node scripts/serve.mjs [--dir DIR] [--host ADDRESS] [--port N]   (port 0: any free one)
-// As a module: startServer({dir, host, port}) resolves to the running server once it listens.
-import { createServer } from 'node:http';
+// Bound to 127.0.0.1 unless told another address. Everything under /v1/ goes to the games server
+// (carrot-board) at --board (default http://127.0.0.1:8090, where scripts/board listens), so that the
+// page finds a server where it was served from; with none there, the page plays with the sandbox's.
+// Usage: node scripts/serve.mjs [--dir DIR] [--host ADDRESS] [--port N] [--board http://HOST:PORT | --no-board]
+//   (port 0: any free one)
+// As a module: startServer({dir, host, port, board}) resolves to the running server once it listens.
+import { createServer, request as httpRequest } from 'node:http';
 import { createReadStream, promises as fs } from 'node:fs';
 import { gzip } from 'node:zlib';
 import { promisify } from 'node:util';
@@ -66,9 +69,39 @@ async function sendFile(req, res, file, stat) {
   createReadStream(file).pipe(res);
 }
 
-export function startServer({ dir, host = '127.0.0.1', port = 8080, quiet = false }) {
+// The request passed to the games server as it came, its answer passed back as it comes. The server
+// sees this proxy's address: X-Real-IP says whose request it is (taken by carrot-board --behind-proxy).
+const kHopHeaders = new Set(['connection', 'keep-alive', 'proxy-connection', 'transfer-encoding', 'upgrade', 'te', 'trailer',
+  'host', 'x-real-ip']);
+function proxy(req, res, board) {
+  const headers = {};
+  for (const [k, v] of Object.entries(req.headers)) if (!kHopHeaders.has(k)) headers[k] = v;
+  headers['x-real-ip'] = req.socket.remoteAddress;
+  const to = new URL(req.url, board);
+  if (!/^\/v1(\/|$)/.test(to.pathname)) {  // "/v1/../x" is not the server's
+    res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+    return;
+  }
+  const up = httpRequest(to, { method: req.method, headers }, (answer) => {
+    const back = {};
+    for (const [k, v] of Object.entries(answer.headers)) if (!kHopHeaders.has(k)) back[k] = v;
+    res.writeHead(answer.statusCode, back);
+    answer.pipe(res);
+  });
+  up.on('error', (e) => {
+    if (res.headersSent) res.destroy();
+    else res.writeHead(502, { 'Content-Type': 'application/json' }).end(JSON.stringify({ error: 'the games server does not answer (' + e.code + ')' }));
+  });
+  req.pipe(up);
+}
+
+export function startServer({ dir, host = '127.0.0.1', port = 8080, quiet = false, board = null }) {
   const root = path.resolve(dir);
   const server = createServer(async (req, res) => {
+    if (board && /^\/v1(\/|\?|$)/.test(req.url)) {
+      proxy(req, res, board);
+      return;
+    }
     let name;
     try {
       name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -104,7 +137,8 @@ export function startServer({ dir, host = '127.0.0.1', port = 8080, quiet = fals
     server.listen(port, host, () => {
       if (!quiet) {
         const a = server.address();
-        console.log(`serving ${root} at http://${a.family === 'IPv6' ? `[${a.address}]` : a.address}:${a.port}/`);
+        console.log(`serving ${root} at http://${a.family === 'IPv6' ? `[${a.address}]` : a.address}:${a.port}/` +
+          (board ? `, /v1/ from ${board}` : ''));
       }
       resolve(server);
     });
@@ -112,15 +146,17 @@ export function startServer({ dir, host = '127.0.0.1', port = 8080, quiet = fals
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const opts = { dir: path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'build-web') };
+  const opts = { dir: path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'build-web'), board: 'http://127.0.0.1:8090' };
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i], v = argv[i + 1];
     if (a === '--dir' && v) opts.dir = argv[++i];
     else if (a === '--host' && v) opts.host = argv[++i];
     else if (a === '--port' && /^[0-9]+$/.test(v || '')) opts.port = Number(argv[++i]);
+    else if (a === '--board' && /^http:\/\/[^/]+\/?$/.test(v || '')) opts.board = argv[++i];
+    else if (a === '--no-board') opts.board = null;
     else {
-      console.error('usage: scripts/serve [--dir DIR] [--host ADDRESS] [--port N]');
+      console.error('usage: scripts/serve [--dir DIR] [--host ADDRESS] [--port N] [--board http://HOST:PORT | --no-board]');
       process.exit(2);
     }
   }

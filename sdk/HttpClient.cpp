@@ -1,52 +1,32 @@
 #include "sdk/HttpClient.h"
 
-#include <curl/curl.h>
-
 namespace sdk {
 
-namespace {
-size_t collect(char* data, size_t size, size_t n, void* out) {
-    static_cast<std::string*>(out)->append(data, size * n);
-    return size * n;
-}
-constexpr size_t kMaxAnswerBytes = 4 * 1024 * 1024;
-// A request under way is given up as soon as the client goes, so that quitting never waits for a server.
-int giveUpWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
-}
-}  // namespace
+HttpClient::HttpClient() : transport_(HttpTransport::make()) {}
 
-HttpClient::HttpClient() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    thread_ = std::thread([this] { work(); });
-}
-
-HttpClient::~HttpClient() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-        pending_.clear();
-    }
-    wake_.notify_all();
-    thread_.join();
-}
+HttpClient::~HttpClient() { transport_.reset(); }
 
 void HttpClient::post(const std::string& url, const std::string& body, const std::string& bearer, Done done) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        pending_.push_back({"POST", url, body, bearer, std::move(done)});
-        ++underWay_;
-    }
-    wake_.notify_one();
+    send({"POST", url, body, bearer}, std::move(done));
 }
 
 void HttpClient::get(const std::string& url, const std::string& bearer, Done done) {
+    send({"GET", url, {}, bearer}, std::move(done));
+}
+
+void HttpClient::send(HttpRequest request, Done done) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        pending_.push_back({"GET", url, {}, bearer, std::move(done)});
         ++underWay_;
     }
-    wake_.notify_one();
+    transport_->send(std::move(request), [this, done = std::move(done)](HttpAnswer a) mutable {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            answered_.push_back({std::move(done), std::move(a)});
+            --underWay_;
+        }
+        idle_.notify_all();
+    });
 }
 
 void HttpClient::deliver() {
@@ -62,63 +42,6 @@ void HttpClient::deliver() {
 void HttpClient::drain() {
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return underWay_ == 0; });
-}
-
-void HttpClient::work() {
-    CURL* curl = curl_easy_init();
-    for (;;) {
-        Request r;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
-            if (stopping_) break;
-            r = std::move(pending_.front());
-            pending_.pop_front();
-        }
-        Answer a;
-        if (!curl) {
-            a.error = "libcurl could not start";
-        } else {
-            curl_easy_reset(curl);
-            curl_easy_setopt(curl, CURLOPT_URL, r.url.c_str());
-            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
-            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-            curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &a.body);
-            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, giveUpWhenStopping);
-            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping_);
-            curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-            const std::string auth = "Authorization: Bearer " + r.bearer;
-            if (!r.bearer.empty()) headers = curl_slist_append(headers, auth.c_str());
-            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-            if (r.method == "POST") {
-                curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.data());
-                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-            }
-            const CURLcode rc = curl_easy_perform(curl);
-            if (rc == CURLE_OK) {
-                curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
-            } else {
-                a.error = curl_easy_strerror(rc);
-                a.body.clear();
-            }
-            curl_slist_free_all(headers);
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            answered_.push_back({std::move(r.done), std::move(a)});
-            --underWay_;
-        }
-        idle_.notify_all();
-    }
-    if (curl) curl_easy_cleanup(curl);
-    std::lock_guard<std::mutex> lock(mutex_);
-    underWay_ = 0;
-    idle_.notify_all();
 }
 
 }  // namespace sdk

@@ -13,10 +13,8 @@
 #include "sdk/SandboxNativeNetwork.h"
 #include "sdk/SandboxOfferwallNetwork.h"
 #include "sdk/SandboxVideoNetwork.h"
-#include "sdk/TestAdView.h"
-#ifndef __EMSCRIPTEN__
 #include "sdk/NetworkGamesService.h"
-#endif
+#include "sdk/TestAdView.h"
 
 namespace sdk {
 
@@ -113,7 +111,6 @@ Sandbox& setupSandbox(carrot::App& app, const SandboxSettings& settings) {
     return s;
 }
 
-#ifndef __EMSCRIPTEN__
 void useGamesServer(carrot::App& app) {
     auto service = std::make_shared<NetworkGamesService>(app.options().gamesServer, app.dataDir(),
                                                          [&app] { return app.harness().recordingSoFar(); },
@@ -127,7 +124,6 @@ void useGamesServer(carrot::App& app) {
                             {"board", service->boardLines()}, {"achievements", service->achievementLines()}};
     });
 }
-#endif
 
 bool setupSandbox(carrot::App& app, std::string& error) {
     SandboxSettings s;

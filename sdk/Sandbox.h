@@ -80,7 +80,7 @@ bool setupSandbox(carrot::App& app, std::string& error);
 // Where a run played against a games server is recorded when --record does not say.
 constexpr const char* kRunRecordingFile = "current-run.jsonl";
 
-// Puts the games server of --games-server in the sandbox's games service's place (the desktop's).
+// Puts the games server of --games-server in the sandbox's games service's place.
 void useGamesServer(carrot::App& app);
 
 // The same with settings given (tests); returns the installed sandbox.

@@ -8,11 +8,14 @@
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 status=0
-# forbid FOLDER PATTERN WHY: no file under FOLDER includes a path that starts with PATTERN.
+# forbid FOLDER PATTERN WHY: no file under FOLDER includes a path that starts with PATTERN (with
+# skip_backends=1, leaving out FOLDER's back-end folders, which have floors of their own).
+skip_backends=0
 forbid() {
   [ -d "$1" ] || return 0
-  local found
-  found=$(grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($2)" "$1" || true)
+  local found skip=()
+  [ "$skip_backends" -eq 1 ] && skip=(--exclude-dir=sdl --exclude-dir=gl --exclude-dir=web)
+  found=$(grep -rnE --include='*.h' --include='*.cpp' "${skip[@]}" "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($2)" "$1" || true)
   if [ -n "$found" ]; then
     printf '%s:\n%s\n' "$3" "$found"
     status=1
@@ -23,13 +26,14 @@ forbid engine '(game|sdk|harness|app)/' "the engine knows nothing of the game, t
 # subsystem goes into this list with what it needs.
 engine_floors=(
   "core:"
+  "display:core"
   "prefs:core"
   "audio:core"
-  "input:core"
+  "input:core display"
   "physics:core"
   "animation:core physics"  # named: a clip animates a box collider's centre and size
-  "ui:core input"
-  "render:core ui"          # named: drawing reads the screen from the display; the GL back end draws the interface
+  "ui:core display input"
+  "render:core display"
 )
 for d in engine/*/; do
   [ -d "$d" ] || continue
@@ -52,7 +56,18 @@ for d in engine/*/; do
     o=${o%/}
     [[ " $allowed " == *" $o "* || "|$others|" == *"|$o|"* ]] || others+="${others:+|}$o"
   done
+  skip_backends=1
   [ -z "$others" ] || forbid "engine/$sub" "engine/($others)/" "engine/$sub includes only ${allowed// /, } of the engine"
+  skip_backends=0
+  # Its back ends (sdl/, gl/, web/) are the back-end library, which stands on the whole headless engine:
+  # they include any subsystem but the app, and no other subsystem's back end.
+  for b in sdl gl web; do
+    [ -d "engine/$sub/$b" ] || continue
+    theirs=""
+    for o in "${engine_floors[@]%%:*}"; do [ "$o" = "$sub" ] || theirs+="${theirs:+|}$o"; done
+    forbid "engine/$sub/$b" "engine/app/|engine/($theirs)/(sdl|gl|web)/" \
+      "engine/$sub/$b, a back end, includes the headless engine and its own subsystem's back ends only"
+  done
 done
 # Back-end headers belong to the back ends' own folders.
 backend_headers='SDL|SDL2/|GL/|GLES|EGL/|epoxy/|emscripten|AL/'

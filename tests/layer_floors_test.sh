@@ -5,14 +5,15 @@ set -euo pipefail
 check=$1
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree"/{engine/core,engine/audio/sdl,engine/input,engine/render/gl,engine/animation,engine/physics,engine/ui,engine/app,game/run,game/screens,game/shared,sdk,harness,app/desktop,tests/engine/core}
+mkdir -p "$tree"/{engine/core,engine/display,engine/audio/sdl,engine/input,engine/render/gl,engine/animation,engine/physics,engine/ui,engine/app,game/run,game/screens,game/shared,sdk,harness,app/desktop,tests/engine/core}
 # Every include here goes down a floor, or stays on its own.
 printf '#include "engine/core/Log.h"\n' >"$tree/engine/audio/Clip.cpp"
 printf '#include <SDL.h>\n#include <SDL_mixer.h>\n#include "engine/audio/Clip.h"\n' >"$tree/engine/audio/sdl/Mixer.cpp"
 printf '#include <epoxy/gl.h>\n#include "engine/ui/UiSystem.h"\n' >"$tree/engine/render/gl/Gl.cpp"
-printf '#include "engine/ui/Display.h"\n#include "engine/core/Log.h"\n' >"$tree/engine/render/Camera.cpp"
+printf '#include "engine/core/Log.h"\n' >"$tree/engine/display/Display.cpp"
+printf '#include "engine/display/Display.h"\n#include "engine/core/Log.h"\n' >"$tree/engine/render/Camera.cpp"
 printf '#include "engine/physics/BoxCollider.h"\n' >"$tree/engine/animation/Bind.cpp"
-printf '#include "engine/input/Input.h"\n' >"$tree/engine/ui/Button.cpp"
+printf '#include "engine/input/Input.h"\n#include "engine/display/Display.h"\n' >"$tree/engine/ui/Button.cpp"
 printf '#include "game/run/RunTypes.h"\n#include "game/screens/ScreensTypes.h"\n' >"$tree/game/GameSetup.cpp"
 printf '#include "engine/audio/Clip.h"\n#include "engine/core/Log.h"\n' >"$tree/engine/app/App.cpp"
 printf '#include "engine/audio/Clip.h"\n#include <vector>\n#include "game/shared/Sound.h"\n' >"$tree/game/run/Run.cpp"
@@ -73,6 +74,10 @@ engine/animation/Fade.cpp|#include "engine/ui/Text.h"
 engine/physics/Body.cpp|#include "engine/audio/Clip.h"
 engine/ui/Mesh.cpp|#include "engine/render/Mesh.h"
 engine/newpart/Thing.cpp|#include "engine/core/Log.h"
+engine/render/Frame.cpp|#include "engine/ui/UiSystem.h"
+engine/display/Screen.cpp|#include "engine/input/Input.h"
+engine/render/gl/Window.cpp|#include "engine/app/App.h"
+engine/render/gl/Touch.cpp|#include "engine/input/sdl/SdlInput.h"
 game/run/RunTypes.cpp|#include "game/GameSetup.h"
 game/screens/Types.cpp|  #include "game/GameSetup.h"
 CASES

@@ -1,6 +1,6 @@
 // The page's side of the game: WebGL 2 check, download with a loading bar, the data folder in the
-// browser's storage (one tab writes it), the sandbox ads' settings from the page's address, and the
-// hooks the game and the browser tests call.
+// browser's storage (one tab writes it), the sandbox ads' settings and the games server from the page's
+// address, and the hooks the game and the browser tests call.
 'use strict';
 
 (function () {
@@ -285,6 +285,30 @@
   args.push('--render-scale', renderScale);
   // ?autoplay: the built-in player plays, as the desktop's --autoplay (for a demo, or to measure a run).
   if (query.has('autoplay')) args.push('--autoplay');
+  // ?server=URL: the games server (carrot-board) to sign in to and post runs to, as the desktop's
+  // --games-server; without it, the one served together with the page (its /v1 beside the page, as
+  // scripts/serve --board gives), if any; else the sandbox's games service on this device.
+  let server = query.get('server');
+  if (server !== null) {
+    let url = null;
+    try { url = new URL(server); } catch (e) { /* said below */ }
+    if (!url || (url.protocol !== 'http:' && url.protocol !== 'https:')) {
+      problem('The address asks for the games server "' + server + '", which is no http:// or https:// address.');
+      return;
+    }
+    server = url.href;
+  }
+  function gamesServer() {
+    if (server !== null) return Promise.resolve(server);
+    const here = new URL('.', location.href);
+    if (here.protocol !== 'http:' && here.protocol !== 'https:') return Promise.resolve(null);
+    // The server's day answers as only a games server does; a page served alone gets a 404 at once.
+    return within(3000, null, (settle) => {
+      fetch(new URL('v1/daily', here), { cache: 'no-store', credentials: 'omit' })
+        .then((res) => (res.ok ? res.json() : null))
+        .then((day) => settle(day && typeof day === 'object' && 'seed' in day ? here.href : null), () => settle(null));
+    });
+  }
 
   // Sound waits for the player's first touch, click or key (the browser holds it until then).
   function startSound() {
@@ -467,8 +491,10 @@
   fileList().then((list) => {
     const size = (name) => (list && list.files && list.files[name] && list.files[name].size) || 0;
     for (const name of Object.keys(parts)) parts[name][1] = size(name);
-    return Promise.all([download('carrot-lane.wasm', size('carrot-lane.wasm')), download('carrot-lane.data', size('carrot-lane.data'))]);
-  }).then(([wasm, data]) => {
+    return Promise.all([download('carrot-lane.wasm', size('carrot-lane.wasm')), download('carrot-lane.data', size('carrot-lane.data')),
+      gamesServer()]);
+  }).then(([wasm, data, games]) => {
+    if (games) args.push('--games-server', games.replace(/\/+$/, ''));
     waiting = 'starting';
     $('status').textContent = 'Starting…';
     Module.wasmBinary = wasm;

@@ -8,7 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputFrameEnd.h"
 #include "engine/render/Screen.h"
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 
 namespace carrot {
 
@@ -51,7 +51,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     Random::seed(seed);
     Input::reset();
-    if (options_.headless) Input::setScreenSize(options_.width, options_.height);
+    if (options_.headless) Display::setSize(options_.width, options_.height);
     auto [left, top, right, bottom] = options_.safeArea;
     Display::setInsets({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom)});
     Display::setDpi(options_.dpi.value_or(Display::kUnknownDpi));

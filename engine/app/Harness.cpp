@@ -21,7 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 #include "engine/ui/UiSystem.h"
 
 namespace carrot {
@@ -113,7 +113,7 @@ void Harness::checkOutputsOverwriteNothing(const std::string& dataDir) const {
 void Harness::start() {
     if (options_.replayed) {
         const Recording& r = *options_.replayed;
-        Input::setScreenSize(r.width, r.height);
+        Display::setSize(r.width, r.height);
         auto [l, t, rt, b] = r.safeArea;
         Display::setInsets({static_cast<float>(l), static_cast<float>(t), static_cast<float>(rt), static_cast<float>(b)});
         Display::setDpi(r.dpi.value_or(Display::kUnknownDpi));
@@ -181,8 +181,8 @@ void Harness::addLayoutSections() {
             for (const Object* a = o->parent(); a; a = a->parent()) p = a->name + "/" + p;
             return p;
         };
-        Json j{{"screen", {Input::screenWidth(), Input::screenHeight()}},
-               {"safeArea", rect(Display::safeArea())},
+        Json j{{"screen", {Display::width(), Display::height()}},
+               {"safeArea", rect(Canvas::safeArea())},
                {"dpi", Display::dpi()},
                {"touchTarget", Display::touchTargetPixels()},
                {"buttons", Json::array()},
@@ -215,8 +215,8 @@ Harness::~Harness() { endRecording(); }
 
 void Harness::frameStart(float dt) {
     if (unwrittenHeader_) {
-        unwrittenHeader_->width = Input::screenWidth();
-        unwrittenHeader_->height = Input::screenHeight();
+        unwrittenHeader_->width = Display::width();
+        unwrittenHeader_->height = Display::height();
         if (!unwrittenHeader_->dpi && !options_.headless) unwrittenHeader_->dpi = Display::dpi();
         recorder_->open(options_.record, *unwrittenHeader_);
         unwrittenHeader_.reset();
@@ -224,7 +224,11 @@ void Harness::frameStart(float dt) {
     if (recorder_) recorder_->frameLength(app_.world().clock().frameCount, dt);
     feedScript(dt);
     if (replayer_) {
-        replayer_->feed(app_.world().clock().frameCount, [this](const std::string& op) { return pressOperation(op); });
+        replayer_->feed(
+            app_.world().clock().frameCount, [this](const std::string& op) { return pressOperation(op); },
+            [this](const std::string& name, const std::string& value) {
+                if (given) given(name, Json::parse(value, nullptr, false));
+            });
     } else if (options_.autoplay && autoplay) {
         autoplay();
     }
@@ -239,6 +243,25 @@ void Harness::frameEnd() {
 bool Harness::pressOperation(const std::string& operation) {
     if (recorder_) recorder_->add({app_.world().clock().frameCount, std::nullopt, operation});
     return click && click(operation);
+}
+
+void Harness::recordGiven(const std::string& name, const Json& value) {
+    if (!recorder_) return;
+    Recording::Entry e;
+    e.frame = app_.world().clock().frameCount;
+    e.given = name;
+    e.value = value.dump();
+    recorder_->add(e);
+}
+
+void Harness::recordMark(const std::string& name, const Json& value) {
+    if (!recorder_) return;
+    Recording::Entry e;
+    e.frame = app_.world().clock().frameCount;
+    e.given = name;
+    e.value = value.dump();
+    e.mark = true;
+    recorder_->add(e);
 }
 
 void Harness::feedScript(float dt) {
@@ -276,7 +299,7 @@ void Harness::feedScript(float dt) {
         case ScriptStep::Kind::Focus: Input::setFocus(s.value == "gained"); break;
         case ScriptStep::Kind::Swipe: {
             // Press in the middle, move 15 % of the width (or of the height's share) next frame, release after.
-            float w = static_cast<float>(Input::screenWidth()), h = static_cast<float>(Input::screenHeight());
+            float w = static_cast<float>(Display::width()), h = static_cast<float>(Display::height());
             glm::vec2 from(w * 0.5f, h * 0.5f), d(0.0f);
             float len = w * 0.15f;
             if (s.value == "left") d = {-len, 0};

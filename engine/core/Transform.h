@@ -66,6 +66,8 @@ public:
     // Changes whenever the world placement changes (this transform's local values, its parent, or any
     // ancestor's); equal values mean an unchanged world matrix. Unique across transforms.
     uint64_t worldVersion() const;
+    // Whether the world placement may differ from the one worldVersion() gave v for, without making it.
+    bool worldChangedSince(uint64_t v) const { return cache_.stale || cache_.version != v; }
     // Counts every change of parent of any transform: while it stands, every hierarchy is as it was.
     static uint64_t parentChanges();
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/display/Display.h"
+
 namespace carrot {
 namespace {
 struct State {
@@ -11,7 +13,6 @@ struct State {
     bool pressSwiped = false;  // the latest press has gone past the swipe distance
     bool keyDown[2] = {false, false};
     bool keyUp[2] = {false, false};
-    int width = 540, height = 960;
     SwipeKey swipe = SwipeKey::None;
     bool focused = true;
     bool focusLost = false, focusGained = false;
@@ -21,7 +22,7 @@ std::function<void(const InputEvent&)> listener;
 int idx(Key k) { return k == Key::Space ? 0 : 1; }
 void travel(glm::vec2 p) {
     glm::vec2 d = glm::abs(p - s.pressPos);
-    if (std::max(d.x, d.y) > Input::kSwipeShare * static_cast<float>(s.width)) s.pressSwiped = true;
+    if (std::max(d.x, d.y) > Input::kSwipeShare * static_cast<float>(Display::width())) s.pressSwiped = true;
 }
 void heard(InputEvent::Kind kind, float x, float y, Key key = Key::Space) {
     if (listener) listener(InputEvent{kind, x, y, key});
@@ -37,16 +38,13 @@ bool Input::pressIsSwipe() { return s.pressSwiped; }
 bool Input::keyWentDown(Key k) { return s.keyDown[idx(k)]; }
 bool Input::keyWentUp(Key k) { return s.keyUp[idx(k)]; }
 void Input::takeKey(Key k) { s.keyDown[idx(k)] = s.keyUp[idx(k)] = false; }
-int Input::screenWidth() { return s.width; }
-int Input::screenHeight() { return s.height; }
 SwipeKey Input::injectedSwipe() { return s.swipe; }
 bool Input::hasFocus() { return s.focused; }
 bool Input::focusLost() { return s.focusLost; }
 bool Input::focusGained() { return s.focusGained; }
 
-void Input::setScreenSize(int w, int h) {
-    s.width = w;
-    s.height = h;
+void Input::screenResized(int w, int h) {
+    Display::setSize(w, h);
     heard(InputEvent::Kind::ScreenSize, static_cast<float>(w), static_cast<float>(h));
 }
 void Input::pointerDown(float x, float y) {
@@ -103,7 +101,7 @@ void Input::feed(const InputEvent& e) {
     case InputEvent::Kind::PointerUp: pointerUp(e.x, e.y); break;
     case InputEvent::Kind::KeyDown: keyDown(e.key); break;
     case InputEvent::Kind::KeyUp: keyUp(e.key); break;
-    case InputEvent::Kind::ScreenSize: setScreenSize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
+    case InputEvent::Kind::ScreenSize: screenResized(static_cast<int>(e.x), static_cast<int>(e.y)); break;
     case InputEvent::Kind::Focus: setFocus(e.focused); break;
     case InputEvent::Kind::Swipe: injectSwipe(e.swipe); break;
     }
@@ -116,11 +114,6 @@ void Input::endFrame() {
     s.keyDown[0] = s.keyDown[1] = false;
     s.keyUp[0] = s.keyUp[1] = false;
 }
-void Input::reset() {
-    int w = s.width, h = s.height;
-    s = State{};
-    s.width = w;
-    s.height = h;
-}
+void Input::reset() { s = State{}; }
 
 }  // namespace carrot

@@ -18,7 +18,8 @@ struct InputEvent {
     SwipeKey swipe = SwipeKey::None;  // for Swipe
 };
 
-// The primary pointer and the keys the game reads. Positions are pixels with y growing upward.
+// The primary pointer and the keys the game reads (the screen's size is the display's, engine/display).
+// Positions are pixels with y growing upward.
 // Back ends (SDL events, the harness script) feed it; edges last for one frame.
 class Input {
 public:
@@ -39,8 +40,6 @@ public:
     static bool keyWentUp(Key k);
     // Takes this frame's edges of a key: nothing that reads the key after this hears them.
     static void takeKey(Key k);
-    static int screenWidth();
-    static int screenHeight();
     static SwipeKey injectedSwipe();  // None unless one was given this frame
     // Whether the window (or the app, on a phone) has the user's attention; edges last for one frame.
     static bool hasFocus();
@@ -48,7 +47,9 @@ public:
     static bool focusGained();
 
     // Feeding.
-    static void setScreenSize(int w, int h);
+    // The platform's word that the screen changed size: the display takes the size (Display::setSize),
+    // and it is heard as an input, so that a recording replays it where it came.
+    static void screenResized(int w, int h);
     static void pointerDown(float x, float y);
     static void pointerMove(float x, float y);
     static void pointerUp(float x, float y);
@@ -58,7 +59,7 @@ public:
     static void setFocus(bool focused);  // a repeat of the current state is no edge
     static void feed(const InputEvent& e);  // any of the above, as an event
     static void endFrame();  // clears this frame's edges
-    static void reset();     // keeps the screen size and the listener
+    static void reset();     // keeps the listener
 
     // Hears every input fed from now on, after it has taken effect; an empty function stops it.
     static void setListener(std::function<void(const InputEvent&)> fn);

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsEngine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -52,6 +53,30 @@ bool sameButForRounding(const glm::vec3& a, const glm::vec3& b) {
     return glm::all(glm::lessThanEqual(glm::abs(a - b), 1e-5f * glm::max(glm::abs(a), glm::abs(b))));
 }
 
+template <class T>
+bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// What a turn in place may change of a box's extents and reach, relative, when its rotation is a unit
+// quaternion to kUnit and its parent's axes are square and of one length to kSquare: each extent moves by
+// under kTurnDrift (2 kUnit from the quaternion, 3 kSquare from the parent, and the rounding of the products),
+// so that one made when these hold and within kKeptNear of the kept extents stays within sameButForRounding of
+// them at any turn (2 kTurnDrift + kKeptNear < 1e-5), and the reach within the bound's (its room is 1e-4).
+constexpr float kUnit = 1e-6f;
+constexpr float kSquare = 2.5e-7f;
+constexpr float kTurnDrift = 3.9e-6f;
+constexpr float kKeptNear = 1e-6f;
+static_assert(2 * kTurnDrift + kKeptNear < 1e-5f && 2 * kUnit + 3 * kSquare + 1e-6f <= kTurnDrift);
+
+bool unitWithin(const glm::quat& q) { return std::abs(glm::dot(q, q) - 1.0f) <= kUnit; }
+
+bool squareAxes(const glm::mat4& m) {
+    const glm::vec3 a(m[0]), b(m[1]), c(m[2]);
+    const float la = glm::length(a), lb = glm::length(b), lc = glm::length(c);
+    const float tol = kSquare * la;
+    return la > 0.0f && std::abs(lb - la) <= tol && std::abs(lc - la) <= tol && std::abs(glm::dot(a, b)) <= tol * la &&
+           std::abs(glm::dot(a, c)) <= tol * la && std::abs(glm::dot(b, c)) <= tol * la;
+}
+
 }  // namespace
 
 bool Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -64,7 +89,10 @@ bool Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p
     return h0->body != h1->body;                // nor do the parts of one body
 }
 
+Dispatcher::Dispatcher(btCollisionConfiguration* config, Engine& e) : btCollisionDispatcher(config), engine(e) {}
+
 Engine::Engine(PhysicsWorld& owner) : owner_(owner) {
+    dispatcher_.setNearCallback(&Engine::nearCallback);
     world_.setWorldUserInfo(this);
     world_.setInternalTickCallback(&Engine::onTick, this);
     world_.getPairCache()->setOverlapFilterCallback(&filter_);
@@ -373,6 +401,10 @@ void Engine::syncBody(BodyRecord& b) {
 }
 
 void Engine::syncCollider(ColliderRecord& r) {
+    if (turnsOnlyInPlace(r)) {
+        r.posePending = true;  // made in the narrow phase, if a pair asks for it
+        return;
+    }
     Collider& c = *r.collider;
     // Unmoved and unchanged: nothing to tell Bullet. An unchanged world version also means no transform on
     // the way up was given another parent, so the body it belongs to is the same.
@@ -401,6 +433,7 @@ void Engine::syncCollider(ColliderRecord& r) {
     }
     if (!moved && r.placed) return;  // Bullet hears only of colliders that moved or changed
     Box box = boxOf(r);
+    const glm::vec3 made = box.half;
     if (sameButForRounding(box.half, r.box.half)) box.half = r.box.half;  // a turn alone keeps the shape
     if (r.object) {
         if (box == r.box) return setBox(r, box);
@@ -411,6 +444,9 @@ void Engine::syncCollider(ColliderRecord& r) {
             // Kinematic, so Bullet refreshes its bound itself at the start of the step.
         } else if (!resized && (r.turnReach >= 0.0f || (box.pivot == r.box.pivot && box.rotation != r.box.rotation))) {
             boundForEveryAngle(r, box);
+            setBox(r, box);
+            r.turnKeepsShape = turnKeepsShape(r, made);
+            return;
         } else {
             r.turnReach = -1.0f;
             world_.updateSingleAabb(r.object.get());
@@ -460,6 +496,63 @@ void Engine::setBox(ColliderRecord& r, const Box& box) {
     r.boxVersion = r.transform->worldVersion();
     r.boxCenter = r.collider->center;
     r.boxSize = r.collider->size;
+    r.posePending = false;
+    r.turnKeepsShape = false;  // until a turn in place shows that it does
+}
+
+// Called when a turn in place has just been told to Bullet (the box set, its bound for every angle kept or
+// made): whether the next turns, under the same parent placement and own position and scale, can only change
+// the pose. The frame it was made in is noted to tell them.
+bool Engine::turnKeepsShape(ColliderRecord& r, const glm::vec3& made) const {
+    const Transform& t = *r.transform;
+    const Transform* parent = t.parent();
+    r.boxParentVersion = parent ? parent->worldVersion() : 0;
+    r.boxLocalPosition = t.localPosition();
+    r.boxLocalScale = t.localScale();
+    if (!r.object || r.body || r.turnReach < 0.0f || !unitWithin(t.localRotation())) return false;
+    if (parent && !squareAxes(parent->localToWorld())) return false;
+    if (!glm::all(glm::lessThanEqual(glm::abs(made - r.box.half), kKeptNear * glm::abs(r.box.half)))) return false;
+    const float reach = glm::length(r.box.position - r.box.pivot) + glm::length(r.box.half);
+    return reach * (1.0f + 1e-5f) <= r.turnReach;
+}
+
+// A turn in place of a collider whose last turn kept its shape (turnKeepsShape): under the same parent
+// placement, own position and scale, box values, layer and kind, with a unit rotation, it changes the pose
+// alone, which only the narrow phase reads.
+bool Engine::turnsOnlyInPlace(const ColliderRecord& r) const {
+    if (!r.turnKeepsShape || !r.object || r.body || r.turnReach < 0.0f || !r.placed || r.needsResolve || filtersDirty_)
+        return false;
+    const Transform& t = *r.transform;
+    if (!t.worldChangedSince(r.boxVersion)) return false;  // unmoved: nothing to tell in any case
+    const Collider& c = *r.collider;
+    if (c.isTrigger != r.trigger || c.center != r.boxCenter || c.size != r.boxSize) return false;
+    const Transform* parent = t.parent();
+    if (reparented_ && (parent != r.parent || c.object().root() != r.root)) return false;
+    if ((parent ? parent->worldVersion() : 0) != r.boxParentVersion || clampLayer(c.object().layer) != r.layer)
+        return false;
+    return sameBits(t.localPosition(), r.boxLocalPosition) && sameBits(t.localScale(), r.boxLocalScale) &&
+           unitWithin(t.localRotation());
+}
+
+// The pose of a turn left pending, made as the step's sync would have made it: nothing has moved since.
+void Engine::makePose(ColliderRecord& r) {
+    Box box = boxOf(r);
+    const glm::vec3 made = box.half;
+    box.half = r.box.half;  // within sameButForRounding of it, as turnKeepsShape made sure
+    if (box == r.box) return setBox(r, box);
+    r.object->setWorldTransform(bt(box.position, box.rotation));
+    boundForEveryAngle(r, box);  // the bound it has holds this angle: nothing to do
+    setBox(r, box);
+    r.turnKeepsShape = turnKeepsShape(r, made);
+}
+
+void Engine::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    Engine& e = static_cast<Dispatcher&>(dispatcher).engine;
+    for (btBroadphaseProxy* p : {pair.m_pProxy0, pair.m_pProxy1})
+        if (Handle* h = handleOf(static_cast<btCollisionObject*>(p->m_clientObject)); h && h->collider &&
+                                                                                     h->collider->posePending)
+            e.makePose(*h->collider);
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 void Engine::writeBack() {

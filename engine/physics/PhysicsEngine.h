@@ -68,6 +68,15 @@ struct ColliderRecord {
     // A static collider that turned in place has a broadphase bound that holds at every angle: a ball of this
     // radius about the pivot (negative: the box's own bound). Its turns then only set its pose.
     float turnReach = -1.0f;
+    // A turn in place that keeps the shape and the bound for every angle changes only what the narrow phase
+    // reads: its pose is then made when a pair needs it (posePending) rather than at every step. What the
+    // box was made under, to tell such a turn: the parent's world version, the local position and scale,
+    // and whether that frame keeps a box's extents under any turn (turnKeepsShape).
+    bool posePending = false;
+    bool turnKeepsShape = false;
+    uint64_t boxParentVersion = 0;
+    glm::vec3 boxLocalPosition{0.0f};
+    glm::vec3 boxLocalScale{1.0f};
 };
 
 struct BodyRecord {
@@ -115,6 +124,15 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+class Engine;
+
+// Bullet's dispatcher, knowing its engine: a pair about to meet in the narrow phase has its poses made first.
+class Dispatcher : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* config, Engine& engine);
+    Engine& engine;
+};
+
 class Engine {
 public:
     explicit Engine(PhysicsWorld& owner);
@@ -132,6 +150,10 @@ public:
 
 private:
     static void onTick(btDynamicsWorld* w, btScalar dt);
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    bool turnsOnlyInPlace(const ColliderRecord& r) const;
+    bool turnKeepsShape(ColliderRecord& r, const glm::vec3& made) const;
+    void makePose(ColliderRecord& r);
     void syncBeforeStep();
     void syncCollider(ColliderRecord& r);
     void syncBody(BodyRecord& b);
@@ -158,7 +180,7 @@ private:
 
     PhysicsWorld& owner_;
     btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_{&config_};
+    Dispatcher dispatcher_{&config_, *this};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};

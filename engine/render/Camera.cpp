@@ -5,7 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 
 namespace carrot {
 

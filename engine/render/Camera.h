@@ -28,7 +28,7 @@ public:
     glm::mat4 projectionMatrix() const { return projectionMatrix(screenAspect()); }
     bool drawsLayer(int layer) const { return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1); }
 
-    static float screenAspect();  // from the input's screen size; portrait 9:16 when unknown
+    static float screenAspect();  // from the display's size; portrait 9:16 when unknown
 
     void onEnable() override;
     void onDisable() override;

@@ -4,15 +4,14 @@
 #include <cmath>
 
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/UiSystem.h"
 
 namespace carrot {
 
 float Canvas::scaleFactor() const {
-    glm::vec2 safe = Display::safeArea().size();
+    glm::vec2 safe = safeArea().size();
     // A canvas with a degenerate reference or screen keeps its reference pixels as they are.
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || safe.x <= 0.0f || safe.y <= 0.0f) return 1.0f;
     float byWidth = safe.x / referenceResolution.x, byHeight = safe.y / referenceResolution.y;
@@ -28,7 +27,16 @@ float Canvas::scaleFactor() const {
 
 ScreenRect Canvas::screenRect() {
     ScreenRect r;
-    r.max = {static_cast<float>(std::max(Input::screenWidth(), 0)), static_cast<float>(std::max(Input::screenHeight(), 0))};
+    r.max = {static_cast<float>(std::max(Display::width(), 0)), static_cast<float>(std::max(Display::height(), 0))};
+    return r;
+}
+
+ScreenRect Canvas::safeArea() {
+    ScreenRect screen = screenRect();
+    const Display::Insets in = Display::insets();
+    ScreenRect r;
+    r.min = {std::min(in.left, screen.max.x), std::min(in.bottom, screen.max.y)};
+    r.max = {std::max(screen.max.x - in.right, r.min.x), std::max(screen.max.y - in.top, r.min.y)};
     return r;
 }
 

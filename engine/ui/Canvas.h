@@ -27,6 +27,9 @@ public:
     float scaleFactor() const;
     // The whole screen.
     static ScreenRect screenRect();
+    // The safe part of the screen in pixels (origin lower left, y up): the screen less the display's
+    // insets, never larger than the screen and never inverted, whatever the insets say.
+    static ScreenRect safeArea();
     // True when no ancestor carries a canvas.
     bool isRoot() const;
     // The frame a root canvas lays its elements out in: the whole screen at this canvas's scale.

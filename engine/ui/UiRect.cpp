@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/VerticalLayout.h"
 
@@ -17,7 +17,7 @@ ScreenRect UiFrame::onScreen() const {
 ScreenRect UiFrame::inner() const {
     if (!safe) return layout;
     // Layout space is the screen's own (scales only map it), so the safe area cuts it directly.
-    ScreenRect area = Display::safeArea();
+    ScreenRect area = Canvas::safeArea();
     return {glm::clamp(layout.min, area.min, area.max), glm::clamp(layout.max, area.min, area.max)};
 }
 

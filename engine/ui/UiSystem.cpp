@@ -10,7 +10,7 @@
 #include "engine/ui/BusyIndicatorView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/StillScreens.h"
@@ -42,7 +42,7 @@ ScreenRect touchTarget(const ScreenRect& r) {
     glm::vec2 side = glm::max(r.size(), glm::vec2(Display::touchTargetPixels()));
     if (side == r.size()) return r;
     ScreenRect t{r.center() - side * 0.5f, r.center() + side * 0.5f};
-    ScreenRect safe = Display::safeArea();
+    ScreenRect safe = Canvas::safeArea();
     for (int axis = 0; axis < 2; ++axis) {
         if (side[axis] > safe.size()[axis]) continue;
         float shift = std::max(safe.min[axis] - t.min[axis], 0.0f) - std::max(t.max[axis] - safe.max[axis], 0.0f);

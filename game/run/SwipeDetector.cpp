@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/display/Display.h"
 #include "engine/input/Input.h"
 
 namespace game {
@@ -21,7 +22,7 @@ SwipeDirection SwipeDetector::swipeDirection() {
     fDistance = std::sqrt(inputX * inputX + inputY * inputY);
 
     // Both detectors measure against the screen width, the vertical one too.
-    float width = static_cast<float>(carrot::Input::screenWidth());
+    float width = static_cast<float>(carrot::Display::width());
     if (!(fDistance > width / fSensitivity)) return SwipeDirection::Null;
     // Recognised only strictly inside 45 degrees of the main axis.
     auto rising = [](float s) { return s >= 0.0f && s < 1.0f; };

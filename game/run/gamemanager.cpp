@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/display/Display.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/ui/Display.h"
 #include "game/shared/PrefKeys.h"
 
 namespace game {

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
+#include "engine/display/Display.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
@@ -91,7 +92,7 @@ protected:
     RunFixture() {
         resetRunStatics();
         carrot::Input::reset();
-        carrot::Input::setScreenSize(1000, 2000);
+        carrot::Display::setSize(1000, 2000);
         carrot::AudioLog::clear();
     }
     ~RunFixture() override { resetRunStatics(); }

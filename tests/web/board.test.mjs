@@ -4,36 +4,22 @@
 // CARROT_WEB_DIR and CARROT_BOARD choose others.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const webDir = process.env.CARROT_WEB_DIR || path.join(here, '..', '..', 'build-web');
-const boardProgram = process.env.CARROT_BOARD || path.join(here, '..', '..', 'build', 'carrot-board');
-const nodeGame = path.join(webDir, 'carrot-lane-node.js');
+import { startBoard, nodeGame } from './board.mjs';
 
 let tmp, board, base;
 
 before(async () => {
   tmp = mkdtempSync(path.join(os.tmpdir(), 'carrot-board-web-'));
-  board = spawn(boardProgram, ['--db', path.join(tmp, 'board.sqlite'), '--listen', '127.0.0.1:0',
-    '--node-game', nodeGame, '--node', process.execPath], { stdio: ['ignore', 'pipe', 'inherit'] });
-  base = await new Promise((resolve, reject) => {
-    let said = '';
-    board.stdout.on('data', (b) => {
-      said += b;
-      const m = said.match(/listening on (http:\/\/127\.0\.0\.1:\d+\/v1)/);
-      if (m) resolve(m[1]);
-    });
-    board.on('exit', (code) => reject(new Error(`carrot-board stopped (${code})`)));
-  });
+  board = await startBoard(tmp);
+  base = board.base;
 });
 
 after(() => {
-  if (board) board.kill('SIGTERM');
+  if (board) board.stop();
   if (tmp) rmSync(tmp, { recursive: true, force: true });
 });
 

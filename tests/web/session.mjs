@@ -43,7 +43,12 @@ export async function open(origin, query = kNoAds, { viewport = phone, context, 
   // Chromium's note that a touch could not be cancelled while the page went full screen (at the first
   // tap) is the browser's, not a fault of the page: touch-action keeps the browser's gestures off anyway.
   const kIntervention = /^Ignored attempt to cancel a touch\w+ event with cancelable=false/;
-  page.on('console', (m) => { if (m.type() === 'error' && !kIntervention.test(m.text())) errors.push(m.text()); });
+  // Nor are the browser's notes of a games server's refusals (a 404 where the page looks for one beside it,
+  // a 409 for an unlock with no run to prove it, no answer at all): the games service's to answer.
+  const fromServer = (m) => /^Failed to load resource/.test(m.text()) && /\/v1\//.test((m.location() || {}).url || '');
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !kIntervention.test(m.text()) && !fromServer(m)) errors.push(m.text());
+  });
   page.on('pageerror', (e) => errors.push(String(e)));
   if (viewport) await page.setViewport(viewport);
   if (beforeLoad) await page.evaluateOnNewDocument(`(${beforeLoad})()`);

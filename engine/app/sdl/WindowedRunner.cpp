@@ -6,7 +6,7 @@
 #include "engine/audio/Vibration.h"
 #include "engine/core/Log.h"
 #include "engine/render/gl/GlBackend.h"
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 
 namespace carrot {
 
@@ -82,7 +82,7 @@ bool WindowedRunner::frame() {
     const AppOptions& o = app_.options();
     // Told a frame rate, a slow machine plays the same game a fast one does, only slower.
     app_.step(o.fpsGiven ? 1.0f / static_cast<float>(o.fps)
-                         : std::min(static_cast<float>(seconds(now - lastFrame_)), kLongestFrame));
+                         : std::clamp(static_cast<float>(seconds(now - lastFrame_)), kShortestFrame, kLongestFrame));
     const double interval = seconds(now - lastFrame_);
     lastFrame_ = now;
     if (!hidden_ && backend_ && pacer_.shouldDraw(app_.world(), seconds(now), asked)) {

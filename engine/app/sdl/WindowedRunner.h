@@ -19,6 +19,9 @@ class GlBackend;
 class WindowedRunner {
 public:
     static constexpr float kLongestFrame = 0.25f;       // a stall is not a leap in the game
+    // A frame inside one tick of a coarse clock (the browser's is 0.1 ms) still took time, and a
+    // recording holds no frame of none.
+    static constexpr float kShortestFrame = 0.0001f;
 
     // Opens the window and its back end, and points screenshots at the app's data folder.
     // nullptr and the reason when that cannot be done.

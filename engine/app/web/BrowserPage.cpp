@@ -13,7 +13,7 @@
 #include "engine/core/FlushQueue.h"
 #include "engine/core/FolderLock.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 
 namespace carrot {
 

@@ -9,7 +9,7 @@ void SdlInput::setSizes(int windowWidth, int windowHeight, int pixelWidth, int p
     windowH_ = windowHeight > 0 ? windowHeight : 1;
     pixelW_ = pixelWidth;
     pixelH_ = pixelHeight;
-    Input::setScreenSize(pixelWidth, pixelHeight);
+    Input::screenResized(pixelWidth, pixelHeight);
 }
 
 // A mouse position names a whole pixel; the pointer stands at its centre.

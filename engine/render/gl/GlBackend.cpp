@@ -22,7 +22,7 @@
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlShaders.h"
 #include "engine/render/gl/UiBatch.h"
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 #include "engine/ui/UiSystem.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/render/web/ViewCanvas.h"

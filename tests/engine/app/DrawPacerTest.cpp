@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/app/DrawPacer.h"
+#include "engine/display/Display.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -21,7 +22,7 @@ using namespace carrot;
 class Pacing : public ::testing::Test {
 protected:
     void SetUp() override {
-        Input::setScreenSize(540, 960);
+        Display::setSize(540, 960);
         Object& canvas = app.world().createObject("Canvas");
         canvas.addComponent<Canvas>();
         screens = &app.world().createObject("Screens", &canvas);

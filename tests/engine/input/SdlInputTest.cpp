@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "engine/display/Display.h"
 #include "engine/input/Input.h"
 #include "engine/input/sdl/SdlInput.h"
 
+using carrot::Display;
 using carrot::Input;
 using carrot::Key;
 using carrot::SdlInput;
@@ -68,7 +70,7 @@ protected:
         in.beginFrame();
     }
     void TearDown() override {
-        Input::setScreenSize(540, 960);
+        Display::setSize(540, 960);
         Input::setFocus(true);
         Input::reset();
     }
@@ -83,8 +85,8 @@ protected:
 };
 
 TEST_F(SdlEvents, TheMouseIsThePointerInPixelsWithYUp) {
-    EXPECT_EQ(Input::screenWidth(), 1080);
-    EXPECT_EQ(Input::screenHeight(), 1920);
+    EXPECT_EQ(Display::width(), 1080);
+    EXPECT_EQ(Display::height(), 1920);
     in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 0, 0));
     Seen s = endFrame();
     EXPECT_TRUE(s.down && s.held);

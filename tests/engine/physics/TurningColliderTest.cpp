@@ -70,6 +70,35 @@ TEST_F(Turning, ATurningTriggerMeetsWhatItsTurnedBoxMeetsWithOneBoundForEveryAng
     EXPECT_EQ(rec(plank).count("enter", "Crate"), 2);
 }
 
+// Far from everything a turn is told to the narrow phase only when a pair needs it: the pose it then meets
+// is the box at its angle of that step, not the one last told. Here the plank last met the crate at 20
+// degrees (on it); while the crate is away it turns on, and the crate comes back at 45 degrees, where the
+// plank's line is 0.7 off it but its world-axis box still reaches over it, and then at 200 degrees (on it).
+TEST_F(Turning, AFarTurnIsTheBoxAtItsAngleWhenAPairNeedsIt) {
+    Object& plank = box({.name = "Plank", .size = {4, 1, 0.2f}, .trigger = true});
+    Turner& turner = plank.addComponent<Turner>();
+    Object& crate = box({.name = "Crate", .position = {1.5f, 0, -0.5f}, .size = {0.2f, 0.2f, 0.2f},
+                         .body = Body::Kinematic, .gravity = false});
+    const glm::vec3 near(1.5f, 0, -0.5f), away(40, 0, -0.5f);
+    steps(1);
+    turner.angles = {0, 10, 20};
+    turner.next = 0;
+    steps(3);
+    ASSERT_EQ(rec(crate).count("enter", "Plank"), 1) << "on the plank's line at 20 degrees";
+    crate.transform().setPosition(away);
+    for (int a = 30; a <= 170; a += 10) turner.angles.push_back(static_cast<float>(a));
+    steps(15);
+    EXPECT_EQ(rec(crate).count("exit", "Plank"), 1);
+    crate.transform().setPosition(near);
+    turner.angles.push_back(45);
+    steps(1);
+    EXPECT_EQ(rec(crate).count("enter", "Plank"), 1) << "0.7 off the plank's line at 45 degrees";
+    turner.angles.push_back(200);
+    steps(1);
+    EXPECT_EQ(rec(crate).count("enter", "Plank"), 2) << "on it again at 200 degrees";
+    EXPECT_EQ(rec(plank).count("enter", "Crate"), 2);
+}
+
 // What a turning collider's bound does when it is more than turned.
 TEST_F(Turning, ATurningBoundFollowsAMoveAResizeAndALayerChange) {
     Object& plank = box({.name = "Plank", .size = {4, 1, 0.2f}, .trigger = true});

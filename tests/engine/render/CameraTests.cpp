@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/input/Input.h"
+#include "engine/display/Display.h"
 #include "engine/render/Camera.h"
 #include "support/CaseName.h"
 #include "support/TestApp.h"
@@ -90,13 +90,13 @@ TEST(CameraTest, OutOfRangeSettingsStillGiveAFiniteProjection) {
 
 TEST(CameraTest, AspectComesFromTheScreenSize) {
     testing_support::TestApp app;
-    Input::setScreenSize(540, 960);
+    Display::setSize(540, 960);
     EXPECT_FLOAT_EQ(Camera::screenAspect(), 540.0f / 960.0f);
-    Input::setScreenSize(800, 400);
+    Display::setSize(800, 400);
     EXPECT_FLOAT_EQ(Camera::screenAspect(), 2.0f);
-    Input::setScreenSize(0, 0);
+    Display::setSize(0, 0);
     EXPECT_FLOAT_EQ(Camera::screenAspect(), 9.0f / 16.0f);
-    Input::setScreenSize(540, 960);
+    Display::setSize(540, 960);
 }
 
 }  // namespace

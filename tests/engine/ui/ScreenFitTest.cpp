@@ -6,7 +6,7 @@
 #include "UiFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SafeArea.h"
@@ -76,8 +76,8 @@ TEST_F(ScreenFit, ExpandKeepsTheWholeReferenceOnScreenShrinkCoversIt) {
         c.screenMatchMode = Canvas::ScreenMatchMode::Expand;
         EXPECT_NEAR(c.scaleFactor(), k.expand, 1e-4f) << k.w << "x" << k.h;
         glm::vec2 reference = c.referenceResolution * c.scaleFactor();
-        EXPECT_LE(reference.x, Display::safeArea().size().x + 1e-2f) << k.w << "x" << k.h;
-        EXPECT_LE(reference.y, Display::safeArea().size().y + 1e-2f) << k.w << "x" << k.h;
+        EXPECT_LE(reference.x, Canvas::safeArea().size().x + 1e-2f) << k.w << "x" << k.h;
+        EXPECT_LE(reference.y, Canvas::safeArea().size().y + 1e-2f) << k.w << "x" << k.h;
         c.screenMatchMode = Canvas::ScreenMatchMode::Shrink;
         EXPECT_NEAR(c.scaleFactor(), k.shrink, 1e-4f) << k.w << "x" << k.h;
     }
@@ -97,12 +97,12 @@ TEST_F(ScreenFit, ASafeAreaElementFillsItsRectangleAndHoldsItsChildrenInsideTheS
     expectRect(UiRect::screenRectOf(corner), {1150 - 60 * s, 2400 - 60 * s}, {1150 - 10 * s, 2400 - 10 * s}, "top right corner");
     // Insets larger than the screen leave an empty, not an inverted, area.
     Display::setInsets({900, 2000, 900, 2000});
-    ScreenRect none = Display::safeArea();
+    ScreenRect none = Canvas::safeArea();
     EXPECT_GE(none.size().x, 0.0f);
     EXPECT_GE(none.size().y, 0.0f);
     EXPECT_TRUE(inside(none, Canvas::screenRect()));
     Display::setInsets({-5, std::nanf(""), 0, 0});
-    expectRect(Display::safeArea(), {0, 0}, {1170, 2532}, "nonsense insets count as none");
+    expectRect(Canvas::safeArea(), {0, 0}, {1170, 2532}, "nonsense insets count as none");
 }
 
 TEST_F(ScreenFit, DensityGivesTheTouchTargetItsPixels) {

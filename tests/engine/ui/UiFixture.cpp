@@ -2,7 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/ui/BusyIndicator.h"
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 
 namespace uitest {
 
@@ -26,14 +26,14 @@ void registerTestTypes() {
 
 void UiTest::SetUp() {
     registerTestTypes();
-    carrot::Input::setScreenSize(540, 960);
+    carrot::Display::setSize(540, 960);
     carrot::Display::reset();
     carrot::BusyIndicator::stop();
     carrot::BusyIndicator::setStyle(carrot::BusyIndicator::Style::Large);
 }
 
 void UiTest::TearDown() {
-    carrot::Input::setScreenSize(540, 960);
+    carrot::Display::setSize(540, 960);
     carrot::Input::reset();
     carrot::Display::reset();
     carrot::BusyIndicator::stop();

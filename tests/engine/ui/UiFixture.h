@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
+#include "engine/display/Display.h"
 #include "engine/input/Input.h"
 #include "support/TestApp.h"
 
@@ -34,7 +35,7 @@ class UiTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    void screen(int w, int h) { carrot::Input::setScreenSize(w, h); }
+    void screen(int w, int h) { carrot::Display::setSize(w, h); }
     carrot::World& world() { return app.world(); }
     carrot::Object* find(const std::string& path) { return world().find(path); }
     // By name, active or not.

@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/display/Display.h"
 #include "engine/input/Input.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/ui/Button.h"
@@ -25,7 +26,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(shots.ok()) << shots.error();
-        carrot::Input::setScreenSize(540, 960);
+        carrot::Display::setSize(540, 960);
         app->prefs().setInt("HintsShown", 1);  // a player past the first-run hints, whose run does not wait for them
         app->scenes().loadList();
         app->scenes().switchTo(1);

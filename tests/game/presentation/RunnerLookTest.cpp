@@ -8,7 +8,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
+#include "engine/display/Display.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
@@ -24,7 +24,7 @@ class RunnerLook : public gametest::RunFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(shots.ok()) << shots.error();
-        carrot::Input::setScreenSize(540, 960);
+        carrot::Display::setSize(540, 960);
         app->prefs().setInt("HintsShown", 1);
         app->scenes().loadList();
         app->scenes().switchTo(1);
@@ -162,7 +162,7 @@ class MenuBackdropShapes : public MenuBackdrop, public ::testing::WithParamInter
 // a face filling it), at every shape; the revive offer's camera looks on at it from behind.
 TEST_P(MenuBackdropShapes, TheMenusStandOverTheRunnerOnTheRoad) {
     const BackdropShape& s = GetParam();
-    carrot::Input::setScreenSize(s.width * 4, s.height * 4);
+    carrot::Display::setSize(s.width * 4, s.height * 4);
     const Seen menu = look("menu", s.width, s.height);
     ASSERT_GT(menu.pixels, s.width * s.height / 200) << "the runner is out of the menu's view";
     EXPECT_GT(menu.top, 0);

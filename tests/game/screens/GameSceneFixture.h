@@ -21,7 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 #include "harness/GameHarness.h"
 #include "game/RunFixture.h"
 #include "game/ads/AdManager.h"
@@ -58,7 +58,7 @@ protected:
         gametest::resetRunStatics();
         carrot::AudioLog::clear();
         carrot::Input::reset();
-        carrot::Input::setScreenSize(540, 960);
+        carrot::Display::setSize(540, 960);
         testing_support::registerAllTypes();
         carrot::Content::setRoot(std::filesystem::path(CARROT_SOURCE_DIR) / "content");
     }

@@ -27,12 +27,11 @@ float brightness(glm::vec3 c) { return (c.r + c.b) * 0.5f; }
 
 class MenuBackdrop : public GameScene, public ::testing::WithParamInterface<Shape> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(shots.ok()) << shots.error();
+    void SetUp() override { ASSERT_TRUE(shots.ok()) << shots.error(); }
+    void start(const std::string& ads) {
         const Shape& s = GetParam();
-        launch({.ads = "fill=0", .stored = kReturning, .width = s.width, .height = s.height, .safeArea = s.safeArea,
-                .dpi = s.dpi});
-        seconds(2.5);  // the start panel's show, and the games service's greeting come and gone
+        launch({.ads = ads, .stored = kReturning, .width = s.width, .height = s.height, .safeArea = s.safeArea, .dpi = s.dpi});
+        seconds(2.5);  // the start panel's show, and the games service's greeting (and the loading's ad) come and gone
         ASSERT_EQ(shown(), std::vector<std::string>{"GameStartPanel"});
     }
 
@@ -44,10 +43,12 @@ protected:
         for (auto* f : world().find("Bunny")->getComponentsInChildren<carrot::MeshFilter>(true)) f->color = glm::vec4(1, 0, 1, 1);
         const int k = std::max(1, std::min(s.width, s.height) / 180);  // a picture of about 180 px across its short side
         const int w = s.width / k, h = s.height / k;
-        auto* canvas = world().find("Canvas")->getComponent<carrot::Canvas>();
-        canvas->setEnabled(false);
+        std::vector<carrot::Canvas*> drawn;  // the game's interface and any ad's: all of it counts
+        for (auto* c : world().findComponents<carrot::Canvas>())
+            if (c->enabled() && c->isRoot()) drawn.push_back(c);
+        for (auto* c : drawn) c->setEnabled(false);
         const Picture bare = shots.shot(world(), dir.path, screen + "-bare", w, h);
-        canvas->setEnabled(true);
+        for (auto* c : drawn) c->setEnabled(true);
         const Picture menu = shots.shot(world(), dir.path, screen, w, h);
         ASSERT_EQ(bare.width, w);
         ASSERT_EQ(menu.width, w);
@@ -85,6 +86,7 @@ protected:
 };
 
 TEST_P(MenuBackdrop, EveryMenuLeavesTheRunnerInSight) {
+    start("fill=0");
     check("start");
 
     open("SettingBtn");
@@ -119,6 +121,18 @@ TEST_P(MenuBackdrop, EveryMenuLeavesTheRunnerInSight) {
     ASSERT_TRUE(until([&] { return cameraOn(screens().overCamera); }, 1.0)) << "the game-over camera";
     seconds(0.5);
     check("game over");
+}
+
+// With a rewarded video to be had, the revive offer comes, its camera looking on at the fallen runner
+// past the offer and the banner.
+TEST_P(MenuBackdrop, TheReviveOfferLeavesTheRunnerInSight) {
+    start("latency=0.1,autoclose=0.5");
+    startRun();
+    die();
+    ASSERT_TRUE(until([&] { return isShown(screens().RetrivePanel); }, 3.0)) << "a rewarded video is ready: the revive offer";
+    ASSERT_TRUE(until([&] { return cameraOn(screens().retrievCamera); }, 1.0)) << "the revive camera";
+    seconds(0.5);
+    check("revive offer");
 }
 
 INSTANTIATE_TEST_SUITE_P(, MenuBackdrop, ::testing::ValuesIn(kShapes),

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
+#include "engine/display/Display.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "game/RunFixture.h"
@@ -22,7 +22,7 @@ class FloorJoins : public gametest::RunFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(shots.ok()) << shots.error();
-        carrot::Input::setScreenSize(540, 960);
+        carrot::Display::setSize(540, 960);
     }
     Picture shot(const std::string& name) { return shots.shot(world(), app.dir.path, name); }
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
+#include "engine/display/Display.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -86,7 +87,7 @@ protected:
     void play(uint64_t seed) {
         gametest::resetRunStatics();
         carrot::Input::reset();
-        carrot::Input::setScreenSize(540, 960);
+        carrot::Display::setSize(540, 960);
         app = std::make_unique<testing_support::TestApp>(seed);
         (*app)->prefs().setInt("HintsShown", 1);  // a player past the first-run hints
         (*app)->scenes().loadList();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/display/Display.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -257,9 +258,9 @@ protected:
 };
 
 TEST_P(RightSide, AThingAtPlusXChangesOnlyTheRightOfThePicture) {
-    if (GetParam().captureScale) Input::setScreenSize(108, 192);
+    if (GetParam().captureScale) Display::setSize(108, 192);
     Picture with = picture(GetParam().scene), without = picture(GetParam().bare);
-    Input::setScreenSize(540, 960);
+    Display::setSize(540, 960);
     ASSERT_GT(with.width, 0);
     ASSERT_EQ(with.width, without.width);
     if (GetParam().captureScale) {
@@ -361,7 +362,7 @@ TEST_F(GlBackendTest, AHeldButtonIsDrawnDarkerUntilThePointerLeavesIt) {
 }
 
 TEST_F(GlBackendTest, ScreenCaptureWritesTheScreenEnlargedWhileABackEndExists) {
-    Input::setScreenSize(270, 480);
+    Display::setSize(270, 480);
     app.loadSceneJson(scene(box("Red", {0, 1, 0}, {2, 2, 0.5f}, {1, 0, 0, 1})));
     app.frames(1);
     std::string path = (app.dir.path / "3.png").string();
@@ -372,7 +373,7 @@ TEST_F(GlBackendTest, ScreenCaptureWritesTheScreenEnlargedWhileABackEndExists) {
     backend.reset();
     Log::clear();
     EXPECT_FALSE(Screen::capture(path, 3)) << "no back end, no screen";
-    Input::setScreenSize(540, 960);
+    Display::setSize(540, 960);
 }
 
 TEST_F(GlBackendTest, ATooLargeScreenshotIsRefusedWithALogLine) {

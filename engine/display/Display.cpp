@@ -1,14 +1,12 @@
-#include "engine/ui/Display.h"
+#include "engine/display/Display.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/Input.h"
-#include "engine/ui/Canvas.h"
-
 namespace carrot {
 namespace {
 struct State {
+    int width = 540, height = 960;
     float dpi = Display::kUnknownDpi;
     Display::Insets insets;
     bool keepAwake = false;
@@ -18,8 +16,12 @@ State state;
 float nonNegative(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
 }  // namespace
 
-int Display::width() { return Input::screenWidth(); }
-int Display::height() { return Input::screenHeight(); }
+int Display::width() { return state.width; }
+int Display::height() { return state.height; }
+void Display::setSize(int width, int height) {
+    state.width = width;
+    state.height = height;
+}
 float Display::dpi() { return state.dpi; }
 void Display::setDpi(float dpi) { state.dpi = std::isfinite(dpi) && dpi > 0.0f ? dpi : kUnknownDpi; }
 Display::Insets Display::insets() { return state.insets; }
@@ -28,15 +30,11 @@ void Display::setInsets(const Insets& in) {
 }
 bool Display::keepAwake() { return state.keepAwake; }
 void Display::setKeepAwake(bool on) { state.keepAwake = on; }
-void Display::reset() { state = State{}; }
-
-ScreenRect Display::safeArea() {
-    ScreenRect screen = Canvas::screenRect();
-    const Insets& in = state.insets;
-    ScreenRect r;
-    r.min = {std::min(in.left, screen.max.x), std::min(in.bottom, screen.max.y)};
-    r.max = {std::max(screen.max.x - in.right, r.min.x), std::max(screen.max.y - in.top, r.min.y)};
-    return r;
+void Display::reset() {
+    const int w = state.width, h = state.height;
+    state = State{};
+    state.width = w;
+    state.height = h;
 }
 
 float Display::touchTargetPixels() { return kTouchTargetMillimetres * state.dpi / 25.4f; }

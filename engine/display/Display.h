@@ -1,11 +1,10 @@
 #pragma once
-#include "engine/ui/UiRect.h"
 
 namespace carrot {
 
-// What the interface knows of the physical screen beyond its size in pixels: its density and the part
-// of it that a notch, a rounded corner or a system bar leaves free (the safe area). Set by the app from
-// the platform or the command line; a headless screen is 160 dpi and wholly safe unless told otherwise.
+// The physical screen: its size in pixels, its density and the part of it that a notch, a rounded corner
+// or a system bar leaves free. Set by the app from the platform or the command line; a headless screen
+// is 540×960 at 160 dpi and wholly safe unless told otherwise.
 class Display {
 public:
     static constexpr float kUnknownDpi = 160.0f;
@@ -16,10 +15,11 @@ public:
         float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;  // pixels cut off each edge
     };
 
-    // The screen's size in pixels, as the platform last reported it (an input event, so that a recording
-    // replays it): what drawing reads.
+    // The screen's size in pixels, as the platform last reported it. A window's change of size comes in
+    // with the inputs (Input::screenResized), so that a recording replays it in its place.
     static int width();
     static int height();
+    static void setSize(int width, int height);
     static float dpi();
     // A density that is not a positive number reads as unknown.
     static void setDpi(float dpi);
@@ -29,12 +29,9 @@ public:
     // platform keeps it on where it can.
     static bool keepAwake();
     static void setKeepAwake(bool on);
-    // Back to 160 dpi, no insets, and the screen left to sleep.
+    // Back to 160 dpi, no insets, and the screen left to sleep; the size stays as the platform said.
     static void reset();
 
-    // The safe part of the screen in pixels (origin lower left, y up); never larger than the screen and
-    // never inverted, whatever the insets say.
-    static ScreenRect safeArea();
     // The side of the smallest touch target at this density, in pixels.
     static float touchTargetPixels();
 };
