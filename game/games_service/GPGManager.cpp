@@ -50,7 +50,7 @@ void GPGManager::unlock(int number) {
     IGamesService* gs = Platform::gamesService();
     size_t index = static_cast<size_t>(number - 1);
     if (!gs || index >= AchievementIDs.size()) return;
-    static const char* ordinals[] = {"1st", "2nd", "3rd", "4th", "5th"};
+    static constexpr const char* ordinals[] = {"1st", "2nd", "3rd", "4th", "5th"};
     gs->reportProgress(AchievementIDs[index], 100.0, [number](bool ok) {
         if (number <= 5) Log::write(std::string(ordinals[number - 1]) + " achievement " + (ok ? "Success" : "Failed"));
     });

@@ -8,8 +8,11 @@
 
 namespace game {
 namespace {
-uint64_t freeings = 0;
-}
+// The floor pieces freed so far in a world, to tell which was freed last.
+struct Freeings : carrot::WorldSystem {
+    uint64_t count = 0;
+};
+}  // namespace
 
 void MoveFloorScript::start() {
     carrot::Object* fm = world().find("FloorManager");
@@ -25,7 +28,7 @@ void MoveFloorScript::update() {
     const float z = transform().position().z;
     if (p->transform().position().z - z < kBehind) return;
     isUsed = false;
-    freedOrder_ = ++freeings;
+    freedOrder_ = ++world().ensureSystem<Freeings>().count;
     if (FloorManager* fm = floorManager.get()) fm->UpdateTrack(z);
 }
 

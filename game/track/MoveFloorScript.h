@@ -30,7 +30,7 @@ public:
     // Moves the piece to 400 beyond z, with fresh rows and a power-up offer.
     void rearrangeHurdle(float z);
 
-    // Grows with every freeing in the process: the piece freed last has the highest.
+    // Grows with every freeing in the world: the piece freed last has the highest.
     uint64_t freedOrder() const { return freedOrder_; }
 
 private:

@@ -1,8 +1,11 @@
 // Measures the web build in headless Chromium on its software renderer: the download gzipped, the time
 // from the page's start to the start screen, and the frames drawn a second during a run the built-in
 // player plays, at a phone's sizes. Prints one line a figure. Not a test: its numbers depend on the machine.
-// Run: scripts/web-figures   (CARROT_WEB_DIR and CHROMIUM as for the tests; SECONDS_EACH: length of each fps run)
+// Run: scripts/web-figures   (CARROT_WEB_DIR and CHROMIUM as for the tests; SECONDS_EACH: length of each fps run;
+// COMPARE_WITH=DIR: another build's folder, whose fps run follows this one's for each phone, so that both
+// meet the same load on a shared machine; each line gives the machine's load average)
 import { readFileSync } from 'node:fs';
+import { loadavg } from 'node:os';
 import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -26,6 +29,9 @@ console.log(`download total gzipped: ${(total / 1e6).toFixed(2)} MB`);
 
 const server = await startServer({ dir: webDir, port: 0, quiet: true });
 const origin = `http://127.0.0.1:${server.address().port}/`;
+const other = process.env.COMPARE_WITH ? await startServer({ dir: process.env.COMPARE_WITH, port: 0, quiet: true }) : null;
+const builds = [['', origin]];
+if (other) builds.push([' (' + process.env.COMPARE_WITH + ')', `http://127.0.0.1:${other.address().port}/`]);
 const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: 'new', args: chromiumArgs() });
 
 async function open(query, viewport) {
@@ -75,13 +81,13 @@ const running = (d) => d.run.runBunny && !d.run.gamepaused && !d.run.gamefailed;
 // throttling. RENDER_SCALE=S holds the 3D view at S of the canvas (1: always whole); else it adapts.
 const scaleQuery = process.env.RENDER_SCALE ? '&render-scale=' + process.env.RENDER_SCALE : '';
 const profiles = (process.env.PROFILES || 'Pixel 5,iPhone 15 Pro Max,Galaxy S9+,Galaxy Tab S4,iPad Pro').split(',');
-for (const name of profiles) for (const throttle of [1, 4]) {
+for (const name of profiles) for (const throttle of [1, 4]) for (const [label, at] of builds) {
   const device = KnownDevices[name];
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.emulate(device);
   await page.evaluateOnNewDocument(`window.carrotBeforeStart = ${kHintsSeen}`);
-  await page.goto(origin + kNoAds + '&seed=3&autoplay' + scaleQuery);
+  await page.goto(at + kNoAds + '&seed=3&autoplay' + scaleQuery);
   await page.waitForFunction(() => window.Module && Module.carrotDump && Module.carrotDump().ready, { timeout: 120000 });
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
@@ -108,10 +114,11 @@ for (const name of profiles) for (const throttle of [1, 4]) {
   }
   const fps = wall > 0 ? frames / (wall / 1000) : 0;
   const mean = scales.length ? scales.reduce((a, b) => a + b, 0) / scales.length : 1;
-  console.log(`fps ${name} (canvas ${canvas.join('x')}) at ${throttle}x CPU: ${fps.toFixed(1)} over ${(wall / 1000).toFixed(1)} s of running; ` +
-    `3D view at ${(100 * mean).toFixed(0)} % of the canvas a side on average`);
+  console.log(`fps${label} ${name} (canvas ${canvas.join('x')}) at ${throttle}x CPU: ${fps.toFixed(1)} over ${(wall / 1000).toFixed(1)} s of running; ` +
+    `3D view at ${(100 * mean).toFixed(0)} % of the canvas a side on average; load ${loadavg()[0].toFixed(1)}`);
   await context.close();
 }
 
 await browser.close();
 server.close();
+if (other) other.close();

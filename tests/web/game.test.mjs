@@ -5,8 +5,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { decodePng, runnerColumn, colourCount } from './pixels.mjs';
-import { session, open as openIn, started, dump, until, tap, running, startRun, stored, toggleSound, shots, kNoAds, kClearRoad, sleep } from './session.mjs';
+import { decodePng, runnerColumn, colourCount, sameShare } from './pixels.mjs';
+import { session, open as openIn, started, dump, until, tap, running, startRun, stored, toggleSound, shots, kNoAds, kClearRoad, sleep, untilPage } from './session.mjs';
 
 let s, browser;
 
@@ -184,6 +184,15 @@ test('a lost drawing context pauses the run, and the game draws again when the b
   const back = await until(page, (d) => d.window.framesDrawn > drawn + 5 && d.panels.PausePanel, 'frames drawn again, the pause screen up');
   const png = decodePng(await page.screenshot({ path: path.join(shots, 'context-restored.png') }));
   assert.ok(colourCount(png) > 200, 'a picture, not a blank');
+  // The 3D view's own canvas may lose its context alone: the run stays paused, and the view comes back
+  // as it was (the paused world does not move).
+  await page.evaluate(() => { window.loseView = document.getElementById('view').getContext('webgl2').getExtension('WEBGL_lose_context'); window.loseView.loseContext(); });
+  await untilPage(page, () => Module.carrotContextLost, (v) => v, 'the view\'s loss heard');
+  await page.evaluate(() => window.loseView.restoreContext());
+  const again = (await dump(page)).window.framesDrawn;
+  await until(page, (d) => d.window.framesDrawn > again + 5 && d.run.gamepaused, 'frames drawn again, still paused');
+  const view = decodePng(await page.screenshot({ path: path.join(shots, 'view-context-restored.png') }));
+  assert.ok(sameShare(png, view) > 0.95, `the view drawn again as it was (${sameShare(png, view).toFixed(3)} the same)`);
   await tap(page, 'ResumeBtn');
   await until(page, (d) => running(d) && d.runner.position[2] > back.runner.position[2], 'the run goes on');
   assert.deepEqual(errors, []);

@@ -64,3 +64,17 @@ export function runnerColumn(png) {
     }
   return { x: count ? sum / count : -1, count };
 }
+
+// The share of two pictures' pixels (every fourth across and down) that are the same colour, give or
+// take `tolerance` a channel; 0 for pictures of different sizes.
+export function sameShare(a, b, tolerance = 8) {
+  if (a.width !== b.width || a.height !== b.height) return 0;
+  let same = 0, all = 0;
+  for (let y = 0; y < a.height; y += 4)
+    for (let x = 0; x < a.width; x += 4) {
+      const p = a.at(x, y), q = b.at(x, y);
+      all++;
+      if (Math.abs(p[0] - q[0]) <= tolerance && Math.abs(p[1] - q[1]) <= tolerance && Math.abs(p[2] - q[2]) <= tolerance) same++;
+    }
+  return same / all;
+}

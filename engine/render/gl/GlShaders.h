@@ -5,9 +5,9 @@ namespace carrot::shaders {
 
 #ifdef __EMSCRIPTEN__
 // WebGL 2. Highp throughout, so that a uniform both stages declare has one precision in both.
-inline const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+inline constexpr const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 #else
-inline const char* kHeader = "#version 330 core\n";
+inline constexpr const char* kHeader = "#version 330 core\n";
 #endif
 
 // World bending, shared by meshes and particles: the same formula as WorldBendController::bend.
@@ -33,7 +33,7 @@ inline const char* kHeader = "#version 330 core\n";
 
 // Lighting is worked out per vertex: the meshes are flat-faced and low in detail, so it looks the same,
 // and software GL spends its time on fragments.
-inline const char* kMeshVertex =
+inline constexpr const char* kMeshVertex =
     "layout(location = 0) in vec3 aPosition;\n"
     "layout(location = 1) in vec3 aNormal;\n"
     "layout(location = 2) in vec4 aColor;\n"
@@ -64,7 +64,7 @@ inline const char* kMeshVertex =
     "    gl_Position = uViewProjection * vec4(world, 1.0);\n"
     "}\n";
 
-inline const char* kMeshFragment =
+inline constexpr const char* kMeshFragment =
     "in vec4 vColor;\n"
     "in float vDistance;\n"
     "in vec2 vLocal;\n"
@@ -78,7 +78,7 @@ inline const char* kMeshFragment =
     "    outColor = vec4(fogged(c.rgb, vDistance), c.a);\n"
     "}\n";
 
-inline const char* kParticleVertex =
+inline constexpr const char* kParticleVertex =
     "layout(location = 0) in vec2 aCorner;\n"  // -1..1
     "layout(location = 1) in vec4 iPositionSize;\n"
     "layout(location = 2) in vec4 iColor;\n"
@@ -98,7 +98,7 @@ inline const char* kParticleVertex =
     "    gl_Position = uProjection * eye;\n"
     "}\n";
 
-inline const char* kParticleFragment =
+inline constexpr const char* kParticleFragment =
     "in vec2 vCorner;\n"
     "in vec4 vColor;\n"
     "in float vDistance;\n" CARROT_FOG_GLSL
@@ -109,7 +109,7 @@ inline const char* kParticleFragment =
     "    outColor = vec4(fogged(vColor.rgb, vDistance), vColor.a * a);\n"
     "}\n";
 
-inline const char* kUiVertex =
+inline constexpr const char* kUiVertex =
     "layout(location = 0) in vec2 aPosition;\n"
     "layout(location = 1) in vec2 aUv;\n"
     "layout(location = 2) in vec4 aColor;\n"
@@ -125,7 +125,7 @@ inline const char* kUiVertex =
     "    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);\n"
     "}\n";
 
-inline const char* kUiFragment =
+inline constexpr const char* kUiFragment =
     "in vec2 vUv;\n"
     "in vec4 vColor;\n"
     "in float vSprite;\n"
