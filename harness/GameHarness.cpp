@@ -2,6 +2,7 @@
 
 #include "engine/app/App.h"
 #include "engine/render/Camera.h"
+#include "game/games_service/DailyRun.h"
 #include "game/pickups/PowerUpsTrigger.h"
 #include "game/run/BunnyScript.h"
 #include "game/run/gamemanager.h"
@@ -13,7 +14,29 @@
 
 namespace game {
 
+namespace {
+
+// The day's seed as the game heard it from the games service goes into the recording, and a replay's
+// button is given it back from there: the replay has no games service of the player's to ask.
+void recordDailyRuns(carrot::App& app) {
+    DailyRun& daily = app.world().ensureSystem<DailyRun>();
+    carrot::Harness& h = app.harness();
+    daily.heard = [&h](const DaySeed& d) { h.recordGiven("daily", {{"date", d.date}, {"seed", d.seed}}); };
+    // And the run the player chose it for: a games server files the run under that day's board.
+    daily.chosen = [&h](const DaySeed& d) { h.recordMark("daily", {{"date", d.date}, {"seed", d.seed}}); };
+    if (!app.options().replayed) return;
+    daily.replaying();
+    h.given = [&daily](const std::string& name, const carrot::Json& v) {
+        if (name == "daily" && v.is_object() && v.contains("date") && v["date"].is_string() && v.contains("seed") &&
+            v["seed"].is_number_unsigned())
+            daily.replayGiven({v["date"].get<std::string>(), v["seed"].get<uint64_t>()});
+    };
+}
+
+}  // namespace
+
 void setupGame(carrot::App& app) {
+    recordDailyRuns(app);
     addTrackDump(app);
     GamesRecord::attach(app);
     Autoplayer::attach(app);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <optional>
 
+#include <ctime>
+
 #include "engine/core/AtomicFile.h"
 #include "engine/core/BoundedFile.h"
 #include "engine/core/Content.h"
@@ -42,6 +44,31 @@ NetworkGamesService::NetworkGamesService(std::string server, std::filesystem::pa
     : server_(std::move(server)), tokenFile_(dataDir / kTokenFile), recording_(std::move(recording)),
       queue_(dataDir, trimmed(server_), writeData) {
     server_ = trimmed(server_);
+}
+
+void NetworkGamesService::askForTheDay() {
+    if (askingForTheDay_) return;
+    askingForTheDay_ = true;
+    askedForTheDay_ = std::chrono::steady_clock::now();
+    http_.get(server_ + "/v1/daily", "", [w = weak_from_this()](const HttpClient::Answer& a) {
+        auto self = w.lock();
+        if (!self) return;
+        self->askingForTheDay_ = false;
+        Json j = parsed(a.body);
+        if (a.status != 200 || !j.contains("date") || !j["date"].is_string() || j["date"].get<std::string>().size() != 10 ||
+            !j.contains("seed") || !j["seed"].is_number_unsigned())
+            return;
+        self->day_ = game::DaySeed{j["date"].get<std::string>(), j["seed"].get<uint64_t>()};
+    });
+}
+
+std::optional<game::DaySeed> NetworkGamesService::daySeed() {
+    const bool stale = !day_ || day_->date != game::DaySeed::utcDate(std::time(nullptr));
+    if (stale && (askedForTheDay_ == std::chrono::steady_clock::time_point{} ||
+                  std::chrono::steady_clock::now() - askedForTheDay_ > std::chrono::minutes(1)))
+        askForTheDay();
+    // The server's day is the one that counts, whatever this device's clock says.
+    return day_;
 }
 
 void NetworkGamesService::authenticate(Completion done) {

@@ -1,8 +1,10 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,9 @@ public:
     void showLeaderboardUI(const std::string& leaderboardId) override;
     void showAchievementsUI() override;
     void reportProgress(const std::string& achievementId, double progress, Completion done) override;
+    // The server's seed of the day (GET /v1/daily), asked for when first wanted and again once the device's day
+    // has moved past the one heard (at most once a minute); none until the server has answered.
+    std::optional<game::DaySeed> daySeed() override;
 
     // Where the service's own screens come up: the sandbox's screen layer.
     void showScreensWith(std::weak_ptr<Core> core) { screens_ = GamesServerScreens(std::move(core)); }
@@ -62,6 +67,7 @@ private:
     void unlock(const std::string& id, Completion done, bool proven);
     void readBoard();
     void readAchievements();
+    void askForTheDay();
     std::string server_;
     std::filesystem::path tokenFile_;
     std::function<std::string()> recording_;
@@ -72,6 +78,9 @@ private:
     std::vector<WaitingUnlock> needProof_;  // unlocks waiting for the run that reached them to be verified
     bool proofUnderWay_ = false;
     std::vector<std::string> board_, achievements_;
+    std::optional<game::DaySeed> day_;
+    bool askingForTheDay_ = false;
+    std::chrono::steady_clock::time_point askedForTheDay_{};
     GamesServerScreens screens_{{}};
     HttpClient http_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -162,6 +163,17 @@ bool SandboxGamesService::save() {
 }
 
 void SandboxGamesService::flush() { flushes_->flush(); }
+
+uint64_t SandboxGamesService::localDaySeed(const std::string& date) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : "sandbox daily " + date) h = (h ^ c) * 1099511628211ull;
+    return h & 0x7fffffffu;  // as small as a server's day seed
+}
+
+std::optional<game::DaySeed> SandboxGamesService::daySeed() {
+    const std::string today = game::DaySeed::utcDate(std::time(nullptr));
+    return game::DaySeed{today, localDaySeed(today)};
+}
 
 void SandboxGamesService::activate() {
     core_->request(Net::Games, "", "activate");

@@ -50,6 +50,10 @@ public:
     void showLeaderboardUI(const std::string& leaderboardId) override;
     void showAchievementsUI() override;
     void reportProgress(const std::string& achievementId, double progress, Completion done) override;
+    // Offline, a day's seed of its own, from the device's date: the daily run plays here too, on a road
+    // no board shares.
+    std::optional<game::DaySeed> daySeed() override;
+    static uint64_t localDaySeed(const std::string& date);
 
     bool signedIn() const { return signedIn_; }
     std::vector<int64_t> scores(const std::string& leaderboardId) const;

@@ -184,11 +184,12 @@ std::optional<Job> BoardStore::claimJob(int64_t now, int64_t staleAfter) {
         SqlRows r = c.run(std::string("UPDATE runs SET state = 'running', claimed_at = $1, attempts = attempts + 1 "
                                       "WHERE id = (SELECT id FROM runs WHERE state = 'queued' "
                                       "OR (state = 'running' AND claimed_at < $2) ORDER BY id LIMIT 1") +
-                              lock + ") RETURNING id, player_id, recording, build, claimed",
+                              lock + ") RETURNING id, player_id, recording, build, claimed, day",
                           {now, now - staleAfter});
         if (r.empty()) return std::nullopt;
-        Job j{r[0].integer(0), r[0].integer(1), r[0].text(2), r[0].text(3), std::nullopt};
+        Job j{r[0].integer(0), r[0].integer(1), r[0].text(2), r[0].text(3), std::nullopt, std::nullopt};
         if (!r[0].null(4)) j.claimed = r[0].integer(4);
+        if (!r[0].null(5)) j.day = r[0].text(5);
         return j;
     });
 }
@@ -250,8 +251,9 @@ void BoardStore::finishJob(int64_t runId, const Verdict& v, int64_t now) {
         c.run(c.dialect() == Dialect::Postgres ? "SELECT id FROM players WHERE id = $1 FOR UPDATE"
                                                : "SELECT id FROM players WHERE id = $1",
               {player});
+        const std::string reason = v.dailyNote.empty() ? v.reason : v.reason.empty() ? v.dailyNote : v.reason + "; " + v.dailyNote;
         c.run("UPDATE runs SET state = $1, score = $2, carrots = $3, reason = $4 WHERE id = $5",
-              {std::string(v.accepted ? "accepted" : "refused"), v.score, v.carrots, v.reason, runId});
+              {std::string(v.accepted ? "accepted" : "refused"), v.score, v.carrots, reason, runId});
         const bool suspicious = !v.accepted || !v.reason.empty();
         if (suspicious) {
             // Each failure past the third doubles the wait before the next submission (at most an hour).
@@ -263,10 +265,13 @@ void BoardStore::finishJob(int64_t runId, const Verdict& v, int64_t now) {
         } else {
             c.run("UPDATE players SET failures = 0 WHERE id = $1", {player});
         }
+        // Only a daily run the replay played to its end is on its day's board.
+        const bool daily = v.accepted && v.dailyScore && !r[0].null(2);
+        if (!daily && !r[0].null(2)) c.run("UPDATE runs SET day = NULL WHERE id = $1", {runId});
         if (!v.accepted) return;
         enterBoard(c, "all-time", "", player, v.score, runId);
         enterBoard(c, "weekly", r[0].text(1), player, v.score, runId);
-        if (!r[0].null(2)) enterBoard(c, "daily", r[0].text(2), player, v.score, runId);
+        if (daily) enterBoard(c, "daily", r[0].text(2), player, *v.dailyScore, runId);
         for (const std::string& a : v.achievements)
             c.run("INSERT INTO achievements (player_id, achievement, run_id) VALUES ($1, $2, $3) "
                   "ON CONFLICT (player_id, achievement) DO NOTHING",

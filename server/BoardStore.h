@@ -32,6 +32,7 @@ struct Job {
     std::string recording;
     std::string build;
     std::optional<int64_t> claimed;  // the score the client said it made, if it said one
+    std::optional<std::string> day;  // the day whose daily run the recording says it is
 };
 
 struct RunState {
@@ -48,6 +49,9 @@ struct Verdict {
     int64_t score = 0, carrots = 0;
     std::string reason;
     std::vector<std::string> achievements;
+    // The daily run's own score, when the replay's last game was the daily run the recording claims.
+    std::optional<int64_t> dailyScore;
+    std::string dailyNote;  // why a daily run is not on the daily board; no fault of the run's
 };
 
 // The boards' data on SQLite or PostgreSQL, through a pool of connections (one per thread at work). Every

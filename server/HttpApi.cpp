@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "engine/app/Recording.h"
+#include "engine/core/Excerpt.h"
 #include "engine/core/JsonError.h"
 #include "server/AchievementCatalogue.h"
 #include "server/Periods.h"
@@ -235,15 +236,23 @@ void HttpApi::submit(const httplib::Request& q, httplib::Response& r) {
         claimed = wholeParam(q, "claimed", 0, 1LL << 40);
         if (!claimed) return sendError(r, 400, "\"claimed\" is a whole number of points");
     }
-    // The day whose seed the run used: today's, or yesterday's for a run that began before midnight.
-    std::optional<std::string> day;
     const std::string seed = std::to_string(parsed.recording.seed);
-    for (const std::string& d : {Periods::day(t), Periods::day(t - 3600)})
-        if (!day && seed == dailySeedText(d)) day = d;
     const std::string board = q.get_param_value("board");
     if (!board.empty() && board != "daily" && board != "all-time" && board != "weekly")
         return sendError(r, 400, "\"board\" is all-time, weekly or daily");
-    if (board == "daily" && !day) return sendError(r, 422, "the daily board takes only runs on the seed of the day (GET /v1/daily)");
+    // A run is for the daily board when its recording says so: the day's seed its game was given. The
+    // server gave no other: a claim on another seed is forged. A day whose board has closed since is only
+    // no longer the daily board's (a long session's later games are runs like any other).
+    std::optional<std::string> day;
+    if (const auto& claim = parsed.daily) {
+        if (std::to_string(claim->seed) != dailySeedText(claim->date))
+            return sendError(r, 422, "the recording's daily run was played on another seed than the seed of " +
+                                         carrot::excerpt(claim->date) +
+                                         ": the daily board takes only runs on the seed of the day (GET /v1/daily)");
+        if (claim->date == Periods::day(t) || claim->date == Periods::day(t - 3600)) day = claim->date;
+    }
+    if (board == "daily" && !day)
+        return sendError(r, 422, "the recording is no daily run: the daily board takes only runs started on the seed of the day (GET /v1/daily)");
     auto sub = store_.submitRun(p->id, parsed.digest, q.body, seed, parsed.build, t, claimed, Periods::week(t), day);
     if (verifier_ && !sub.duplicate) verifier_->poke();
     // The request waits for its verdict, up to a limit; the verdict comes from whichever verifier took it.

@@ -7,6 +7,18 @@
 
 namespace board {
 
+std::optional<DailyClaim> DailyClaim::of(const carrot::Recording& r) {
+    for (auto e = r.entries.rbegin(); e != r.entries.rend(); ++e) {
+        if (!e->mark || e->given != "daily") continue;
+        nlohmann::json v = nlohmann::json::parse(e->value, nullptr, false);
+        if (!v.is_object() || !v.contains("date") || !v["date"].is_string() || !v.contains("seed") ||
+            !v["seed"].is_number_unsigned())
+            return DailyClaim{"?", 0};  // a claim of no day: refused as one
+        return DailyClaim{v["date"].get<std::string>().substr(0, 16), v["seed"].get<uint64_t>()};
+    }
+    return std::nullopt;
+}
+
 std::string RecordingDigest::check(const std::string& text, ParsedRecording& out) {
     std::string why;
     if (!carrot::Recording::parse(text, out.recording, why)) return "not a recording: " + why;
@@ -24,6 +36,7 @@ std::string RecordingDigest::check(const std::string& text, ParsedRecording& out
         canonical += '\n';
     }
     out.digest = Token::sha256Hex(canonical);
+    out.daily = DailyClaim::of(out.recording);
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -133,6 +134,10 @@ ReplayResult replayRecording(const ReplayConfig& config, const std::string& buil
     const int64_t best = d["games"].value("best", int64_t{0});
     out.score = std::max<int64_t>(best, static_cast<int64_t>(std::trunc(std::min(now, 2147483520.0))));
     out.carrots = d["runner"].value("carrotCount", int64_t{0});
+    if (const nlohmann::json& day = d["games"].value("daily", nlohmann::json()); day.is_object() && day.contains("date") &&
+        day["date"].is_string() && day.contains("seed") && day["seed"].is_number_unsigned())
+        out.daily = ReplayResult::Daily{day["date"].get<std::string>(), day["seed"].get<uint64_t>(),
+                                        static_cast<int64_t>(std::trunc(std::clamp(now, 0.0, 2147483520.0)))};
     // Only what this run reached: a milestone the recording's starting preferences already held was the
     // player's own device's word, not a verified run's.
     const nlohmann::json header = nlohmann::json::parse(recording.substr(0, recording.find('\n')), nullptr, false);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct ReplayResult {
     std::string reason;  // why not, for the player
     int64_t score = 0, carrots = 0;
     std::vector<std::string> achievements;  // the milestones the run had reached at its end
+    // The game the recording ends in, when it was a daily run: its day, its road's seed and its score.
+    struct Daily {
+        std::string date;
+        uint64_t seed = 0;
+        int64_t score = 0;
+    };
+    std::optional<Daily> daily;
     double cpuSeconds = 0;
 };
 

@@ -33,7 +33,7 @@ void Verifier::waitForAny(int ms) {
     finished_.wait_for(lock, std::chrono::milliseconds(ms));
 }
 
-Verdict Verifier::judge(const ReplayResult& r, std::optional<int64_t> claimed) {
+Verdict Verifier::judge(const ReplayResult& r, std::optional<int64_t> claimed, const std::optional<DailyClaim>& daily) {
     Verdict v;
     v.accepted = r.ok;
     v.reason = r.reason;
@@ -41,6 +41,13 @@ Verdict Verifier::judge(const ReplayResult& r, std::optional<int64_t> claimed) {
     v.score = r.score;
     v.carrots = r.carrots;
     v.achievements = r.achievements;
+    // The claim was checked against the day's seed when the run came in; the replay says whether the game
+    // it ends in is that daily run (a restart after it plays on another road).
+    if (daily && r.daily && r.daily->date == daily->date && r.daily->seed == daily->seed)
+        v.dailyScore = r.daily->score;
+    else if (r.daily)
+        v.dailyNote = "not on the daily board: the daily run of " + r.daily->date.substr(0, 16) +
+                      (daily ? " is not the one the recording was given last" : " came in after that day's board had closed");
     // The replay's score is the run's; a claim is only compared with it.
     if (claimed && *claimed != r.score)
         v.reason = "re-scored: the claimed score was " + std::to_string(*claimed) + ", the replay's is " + std::to_string(r.score);
@@ -66,7 +73,13 @@ void Verifier::loop() {
         }
         Verdict v;
         try {
-            v = judge(replayRecording(config_, job->build, job->recording), job->claimed);
+            std::optional<DailyClaim> daily;
+            if (job->day) {
+                ParsedRecording parsed;
+                if (RecordingDigest::check(job->recording, parsed).empty() && parsed.daily && parsed.daily->date == *job->day)
+                    daily = parsed.daily;
+            }
+            v = judge(replayRecording(config_, job->build, job->recording), job->claimed, daily);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "carrot-board: replaying run %lld: %s\n", static_cast<long long>(job->id), e.what());
             v.reason = "the server could not replay the run";

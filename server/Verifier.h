@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/BoardStore.h"
+#include "server/RecordingDigest.h"
 #include "server/Replay.h"
 
 namespace board {
@@ -21,7 +22,8 @@ public:
     // Waits until some job has finished here or `ms` passed.
     void waitForAny(int ms);
     void stop();
-    static Verdict judge(const ReplayResult& r, std::optional<int64_t> claimed);
+    // `daily`: the daily run the recording claims, when its day's board was open as the run came in.
+    static Verdict judge(const ReplayResult& r, std::optional<int64_t> claimed, const std::optional<DailyClaim>& daily = {});
 
 private:
     void loop();

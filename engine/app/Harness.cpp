@@ -224,7 +224,11 @@ void Harness::frameStart(float dt) {
     if (recorder_) recorder_->frameLength(app_.world().clock().frameCount, dt);
     feedScript(dt);
     if (replayer_) {
-        replayer_->feed(app_.world().clock().frameCount, [this](const std::string& op) { return pressOperation(op); });
+        replayer_->feed(
+            app_.world().clock().frameCount, [this](const std::string& op) { return pressOperation(op); },
+            [this](const std::string& name, const std::string& value) {
+                if (given) given(name, Json::parse(value, nullptr, false));
+            });
     } else if (options_.autoplay && autoplay) {
         autoplay();
     }
@@ -239,6 +243,25 @@ void Harness::frameEnd() {
 bool Harness::pressOperation(const std::string& operation) {
     if (recorder_) recorder_->add({app_.world().clock().frameCount, std::nullopt, operation});
     return click && click(operation);
+}
+
+void Harness::recordGiven(const std::string& name, const Json& value) {
+    if (!recorder_) return;
+    Recording::Entry e;
+    e.frame = app_.world().clock().frameCount;
+    e.given = name;
+    e.value = value.dump();
+    recorder_->add(e);
+}
+
+void Harness::recordMark(const std::string& name, const Json& value) {
+    if (!recorder_) return;
+    Recording::Entry e;
+    e.frame = app_.world().clock().frameCount;
+    e.given = name;
+    e.value = value.dump();
+    e.mark = true;
+    recorder_->add(e);
 }
 
 void Harness::feedScript(float dt) {

@@ -31,6 +31,14 @@ public:
     // Filled by whoever can serve them: the UI's buttons (click), the game's autoplayer (autoplay).
     std::function<bool(const std::string& operation)> click;  // false: no active button bound to it
     std::function<void()> autoplay;                          // called at the start of every frame
+    // A replay's given values (recordGiven), handed back at the start of the frame they were given in.
+    std::function<void(const std::string& name, const Json& value)> given;
+    // Writes down, when recording, a value from outside that the game acts on in this frame (a service's
+    // answer), for a replay to hand back through `given`.
+    void recordGiven(const std::string& name, const Json& value);
+    // Writes down, when recording, what the game says of its run at this frame (for a games server
+    // reading the recording); a replay passes it by.
+    void recordMark(const std::string& name, const Json& value);
     void addDumpSection(const std::string& name, std::function<Json()> fn) { dumpSections_[name] = std::move(fn); }
     // The ads a recording says the run was played with, as --ads text, when the services made them from
     // more than --ads (before the first frame).

@@ -62,6 +62,16 @@ std::string parseEntry(const json& j, Recording::Entry& e) {
         e.click = j["click"];
         return {};
     }
+    for (const char* kind : {"given", "mark"}) {
+        if (!text(kind)) continue;
+        if (j[kind].get<std::string>().empty() || j[kind].get<std::string>().size() > 32)
+            return std::string("a ") + kind + "'s name has 1 to 32 characters";
+        if (!j.contains("value") || !j["value"].is_object()) return std::string("a ") + kind + " needs \"value\", an object";
+        e.given = j[kind];
+        e.value = j["value"].dump();
+        e.mark = kind == std::string("mark");
+        return {};
+    }
     InputEvent in;
     if (text("pointer")) {
         const std::string phase = j["pointer"];
@@ -95,7 +105,7 @@ std::string parseEntry(const json& j, Recording::Entry& e) {
         in.x = static_cast<float>(j["screen"][0].get<int>());
         in.y = static_cast<float>(j["screen"][1].get<int>());
     } else {
-        return "needs one of \"pointer\", \"key\", \"click\", \"screen\", \"focus\", \"swipe\"";
+        return "needs one of \"pointer\", \"key\", \"click\", \"given\", \"mark\", \"screen\", \"focus\", \"swipe\"";
     }
     e.input = in;
     return {};
@@ -116,6 +126,11 @@ std::string Recording::headerLine() const {
 
 std::string Recording::entryLine(const Entry& e) {
     json j{{"frame", e.frame}};
+    if (!e.given.empty()) {
+        j[e.mark ? "mark" : "given"] = e.given;
+        j["value"] = json::parse(e.value, nullptr, false);
+        return j.dump();
+    }
     if (!e.input) {
         j["click"] = e.click;
         return j.dump();
@@ -339,9 +354,14 @@ float Replayer::frameLength(long frame) {
     return dt_;
 }
 
-void Replayer::feed(long frame, const std::function<bool(const std::string&)>& click) {
+void Replayer::feed(long frame, const std::function<bool(const std::string&)>& click,
+                    const std::function<void(const std::string&, const std::string&)>& given) {
+    // What the game was given in a frame was there before the frame's inputs acted on it.
+    for (size_t i = next_; i < entries_.size() && entries_[i].frame <= frame; ++i)
+        if (!entries_[i].given.empty() && !entries_[i].mark && given) given(entries_[i].given, entries_[i].value);
     while (next_ < entries_.size() && entries_[next_].frame <= frame) {
         const Recording::Entry& e = entries_[next_++];
+        if (!e.given.empty()) continue;
         if (e.input) {
             Input::feed(*e.input);
         } else if (!click || !click(e.click)) {

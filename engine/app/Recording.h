@@ -20,8 +20,14 @@ namespace carrot {
 struct Recording {
     struct Entry {
         long frame = 0;
-        std::optional<InputEvent> input;  // else a click by operation
+        std::optional<InputEvent> input;  // else a click by operation, or a value given
         std::string click;
+        // A value the game was handed from outside and acted on (a service's answer), by name, as JSON text:
+        // a replay hands it back before the frame's inputs, since the replay has no such service to ask.
+        std::string given = {}, value = {};
+        // Else, with `mark` set, what the game said of its run at that frame, for whoever reads the
+        // recording (a games server): a replay passes it by.
+        bool mark = false;
         int line = 0;  // in the file it was read from
     };
     uint64_t seed = 0;
@@ -94,8 +100,10 @@ public:
     explicit Replayer(const Recording& r) : entries_(r.entries), lengths_(r.lengths), dt_(1.0f / static_cast<float>(r.fps)) {}
     // How long `frame` lasted when it was recorded; frames are asked for in order.
     float frameLength(long frame);
-    // Every entry of `frame`: inputs into Input, clicks through `click` (false: it could not be carried out).
-    void feed(long frame, const std::function<bool(const std::string&)>& click);
+    // Every entry of `frame`: its given values through `given` first, then inputs into Input and clicks
+    // through `click` (false: it could not be carried out).
+    void feed(long frame, const std::function<bool(const std::string&)>& click,
+              const std::function<void(const std::string& name, const std::string& value)>& given = {});
     // What could not be carried out, each named by its line and frame, and (once the run ended after
     // `frames` frames) what the run never reached.
     std::vector<std::string> failures(long frames) const;

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "game/platform/DaySeed.h"
 
 namespace game {
 
@@ -19,6 +22,9 @@ public:
     virtual void showLeaderboardUI(const std::string& leaderboardId) = 0;
     virtual void showAchievementsUI() = 0;
     virtual void reportProgress(const std::string& achievementId, double progress, Completion done) = 0;
+    // The day's seed as the service last heard it; none while it is not known. Asking never waits: a
+    // service that must fetch it starts doing so and answers in a later frame.
+    virtual std::optional<DaySeed> daySeed() { return std::nullopt; }
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/BusyIndicator.h"
 #include "game/ads/AdManager.h"
+#include "game/games_service/DailyRun.h"
 #include "game/games_service/GPGManager.h"
 #include "game/progress/RunTally.h"
 #include "game/run/BunnyScript.h"
@@ -62,7 +63,11 @@ AdManager* ads() { return AdManager::Instance(); }
 
 }  // namespace
 
-void CanvasController::awake() { carrot::BusyIndicator::stop(); }
+void CanvasController::awake() {
+    carrot::BusyIndicator::stop();
+    // Before any component of the scene starts: the road is laid from the day's seed from its first row.
+    daily_ = world().ensureSystem<DailyRun>().beginScene();
+}
 
 void CanvasController::start() {
     CSScounter = Prefs::getInt(PrefKeys::Capture);
@@ -85,6 +90,8 @@ void CanvasController::start() {
     } else {
         setActive(gameStartPanel, true);
         setActive(inGamePanel, false);
+        // After every component has started (the run flags reset among them), as a press of start would.
+        if (daily_) runAfter("DailyRunStart", 0.0f, &CanvasController::DailyRunStart);
     }
     tick(GPGSBtn, Prefs::getInt(PrefKeys::GPGS) != 0);
     tick(soundBtn, Prefs::getInt(PrefKeys::SoundManager) == 1);
@@ -122,8 +129,9 @@ void CanvasController::endOfRun() {
     setActive(newBestMark, best > bestBefore);
     setActive(bestCaption, best <= bestBefore);
     // The service keeps the signed-in state: post, and let it answer.
-    if (best > bestBefore)
-        if (GPGManager* g = GPGManager::Instance()) g->postScore(best);
+    // A daily run goes to the day's board whatever the best was.
+    if (best > bestBefore || daily_)
+        if (GPGManager* g = GPGManager::Instance()) g->postScore(best > bestBefore ? best : static_cast<int>(wholePart(gamemanager::score)));
     played().ended.raise(wholePart(gamemanager::score));
     AdManager* m = ads();
     if (m) m->ShowBanner();
@@ -224,14 +232,29 @@ void CanvasController::reloadScene() {
 
 // ---- Buttons ----
 
-void CanvasController::GameStartBtn() {
+void CanvasController::startRun() {
     gamemanager::startGame = false;
     played().started.raise();
     runAfter("AnimationStart", kStartAnimDelay, &CanvasController::AnimationStart);
     hide(gameStartPanel);
     showAfter(inGamePanel, kInGameAfterStart);
+}
+
+void CanvasController::GameStartBtn() {
+    startRun();
     click();
 }
+
+void CanvasController::DailyRunBtn() {
+    DailyRun& d = world().ensureSystem<DailyRun>();
+    const std::optional<DaySeed> day = d.offered();
+    if (!day) return;  // not known yet: the button says so
+    d.choose(*day);
+    click();
+    reloadScene();
+}
+
+void CanvasController::DailyRunStart() { startRun(); }
 
 void CanvasController::SettingBtn() {
     hide(gameStartPanel);

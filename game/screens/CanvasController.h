@@ -74,6 +74,9 @@ public:
 
     // Buttons.
     void GameStartBtn();
+    // The day's run: the same road for every player today. Reloads the scene, which lays its road from the
+    // day's seed and starts at once by the start button's own steps.
+    void DailyRunBtn();
     void SettingBtn();
     void LeaderbordBtn();
     void ShopBtn();
@@ -100,6 +103,7 @@ public:
     void EnableObject();
     void AnimationStart();
     void RestartGame();
+    void DailyRunStart();
     void RetriveCameraOn();
     void RetriveCameraOff();
     void OverCameraOn();
@@ -126,10 +130,12 @@ private:
     void pauseRun(bool withAds);
     bool reviveOffered() const;
     void reloadScene();
+    void startRun();  // the start button's steps, but its click
 
     carrot::Ref<carrot::Object> enableObject;
     carrot::Ref<FirstRunHints> hints_;
     bool oneTime = false;
+    bool daily_ = false;  // this scene is the daily run the player chose
     std::shared_ptr<carrot::AudioClip> btnAudio;
     int CSScounter = 0;
 };

@@ -3,6 +3,7 @@
 #include "game/ads/AdManager.h"
 #include "game/screens/AudioMangaer.h"
 #include "game/screens/CanvasController.h"
+#include "game/screens/DailyRunButton.h"
 #include "game/screens/FirstRunHints.h"
 #include "game/screens/HintsSetting.h"
 #include "game/screens/PanelDeactiveScript.h"
@@ -43,6 +44,7 @@ void registerScreensTypes(carrot::Registry& r) {
         .field("policy", &C::policy)
         .field("policyBtn", &C::policyBtn)
         .operation("GameStartBtn", &C::GameStartBtn)
+        .operation("DailyRunBtn", &C::DailyRunBtn)
         .operation("SettingBtn", &C::SettingBtn)
         .operation("LeaderbordBtn", &C::LeaderbordBtn)
         .operation("ShopBtn", &C::ShopBtn)
@@ -63,6 +65,7 @@ void registerScreensTypes(carrot::Registry& r) {
         .operation("EnableObject", &C::EnableObject)
         .operation("AnimationStart", &C::AnimationStart)
         .operation("RestartGame", &C::RestartGame)
+        .operation("DailyRunStart", &C::DailyRunStart)
         .operation("RetriveCameraOn", &C::RetriveCameraOn)
         .operation("RetriveCameraOff", &C::RetriveCameraOff)
         .operation("OverCameraOn", &C::OverCameraOn)
@@ -90,6 +93,10 @@ void registerScreensTypes(carrot::Registry& r) {
         .field("leftArrow", &FirstRunHints::leftArrow)
         .field("rightArrow", &FirstRunHints::rightArrow)
         .field("lead", &FirstRunHints::lead);
+    r.component<DailyRunButton>("DailyRunButton")
+        .field("label", &DailyRunButton::label)
+        .field("readyText", &DailyRunButton::readyText)
+        .field("waitingText", &DailyRunButton::waitingText);
     r.component<HintsSetting>("HintsSetting").field("check", &HintsSetting::check).operation("HintsBtn", &HintsSetting::HintsBtn);
 
     r.component<PanelDeactiveScript>("PanelDeactiveScript")

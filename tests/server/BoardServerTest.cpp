@@ -358,17 +358,76 @@ TEST_P(BoardServer, TheSameRecordingCountsOnce) {
     EXPECT_EQ(board("all-time")[0]["name"], "Ann");
 }
 
-TEST_P(BoardServer, TheDailyBoardTakesTheSeedOfTheDay) {
+// A daily run as the game plays it: the start screen's daily-run button pressed by a harness script, on
+// the sandbox's seed of the day (the game offline), the first-run hints behind the player.
+std::string recordDailyRun() {
+    TempDir d;
+    fs::create_directories(d.path / "data");
+    writeFile(d.path / "data" / "prefs.json", R"({"HintsShown":1})");
+    writeFile(d.path / "s.jsonl", R"({"t":5,"click":"DailyRunBtn"})" "\n");
+    int rc = shell(std::string(CARROT_BINARY) + " --headless --ads fill=0 --seed 4 --seconds 40 --script " +
+                   (d.path / "s.jsonl").string() + " --record " + (d.path / "r.jsonl").string() + " --data-dir " +
+                   (d.path / "data").string());
+    EXPECT_EQ(rc, 0) << "the daily-run button works offline";
+    return readFile(d.path / "r.jsonl");
+}
+
+// The recording with the day's seed it was given and chose made `day`: as if the game had heard it from
+// a server.
+std::string givenDay(const std::string& recording, const json& day) {
+    std::vector<std::string> ls = lines(recording);
+    int given = 0, chosen = 0;
+    for (auto& l : ls) {
+        json j = json::parse(l);
+        if (j.value("given", "") != "daily" && j.value("mark", "") != "daily") continue;
+        (j.contains("mark") ? chosen : given)++;
+        j["value"] = day;
+        l = j.dump();
+    }
+    EXPECT_EQ(given, 1);
+    EXPECT_EQ(chosen, 1);
+    return joined(ls);
+}
+
+TEST_P(BoardServer, TheDailyBoardTakesTheDailyRunsOfTheDaysSeed) {
     start();
     json d = call("GET", "/v1/daily").body;
     ASSERT_TRUE(d["seed"].is_number_unsigned());
     ASSERT_EQ(d["date"].get<std::string>().size(), 10u);
-    const std::string daily = record(d["seed"].get<uint64_t>(), 10);
+    const std::string offline = recordDailyRun();
+    const std::string daily = givenDay(offline, d);
+    const int64_t score = gameScore(daily).value();
+    ASSERT_GT(score, 0);
     json ann = signIn("Ann");
-    Answer a = submit(ann["token"], daily, "?board=daily");
+    Answer a = submit(ann["token"], daily);
     ASSERT_EQ(a.status, 200) << a.body.dump();
+    EXPECT_EQ(a.body["accepted"], true);
     EXPECT_EQ(a.body["boards"], json({"all-time", "weekly", "daily"}));
-    EXPECT_EQ(board("daily"), json::array({{{"rank", 1}, {"name", "Ann"}, {"score", gameScore(daily).value()}}}));
+    EXPECT_EQ(board("daily"), json::array({{{"rank", 1}, {"name", "Ann"}, {"score", score}}}));
+    // Daily claims that do not hold are refused with the reason; none reaches a board.
+    struct Case {
+        const char* what;
+        std::string recording, query, says;
+    };
+    json otherDay = d;
+    otherDay["date"] = "2026-12-30";
+    const std::vector<Case> refused = {
+        {"the sandbox's seed, not the server's", offline, "", "another seed than the seed of " + d["date"].get<std::string>()},
+        {"the day's seed for another date", givenDay(offline, otherDay), "", "another seed than the seed of 2026-12-30"},
+        {"a run on the day's seed by no daily run, for the daily board", record(d["seed"].get<uint64_t>(), 6), "?board=daily",
+         "no daily run"},
+    };
+    for (const Case& c : refused) {
+        Answer r = submit(signIn()["token"], c.recording, c.query);
+        EXPECT_EQ(r.status, 422) << c.what << ": " << r.body.dump();
+        EXPECT_NE(r.body.value("error", "").find(c.says), std::string::npos) << c.what << ": " << r.body.dump();
+    }
+    // A run whose seed is the day's but that says nothing of the daily board is a run like any other.
+    Answer plain = submit(signIn()["token"], record(d["seed"].get<uint64_t>(), 6));
+    EXPECT_EQ(plain.body["accepted"], true) << plain.body.dump();
+    EXPECT_EQ(plain.body["boards"], json({"all-time", "weekly"}));
+    EXPECT_EQ(board("daily").size(), 1u);
+    EXPECT_EQ(board("all-time").size(), 2u);
 }
 
 TEST_P(BoardServer, BadInputGetsAJsonErrorAndChangesNothing) {
@@ -406,7 +465,9 @@ TEST_P(BoardServer, BadInputGetsAJsonErrorAndChangesNothing) {
     EXPECT_EQ(call("POST", "/v1/players", std::string(5000, ' ')).status, 413);
     // Nothing of it stayed: no board entry, no achievement, the name as it was.
     EXPECT_EQ(board("all-time"), json::array());
-    for (const json& a : call("GET", "/v1/achievements", "", t).body["achievements"]) EXPECT_EQ(a["unlocked"], false) << a.dump();
+    const json none = call("GET", "/v1/achievements", "", t).body["achievements"];
+    ASSERT_EQ(none.size(), 10u);
+    for (const json& a : none) EXPECT_EQ(a["unlocked"], false) << a.dump();
     EXPECT_EQ(call("GET", "/v1/players/me", "", t).body["name"], "Ann");
     // And the honest run still goes in.
     EXPECT_EQ(submit(t, *run_).body["accepted"], true);

@@ -48,6 +48,8 @@ TEST(Recording, EveryKindOfInputReadsBackAsWritten) {
         r.entries.push_back({8, given, {}});
     }
     r.entries.push_back({9, std::nullopt, "GameStartBtn"});
+    r.entries.push_back({9, std::nullopt, "", "daily", R"({"date":"2027-01-03","seed":2147483647})"});
+    r.entries.push_back({9, std::nullopt, "", "daily", R"({"date":"2027-01-03","seed":5})", true});
     std::string text = r.headerLine() + "\n";
     for (auto& e : r.entries) text += Recording::entryLine(e) + "\n";
     text += Recording::endLine(600) + "\n";
@@ -66,6 +68,9 @@ TEST(Recording, EveryKindOfInputReadsBackAsWritten) {
         const auto &a = r.entries[i], &b = back.entries[i];
         EXPECT_EQ(a.frame, b.frame) << i;
         EXPECT_EQ(a.click, b.click) << i;
+        EXPECT_EQ(a.given, b.given) << i;
+        EXPECT_EQ(a.value, b.value) << i;
+        EXPECT_EQ(a.mark, b.mark) << i;
         ASSERT_EQ(a.input.has_value(), b.input.has_value()) << i;
         if (!a.input) continue;
         EXPECT_EQ(a.input->kind, b.input->kind) << i;
@@ -156,6 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n"
                               "{\"frame\":5,\"cli\n{\"frame\":6,\"click\":\"A\"}",
                               "line 2"},
+                      BadCase{"GivenNothing",
+                              "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n"
+                              "{\"frame\":5,\"given\":\"daily\",\"value\":7}\n",
+                              "line 2: a given needs"},
                       BadCase{"UnknownInput",
                               "{\"recording\":1,\"seed\":3,\"fps\":60,\"ads\":\"\",\"screen\":[540,960]}\n"
                               "{\"frame\":5,\"pointer\":\"hover\",\"x\":1,\"y\":1}\n",
@@ -200,6 +209,42 @@ TEST(Recording, AnAppWritesItsInputsAndAnotherFeedsThemBack) {
         {1, InputEvent::Kind::PointerDown}, {3, InputEvent::Kind::PointerUp}, {3, InputEvent::Kind::Focus}};
     EXPECT_EQ(heard, want);
     carrot::Input::setFocus(true);
+}
+
+// A value the game was given in a frame is handed back at the start of that frame, before the frame's
+// inputs act on it, wherever its line stands among them.
+TEST(Recording, AGivenValueComesBackBeforeTheInputsOfItsFrame) {
+    testing_support::TempDir dir;
+    const auto file = dir.path / "run.jsonl";
+    carrot::AppOptions o;
+    o.headless = true;
+    o.dataDir = (dir.path / "a").string();
+    o.record = file.string();
+    {
+        carrot::App app(o);
+        app.step(1.0f / 60.0f);
+        carrot::Input::pointerDown(10, 20);
+        app.harness().recordGiven("daily", {{"date", "2027-01-03"}, {"seed", 77}});
+        app.harness().recordMark("daily", {{"date", "2027-01-03"}, {"seed", 78}});  // not handed back
+        app.step(1.0f / 60.0f);
+    }
+    carrot::AppOptions p;
+    p.headless = true;
+    p.dataDir = (dir.path / "b").string();
+    p.replay = file.string();
+    std::string error;
+    ASSERT_TRUE(carrot::prepareRecording(p, error)) << error;
+    carrot::App app(p);
+    std::vector<std::string> heard;
+    app.harness().given = [&](const std::string& name, const carrot::Json& v) {
+        heard.push_back(std::to_string(app.world().clock().frameCount) + " " + name + " " + v.dump());
+    };
+    carrot::Input::setListener([&](const InputEvent& e) {
+        if (e.kind == InputEvent::Kind::PointerDown) heard.push_back(std::to_string(app.world().clock().frameCount) + " down");
+    });
+    for (int i = 0; i < 2; ++i) app.step(1.0f / 60.0f);
+    carrot::Input::setListener({});
+    EXPECT_EQ(heard, (std::vector<std::string>{"1 daily {\"date\":\"2027-01-03\",\"seed\":77}", "1 down"}));
 }
 
 }  // namespace

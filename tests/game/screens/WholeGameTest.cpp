@@ -152,7 +152,7 @@ TEST_F(WholeGame, AScriptedGameStartRunDieReviveDieRestart) {
     EXPECT_TRUE(until([] { return gamemanager::runBunny; }, 6.0));
     EXPECT_EQ(shown(), std::vector<std::string>{"InGamePanel"});
     carrot::Json games = app->harness().dump()["games"];
-    EXPECT_EQ(games, (carrot::Json{{"started", 2}, {"revives", 1}, {"gameOvers", 1}, {"best", best}}));
+    EXPECT_EQ(games, (carrot::Json{{"started", 2}, {"revives", 1}, {"gameOvers", 1}, {"best", best}, {"daily", nullptr}}));
 }
 
 // What a shown rewarded video ends in, and what the player is left with.
