@@ -1,9 +1,11 @@
-// The daily run against a real games server (carrot-board on SQLite, started here): the game hears the
+// The daily run against a real games server (carrot-board on SQLite and on PostgreSQL, started here): the game hears the
 // server's seed of the day, a harness script presses the start screen's daily-run button once it may,
 // and the run the player made on that road is posted, replayed by the server and put on the daily board
 // at the score the game had.
 #include <gtest/gtest.h>
 #include <httplib.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -23,6 +25,7 @@
 #include "sdk/NetworkGamesService.h"
 #include "sdk/Sandbox.h"
 #include "support/BoardProcess.h"
+#include "support/PostgresCluster.h"
 #include "support/TestApp.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +35,9 @@ namespace {
 
 constexpr double kPressAt = 6.0;  // the script's press of the daily-run button, in game time
 
-class DailyRunOnTheBoard : public ::testing::Test {
+enum class Store { Sqlite, Postgres };
+
+class DailyRunOnTheBoard : public ::testing::TestWithParam<Store> {
 protected:
     DailyRunOnTheBoard() {
         gametest::resetRunStatics();
@@ -51,13 +56,17 @@ protected:
         auto r = c.Get(path.c_str());
         return r ? Json::parse(r->body, nullptr, false) : Json();
     }
+    std::string database() {
+        if (GetParam() == Store::Sqlite) return (dir.path / "board.sqlite").string();
+        static testing_support::PostgresCluster cluster;  // one for the program, started by the first case
+        return cluster.createDatabase("daily" + std::to_string(getpid()));
+    }
     testing_support::TempDir dir;
     std::unique_ptr<carrot::App> app;
 };
 
-TEST_F(DailyRunOnTheBoard, ARunOnTheServersSeedOfTheDayLandsOnTheDailyBoard) {
-    testing_support::BoardProcess board(CARROT_BOARD, (dir.path / "board.sqlite").string(), {"--game", CARROT_BINARY},
-                                        dir.path);
+TEST_P(DailyRunOnTheBoard, ARunOnTheServersSeedOfTheDayLandsOnTheDailyBoard) {
+    testing_support::BoardProcess board(CARROT_BOARD, database(), {"--game", CARROT_BINARY}, dir.path);
     fs::create_directories(dir.path / "data");
     carrot::PrefStore(dir.path / "data" / carrot::PrefStore::kFileName).setInt("HintsShown", 1);
     std::ofstream(dir.path / "script.jsonl") << R"({"t":)" << kPressAt << R"(,"click":"DailyRunBtn"})" << "\n";
@@ -113,5 +122,8 @@ TEST_F(DailyRunOnTheBoard, ARunOnTheServersSeedOfTheDayLandsOnTheDailyBoard) {
     ASSERT_TRUE(top.contains("entries") && top["entries"].size() == 1u) << top.dump() << board.errors();
     EXPECT_EQ(top["entries"][0]["score"], score) << "the server's replay of the daily run scored it as the game did";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, DailyRunOnTheBoard, ::testing::Values(Store::Sqlite, Store::Postgres),
+                         [](const auto& info) { return info.param == Store::Sqlite ? "Sqlite" : "Postgres"; });
 
 }  // namespace

@@ -465,7 +465,9 @@ TEST_P(BoardServer, BadInputGetsAJsonErrorAndChangesNothing) {
     EXPECT_EQ(call("POST", "/v1/players", std::string(5000, ' ')).status, 413);
     // Nothing of it stayed: no board entry, no achievement, the name as it was.
     EXPECT_EQ(board("all-time"), json::array());
-    for (const json& a : call("GET", "/v1/achievements", "", t).body["achievements"]) EXPECT_EQ(a["unlocked"], false) << a.dump();
+    const json none = call("GET", "/v1/achievements", "", t).body["achievements"];
+    ASSERT_EQ(none.size(), 10u);
+    for (const json& a : none) EXPECT_EQ(a["unlocked"], false) << a.dump();
     EXPECT_EQ(call("GET", "/v1/players/me", "", t).body["name"], "Ann");
     // And the honest run still goes in.
     EXPECT_EQ(submit(t, *run_).body["accepted"], true);

@@ -13,7 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { startBoard } from './board.mjs';
 import { startServer } from '../../scripts/serve.mjs';
-import { session, open as openIn, started, stored, until, tap, running, kNoAds, sleep } from './session.mjs';
+import { session, open as openIn, started, stored, until, tap, running, kNoAds, kWait, sleep } from './session.mjs';
 
 let tmp, board, s;
 
@@ -141,4 +141,12 @@ test('a games server that cannot be reached is the service refusing, and the pag
   assert.equal(d.gamesServer.signedIn, false);
   assert.ok(d.buttons.GameStartBtn, 'the start screen is there to play');
   assert.deepEqual(errors, []);
+});
+
+test('a ?server= that is no web address is said on the page, and the game does not start on it', async (t) => {
+  const { page } = await open(t, kNoAds + '&server=' + encodeURIComponent('ftp://127.0.0.1/'));
+  await page.waitForFunction(() => !document.getElementById('problem').hidden, { timeout: kWait });
+  const said = await page.evaluate(() => document.getElementById('problemText').textContent);
+  assert.match(said, /games server "ftp:\/\/127\.0\.0\.1\/", which is no http:\/\/ or https:\/\/ address/);
+  assert.equal(await page.evaluate(() => typeof window.Module), 'undefined', 'no game was started');
 });

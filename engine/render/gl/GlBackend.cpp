@@ -374,12 +374,14 @@ void GlBackend::Impl::frame(World& world, GLuint framebuffer, int width, int hei
     glBindFramebuffer(GL_FRAMEBUFFER, smaller ? sceneFbo : framebuffer);
     glViewport(0, 0, smaller ? sw : width, smaller ? sh : height);
     if (layers == Layers::Interface) {
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);  // the view shows through
+        // The view shows through; the interface draws without a depth test, so its depth is left be.
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
     } else {
         glm::vec4 clear = camera ? camera->backgroundColor : kNoCameraColor;
         glClearColor(clear.r, clear.g, clear.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);

@@ -104,6 +104,42 @@ TEST_F(SdlEvents, TheMouseIsThePointerInPixelsWithYUp) {
     EXPECT_FLOAT_EQ(s.y, 1.0f);
 }
 
+// The window's size is the display's; it comes in as an input, heard (so recorded) and fed again by a replay.
+TEST_F(SdlEvents, AResizeIsTheDisplaysAndIsHeardAsAnInput) {
+    std::vector<carrot::InputEvent> heard;
+    Input::setListener([&](const carrot::InputEvent& e) { heard.push_back(e); });
+    in.setSizes(800, 600, 1600, 1200);
+    Input::setListener({});
+    EXPECT_EQ(Display::width(), 1600);
+    EXPECT_EQ(Display::height(), 1200);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].kind, carrot::InputEvent::Kind::ScreenSize);
+    EXPECT_EQ(heard[0].x, 1600.0f);
+    EXPECT_EQ(heard[0].y, 1200.0f);
+    Input::reset();
+    EXPECT_EQ(Display::width(), 1600) << "the pointer's reset leaves the screen as it is";
+    carrot::InputEvent replayed;
+    replayed.kind = carrot::InputEvent::Kind::ScreenSize;
+    replayed.x = 720.0f;
+    replayed.y = 1280.0f;
+    Input::feed(replayed);
+    EXPECT_EQ(Display::width(), 720);
+    EXPECT_EQ(Display::height(), 1280);
+}
+
+// Whether a press has gone far enough to be a swipe is a share of the display's width.
+TEST_F(SdlEvents, ASwipeIsAShareOfTheDisplaysWidth) {
+    for (int width : {1000, 2000}) {
+        SCOPED_TRACE(width);
+        Display::setSize(width, 2000);
+        Input::pointerDown(100.0f, 100.0f);
+        Input::pointerMove(160.0f, 100.0f);  // 60 px: past 4.5 % of 1000, short of 4.5 % of 2000
+        EXPECT_EQ(Input::pressIsSwipe(), width == 1000);
+        Input::pointerUp(160.0f, 100.0f);
+        Input::endFrame();
+    }
+}
+
 TEST_F(SdlEvents, OtherMouseButtonsAreNotThePointer) {
     in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, 0, SDL_BUTTON_RIGHT));
     in.handle(mouseButton(SDL_MOUSEBUTTONUP, 10, 10, 0, SDL_BUTTON_MIDDLE));
