@@ -77,6 +77,24 @@ test('a run played by touch is posted, verified by the server to the exact score
   assert.deepEqual(errors, []);
 });
 
+test('the Daily run button plays the server\'s seed of the day by touch, and the run lands on the daily board at its score', async (t) => {
+  const { page, errors } = await open(t, kNoAds + '&seed=7');
+  await started(page);
+  await until(page, (d) => d.gamesServer && d.gamesServer.signedIn, 'signed in to the games server');
+  // The button takes a press only once the day's seed has come back from the server, through fetch.
+  await tap(page, 'DailyRunBtn');
+  const day = await (await fetch(s.origin + 'v1/daily')).json();
+  const playing = await until(page, (d) => running(d) && d.games.daily, 'the daily run starts');
+  assert.deepEqual({ date: playing.games.daily.date, seed: playing.games.daily.seed }, { date: day.date, seed: day.seed });
+  const over = await until(page, (d) => d.run.gamefailed && d.buttons.MenuBtn, 'the daily run ends');
+  const posted = await until(page, (d) => logHas(d, 'Score post Success') || logHas(d, 'Score post Failed'), 'the server answers the post');
+  assert.ok(logHas(posted, 'Score post Success'), 'the server accepted the daily run');
+  const { entries } = await (await fetch(s.origin + 'v1/boards/daily?top=10')).json();
+  assert.equal(entries.length, 1, JSON.stringify(entries));
+  assert.equal(entries[0].score, Math.trunc(over.run.score), 'the daily board has the game\'s own score');
+  assert.deepEqual(errors, []);
+});
+
 test('?server= names a server of another address, and the sign-in it gave is kept across a reload', async (t) => {
   const { page, errors } = await open(t, kNoAds + '&server=' + encodeURIComponent(board.origin));
   await started(page);
